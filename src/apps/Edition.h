@@ -1,0 +1,30 @@
+// The values that differ between the two programs. One edition object per program, chosen in main().
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct Edition {
+    std::string programName;     // executable and per-user folder name
+    std::string version;         // "3.05", "2.10"
+    std::string captionPrefix;   // "Vexilo_Monitor "
+    std::string defaultDeviceType;
+    std::vector<std::string> knownDeviceTypes;
+    std::string dataFileBanner = "Orvanel";
+    int levelCodeKey = 0;
+    int masterCode = 0;
+    bool secondGeneration = false;
+
+    // "Vexilo_Monitor 3.05": the main window's caption and the title of a message box given none.
+    std::string caption() const { return captionPrefix + version; }
+    bool knows(const std::string& deviceType) const;
+};
+
+// The third-generation program Vexilo_VozizuzI3.
+const Edition& ThirdGenerationEdition();
+// The second-generation program Vexilo_Monitor.
+const Edition& SecondGenerationEdition();
+
+} // namespace vx

@@ -1,0 +1,4 @@
+// The second-generation program.
+#include "apps/AppView.h"
+
+int main(int argc, char** argv) { return vx::RunProgram(vx::SecondGenerationEdition(), argc, argv); }

@@ -1,0 +1,21 @@
+// Builds the program and wires the port's bytes to the receiver.
+#include "apps/Program.h"
+
+#include "link/Link.h"
+
+namespace vx {
+
+Program::Program(const Edition& e, Services services)
+    : edition(e), svc(services), main(*this), hyper(*this), setup(*this) {
+    link.identity.DeviceType = e.defaultDeviceType;
+    svc.port.onByte = [this](unsigned char c) { ReceiveByte(*this, c); };
+}
+
+MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+    MessageRequest req{text, title.empty() ? edition.programName : title, buttons, icon};
+    MsgAnswer a = svc.prompter.ask(req);
+    shared.MsgBoxAnswer = std::to_string(static_cast<int>(a));
+    return a;
+}
+
+} // namespace vx

@@ -1,0 +1,69 @@
+// The whole program without a screen: the edition, the platform services, the program-wide state
+// of every subsystem and the window models. The skin and the tests build one of these.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apps/Edition.h"
+#include "chart/ChartState.h"
+#include "config/ConfigState.h"
+#include "link/LinkState.h"
+#include "main/Main.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/SerialPort.h"
+#include "service/HyperUser.h"
+#include "setup/VexiSetup.h"
+
+namespace vx {
+
+struct Services {
+    SerialPort& port;
+    Prompter& prompter;
+    FileDialogs& files;
+    ColourDialog& colours;
+    const Clock& clock;
+};
+
+// Values that several subsystems read and write.
+struct SharedState {
+    int UserLevel = 1;
+    std::vector<std::string> LevelNames{"?", "Basic", "Normal", "Expert", "Master"};
+    double StoichRatio = 14.57;
+    bool SetupOpen = false;
+    bool SetupModified = false;
+    std::string MsgBoxAnswer;
+    std::string AppPath;
+    std::string SetupFilePath = "Default.VXP";
+    std::string SetupDir;
+    std::string DataDir;
+    int CanChannelCount = 4;
+    int CanOscillatorMHz = 40;
+};
+
+class Program {
+public:
+    Program(const Edition& edition, Services services);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    const Edition& edition;
+    Services svc;
+
+    SharedState shared;
+    LinkState link;
+    ConfigState config;
+    ChartState chart;
+
+    Main main;
+    HyperUser hyper;
+    VexiSetup setup;
+
+    // Shows a message box, stores its answer's code in MsgBoxAnswer ("1" OK, "2" Cancel, "6" Yes,
+    // "7" No) and returns it. A box given no title shows the program's title.
+    MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                     const std::string& title = {});
+};
+
+} // namespace vx

@@ -1,0 +1,102 @@
+// Number text writer and leading-number reader shared by the whole program.
+#include "base/NumberText.h"
+
+#include <cctype>
+#include <cmath>
+#include <charconv>
+
+namespace vx {
+
+std::string NumberText(double value) {
+    if (!std::isfinite(value))
+        return value != value ? " 0" : (value > 0 ? " 1E+308" : "-1E+308");
+    if (value == 0)
+        return " 0";
+    char buf[64];
+    // 15 significant digits, then strip what the form does not want. to_chars ignores the locale.
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::general, 15);
+    std::string s(buf, res.ptr);
+    for (char& c : s)
+        if (c == 'e')
+            c = 'E';
+    std::string mantissa = s, exponent;
+    if (auto e = s.find('E'); e != std::string::npos) {
+        mantissa = s.substr(0, e);
+        exponent = s.substr(e);
+    }
+    if (mantissa.find('.') != std::string::npos) {
+        while (!mantissa.empty() && mantissa.back() == '0')
+            mantissa.pop_back();
+        if (!mantissa.empty() && mantissa.back() == '.')
+            mantissa.pop_back();
+    }
+    if (mantissa.size() > 1 && mantissa[0] == '0' && mantissa[1] == '.')
+        mantissa.erase(0, 1);
+    if (!exponent.empty()) {
+        // "E+015" or "E+5" become "E+15" and "E+05" as the reader expects two digits at least.
+        std::string sign = exponent.substr(1, 1);
+        std::string digits = exponent.substr(2);
+        while (digits.size() > 2 && digits[0] == '0')
+            digits.erase(0, 1);
+        if (digits.size() < 2)
+            digits.insert(0, "0");
+        exponent = "E" + sign + digits;
+    }
+    return (value < 0 ? "-" : " ") + mantissa + exponent;
+}
+
+double LeadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool any = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        any = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            any = true;
+        }
+    }
+    if (!any)
+        return 0;
+    size_t end = i;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        size_t expDigits = j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+            ++j;
+        if (j > expDigits)
+            end = j;
+    }
+    const char* first = text.data() + start;
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto res = std::from_chars(first, text.data() + end, v);
+    if (res.ec != std::errc())
+        return 0;
+    return std::isfinite(v) ? v : 0;
+}
+
+double RoundHalfEven(double value) {
+    if (!std::isfinite(value))
+        return value;
+    double f = std::floor(value);
+    double diff = value - f;
+    if (diff > 0.5)
+        return f + 1;
+    if (diff < 0.5)
+        return f;
+    return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+} // namespace vx

@@ -1,0 +1,60 @@
+// Number text as every file, caption and status text of the program writes and reads it, and the
+// checked conversions that keep a wide value from wrapping silently into a narrow one.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// A blank before a number of zero or more, "-" before a negative one, "." as the point whatever the
+// locale, no zero before the point of a fraction (" .5"), no trailing zeros, at most 15 significant
+// digits.
+std::string NumberText(double value);
+
+// The leading number of a text: leading blanks skipped, optional sign, digits with "." as the point,
+// an optional exponent; 0 when the text starts with no number.
+double LeadingNumber(std::string_view text);
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);
+
+// Rounds halves to even and converts; empty when the result does not fit T (or is not finite).
+template <typename T> std::optional<T> RoundTo(double value) {
+    double r = RoundHalfEven(value);
+    if (!(r >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          r <= static_cast<double>(std::numeric_limits<T>::max())))
+        return std::nullopt;
+    return static_cast<T>(r);
+}
+
+// Converts a whole number to a narrower type; empty when it does not fit.
+template <typename T, typename U> std::optional<T> Narrow(U value) {
+    if constexpr (std::is_signed_v<U> == std::is_signed_v<T>) {
+        if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+            return std::nullopt;
+    } else if constexpr (std::is_signed_v<U>) {
+        if (value < 0 || static_cast<std::make_unsigned_t<U>>(value) > std::numeric_limits<T>::max())
+            return std::nullopt;
+    } else {
+        if (value > static_cast<std::make_unsigned_t<T>>(std::numeric_limits<T>::max()))
+            return std::nullopt;
+    }
+    return static_cast<T>(value);
+}
+
+// Saturating conversion for places where a clamp, not a failure, is the documented behaviour.
+template <typename T> T Saturate(double value) {
+    if (!(value == value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (value >= static_cast<double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
+}
+
+} // namespace vx

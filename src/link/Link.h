@@ -1,0 +1,35 @@
+// The link's procedures that every subsystem uses: record builders, the transmit ring and the receiver.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+class Program;
+
+// Transmit ring
+bool QueueRecord(Program& p, const std::string& record); // false when the ring had no room
+bool QueueAlmostFull(Program& p);
+bool QueueIsEmpty(const Program& p);
+int QueueRoom(const Program& p); // records that can still be queued
+void SendNextRecord(Program& p);
+void EmptyRing(Program& p);
+
+// Record builders
+void ClearLinkErrorChecks(Program& p);
+void SendIdentify(Program& p);
+void SendStartStream(Program& p);
+void SendStopStream(Program& p);
+void RequestUsageTime(Program& p);
+void RequestParameter(Program& p, int address, int count);
+void WriteParameter(Program& p, int address, const std::string& dataBytes);
+void SendCommand(Program& p, int code);
+void RequestMemoryBlock(Program& p, int address, int count);
+void QueueParameterArea(Program& p);
+void QueueProgramArea(Program& p);
+
+// Receiver: one received byte, handed over from the port's queue.
+void ReceiveByte(Program& p, std::uint8_t byte);
+
+} // namespace vx

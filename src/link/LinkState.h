@@ -1,0 +1,69 @@
+// Program-wide state of the device link: flags, transmit ring, receiver buffers, loader state,
+// the device's identity and the live values. Owned by the link; read by every other subsystem.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+struct TransmitRing {
+    static constexpr int kSlots = 201;
+    static constexpr int kAlmostFull = 196;
+    std::array<std::string, kSlots> SendQueue;
+    int SendReadIndex = 0;
+    int SendWriteIndex = 0;
+    int SendCount = 0;
+};
+
+struct DeviceIdentity {
+    std::string DeviceType;
+    std::uint32_t DeviceSerial = 0;
+    int HwMajor = 0, HwMinor = 0, FwMajor = 0, FwMinor = 0;
+};
+
+// Whole numbers in the units the live-data record gives them.
+struct LiveValues {
+    int LiveVout = 0, LiveRichness = 0, LiveLambda = 0, LiveO2 = 0, LiveAfr = 0;
+    int LiveProbeTemp = 0, LiveHeaterVoltage = 0, LiveHeaterPwm = 0, LiveBatteryVoltage = 0;
+    int LiveHeaterCurrent = 0, LiveVgnd = 0, LiveVs = 0, LiveSlewRate = 0, ProbeCoefficient = 0;
+    std::array<int, 5> LiveChannel{}; // LiveChannel1..LiveChannel5 at [0]..[4]
+    int DiagBits = 0, CanDiagBits = 0, CanErrorCount = 0;
+};
+
+struct LinkState {
+    bool LinkUp = false;
+    bool LinkSeen = false;
+    bool TxOn = false;
+    bool Running = true;
+    bool DataFresh = false;
+    bool FrameIdle = true;
+    int LinkSilenceCount = 0;
+    int CurrentPort = 0;
+    int SavedPort = 0;
+    bool FirstSearch = true;
+    bool TransmitWithoutLink = false;
+    int Timer2HoldOff = 0;
+
+    // Loader state
+    bool BootMode = false;
+    std::string BootText;
+    bool FlashErrorSeen = false;
+    int FlashErrorCode = 0;
+    bool FlashUpdateDone = false;
+    int BootloaderVersion = 0;
+
+    // Receiver
+    std::string LineBuf;
+    std::string RxPrevFrameText;
+    std::string LastSentRecord;
+    double ParamValue = 0;
+    bool RxChecksumError = false;
+
+    TransmitRing ring;
+    DeviceIdentity identity;
+    LiveValues live;
+};
+
+} // namespace vx

@@ -1,0 +1,62 @@
+// In-process serial port for headless runs.
+#include "platform/InProcessPort.h"
+
+namespace vx {
+
+OpenResult InProcessPort::open(int portNumber) {
+    port_ = portNumber;
+    if (auto r = refused_.find(portNumber); r != refused_.end())
+        return r->second;
+    if (peers_.find(portNumber) == peers_.end())
+        return OpenResult::NoSuchPort;
+    open_ = true;
+    dead_ = false;
+    ++openCount;
+    return OpenResult::Ok;
+}
+
+void InProcessPort::close() {
+    open_ = false;
+    inbound_.clear();
+}
+
+bool InProcessPort::write(const std::string& bytes) {
+    if (!open_ || dead_ || failWrites)
+        return false;
+    written += bytes;
+    if (auto p = peers_.find(port_); p != peers_.end())
+        p->second->fromProgram(bytes);
+    return true;
+}
+
+void InProcessPort::toProgram(const std::string& bytes) {
+    if (!open_)
+        return;
+    for (char c : bytes)
+        inbound_.push_back(static_cast<unsigned char>(c));
+}
+
+size_t InProcessPort::pump() {
+    // A handler that pumps again (a message box's loop) continues from the same queue.
+    size_t n = 0;
+    while (!inbound_.empty()) {
+        unsigned char c = inbound_.front();
+        inbound_.pop_front();
+        ++n;
+        if (onByte)
+            onByte(c);
+    }
+    return n;
+}
+
+void InProcessPort::hangUp() {
+    if (!open_)
+        return;
+    open_ = false;
+    dead_ = true;
+    inbound_.clear();
+    if (onFailure)
+        onFailure("the device was disconnected");
+}
+
+} // namespace vx

@@ -1,0 +1,49 @@
+// Service window model: the parts the link, the decoder and the monitor tick use.
+#include "service/HyperUser.h"
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+
+namespace vx {
+
+HyperUser::HyperUser(Program& program) : p_(program) {
+    window.setVisible(false);
+    Scroll_Vgnd.setRange(-4095, 0);
+    Scroll_OffVout.setRange(127, -128);
+    Scroll_GVout.setRange(127, -128);
+    Scroll_VDD.setRange(-5100, 0);
+    Scroll_Vgnd.onChange = [this] { Scroll_Vgnd_Change(); };
+    Scroll_VDD.onChange = [this] { Scroll_VDD_Change(); };
+    Scroll_OffVout.onChange = [this] { Scroll_OffVout_Change(); };
+    Scroll_GVout.onChange = [this] { Scroll_GVout_Change(); };
+}
+
+void HyperUser::Form_Load() {
+    loaded = true;
+    window.setVisible(true);
+}
+
+void HyperUser::Unload() {
+    window.setVisible(false);
+    loaded = false;
+}
+
+void HyperUser::AppendHyperLog(const std::string& text) {
+    if (!isVisible() || !WlogRunning)
+        return;
+    W_Log.setText(W_Log.text() + text);
+}
+
+namespace {
+std::string WithoutSign(int v) {
+    std::string s = NumberText(v);
+    return s.substr(1);
+}
+} // namespace
+
+void HyperUser::Scroll_Vgnd_Change() { OffsetVgnd.setText(WithoutSign(Scroll_Vgnd.value())); }
+void HyperUser::Scroll_VDD_Change() { VDD.setText(WithoutSign(Scroll_VDD.value())); }
+void HyperUser::Scroll_OffVout_Change() { OffsetVout.setText(NumberText(Scroll_OffVout.value())); }
+void HyperUser::Scroll_GVout_Change() { GainVout.setText(NumberText(Scroll_GVout.value())); }
+
+} // namespace vx

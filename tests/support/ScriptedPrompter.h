@@ -1,0 +1,46 @@
+// Test doubles for message boxes and dialogs: they answer from a script and record what was asked.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+namespace vx::test {
+
+class ScriptedPrompter : public Prompter {
+public:
+    MsgAnswer ask(const MessageRequest& request) override;
+    // Answers given in order; when the script runs out, OK for an OK box, else the default answer.
+    std::deque<MsgAnswer> script;
+    MsgAnswer defaultAnswer = MsgAnswer::No;
+    std::vector<MessageRequest> asked;
+    // Runs while a box is "open": lets a test deliver bytes or tick timers behind a message box.
+    std::function<void()> whileOpen;
+};
+
+class ScriptedFiles : public FileDialogs {
+public:
+    std::optional<std::string> openFile(const FileRequest& r) override;
+    std::optional<std::string> saveFile(const FileRequest& r) override;
+    std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+    std::vector<FileRequest> opened, saved;
+};
+
+class ScriptedColours : public ColourDialog {
+public:
+    std::optional<Colour> chooseColour(Colour) override;
+    std::deque<std::optional<Colour>> answers;
+};
+
+class FixedClock : public Clock {
+public:
+    DateTime now() const override { return time; }
+    DateTime time{2026, 12, 14, 10, 30, 0};
+};
+
+} // namespace vx::test

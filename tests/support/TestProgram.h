@@ -1,0 +1,21 @@
+// A whole program, headless: in-process port, scripted dialogs, fixed clock.
+#pragma once
+
+#include "apps/Program.h"
+#include "platform/InProcessPort.h"
+#include "support/ScriptedPrompter.h"
+
+namespace vx::test {
+
+struct TestProgram {
+    explicit TestProgram(const Edition& edition = ThirdGenerationEdition())
+        : program(edition, Services{port, prompter, files, colours, clock}) {}
+    InProcessPort port;
+    ScriptedPrompter prompter;
+    ScriptedFiles files;
+    ScriptedColours colours;
+    FixedClock clock;
+    Program program;
+};
+
+} // namespace vx::test
