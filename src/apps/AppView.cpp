@@ -2,11 +2,11 @@
 #include "apps/AppView.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include "apps/Program.h"
 #include "base/TextFile.h"
+#include "main/MainView.h"
 #include "platform/InProcessPort.h"
 
 namespace vx {
@@ -73,9 +73,7 @@ int RunProgram(const Edition& edition, int argc, char** argv) {
     Program program(edition, Services{port, prompter, files, colours, clock});
     program.main.Form_Load();
 
-    QMainWindow window;
-    window.setWindowTitle(QString::fromStdString(program.main.window.caption()));
-    window.resize(1200, 700);
+    MainView window(program);
     window.show();
     int rc = app.exec();
     program.main.Form_Unload();

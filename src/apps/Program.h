@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SerialPort.h"
+#include "platform/WindowHost.h"
 #include "service/HyperUser.h"
 #include "setup/VexiSetup.h"
 
@@ -24,6 +25,7 @@ struct Services {
     FileDialogs& files;
     ColourDialog& colours;
     const Clock& clock;
+    WindowHost* windows = nullptr; // none in headless runs that do not care about windows
 };
 
 // Values that several subsystems read and write.
