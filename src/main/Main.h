@@ -1,8 +1,11 @@
-// Form model of the main window: live panel, lamps, menus, toolbar, status bar, timers.
+// Form model of the main window: live panel, lamps, menus, toolbar, status bar, timers, and the
+// geometry of the panel in the window's logical units.
 #pragma once
 
 #include <array>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "forms/Fields.h"
 
@@ -10,19 +13,121 @@ namespace vx {
 
 class Program;
 
+// A picture area that shows one text drawn in one colour: a value display or a lamp. Every clear
+// and draw counts, so that a caller can see what was redrawn.
+class Picture : public Control {
+public:
+    const std::string& drawnText() const { return text_; }
+    Colour textColour() const { return textColour_; }
+    unsigned drawCount() const { return draws_; }
+    // Clears the picture and draws the text once, centred horizontally (and vertically for the
+    // displays; lamps draw at a fixed height).
+    void redraw(std::string text, Colour colour) {
+        text_ = std::move(text);
+        textColour_ = colour;
+        ++draws_;
+        notify();
+    }
+    double scaleWidth = 0; // drawing width in its own units, kept equal to the width by the layout
+
+private:
+    std::string text_;
+    Colour textColour_ = 0;
+    unsigned draws_ = 0;
+};
+
+// A position and size in the main window's logical units.
+struct UnitRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
 class Main {
 public:
     explicit Main(Program& program);
+    Main(const Main&) = delete;
+    Main& operator=(const Main&) = delete;
 
     Control window; // caption, size
 
     // Status bar panels 1..8: port, link, device identity, user level, usage time, memory, date, time.
     std::array<StatusPanel, 8> StatusBar1;
     StatusPanel& Panel(int n) { return StatusBar1[static_cast<size_t>(n - 1)]; }
+    Control StatusBarArea; // the bar itself, docked at the bottom (its height enters the layout)
 
     TimerField Timer1;           // monitor tick, 330 ms
     TimerField Timer2;           // usage-time poll, 1000 ms
     TimerField Timer_SearchPort; // COM-port search, 50..500 ms
+
+    // File menu
+    MenuItem MenuFile;
+    MenuItem DataNew, DataOpen, DataSave, DataSaveAs;
+    MenuItem Vexilo_OffLine, Kalto_OffLine, GRV_OffLine;
+    MenuItem Exit;
+    // Tools menu
+    MenuItem MenuTools;
+    MenuItem MenuSetup;
+    MenuItem Niveau;
+    MenuItem NiveauBasic, NiveauNormal, NiveauExpert, NiveauHyperUser;
+    MenuItem Firmware;
+    // About menu (no items)
+    MenuItem About;
+
+    // Toolbar1: eight buttons, 1-based as the window counts them. image() is the index in the image
+    // list ListImageToolBarre (0: none); a record button shows image()+1 while disabled.
+    std::array<ToolbarButton, 8> Toolbar1;
+    ToolbarButton& ToolbarButtonAt(int n) { return Toolbar1[static_cast<size_t>(n - 1)]; }
+    ToolbarButton* ToolbarKey(const std::string& key);
+    Control ToolbarArea;
+
+    // Live panel: display slots 0..17 (0..3 large, 4..12 medium, 13..17 small: CAN channels 1..5).
+    std::array<Picture, 18> Display;
+    std::array<Label, 18> DisplayLabel;
+    // Diagnostic lamps 0..8: the red picture lies over the green one; exactly one of each pair shows.
+    std::array<Picture, 9> Alarme_DiagRouge;
+    std::array<Picture, 9> Alarme_DiagVert;
+
+    Button SearchPort;
+    Button Identifie;
+    Button Boutton_Frame;
+
+    // Chart controls: main-trace choice, extra traces, cursor values, time base.
+    std::array<OptionButton, 5> OptionChOscillo;
+    OptionGroup OptionChOscilloGroup;
+    std::array<CheckBox, 5> ShowCanal;
+    std::array<Label, 10> ValCurseur;
+    Label WCuseur;
+    ListBox TimeBase;
+    Control Oscillo;   // the chart's picture area
+    Control Ctrl_Zoom; // zoom strip under the chart
+
+    // Quick-setting lists of the CAN display.
+    ListBox Combo_Channel;
+    ListBox Combo_TypeCarburant;
+    ListBox Combo_Luminosité;
+
+    // Monitor-tick state.
+    std::array<std::string, 19> DisplayText;
+    bool RefreshAll = false;
+    std::vector<std::string> DiagNamesOk;
+    std::vector<std::string> DiagNamesErr;
+
+    // Level menu choice read by the level-code dialog.
+    int RequestedLevel = 0;
+
+    // Window geometry. The client area was declared 1024 by 800 units when the program started;
+    // a unit keeps the size on screen it had then, so W and H follow the window.
+    bool minimised = false;
+    double outerWidthPx = 0, outerHeightPx = 0;   // the window's outer size in pixels
+    double clientWidthPx = 0, clientHeightPx = 0; // its client area in pixels
+    double unitsPerPixelX = 0, unitsPerPixelY = 0;
+    double twipsPerPixel = 15;
+    double frameWidthPx = 0, frameHeightPx = 0; // outer size minus client size
+    int minWidthPx = 800, minHeightPx = 600;    // second edition: 1024 by 768
+    UnitRect& Geometry(const Control& c) { return geometry_[&c]; }
+    // Converts the unit geometry of every placed control to pixels on the controls.
+    void ApplyGeometry();
+    // Set by the skin: the window's outer size must change to this many pixels.
+    std::function<void(int, int)> onResizeRequest;
 
     // Start-up and exit
     void Form_Load();
@@ -30,18 +135,66 @@ public:
 
     // Timers and link buttons
     void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer_SearchPort_Timer();
-    void SearchPort_Click();
+    void Timer2_Timer();           // usage-time poll (link)
+    void Timer_SearchPort_Timer(); // port search (link)
+    void SearchPort_Click();       // (link)
 
     // Panel and layout
     void ConfigurePanelForDevice();
     void Form_Resize();
     void UpdateAfLabel();
     void ApplyUserLevel();
+    // Called by the skin when the window's size or state changes.
+    void WindowResized(double outerWidthPixels, double outerHeightPixels, double clientWidthPixels,
+                       double clientHeightPixels, bool isMinimised);
+
+    // Settings file
+    void LoadSettings();
+    void SaveSettings();
+
+    // Menus and toolbar
+    void Vexilo_OffLine_Click();
+    void Kalto_OffLine_Click();
+    void GRV_OffLine_Click();
+    void Exit_Click();
+    void MenuSetup_Click();
+    void Firmware_Click();
+    void NiveauBasic_Click();
+    void NiveauExpert_Click();
+    void NiveauHyperUser_Click();
+    void About_Click();
+    void Toolbar1_ButtonClick(ToolbarButton& button);
+    void Combo_Channel_Click();
+    void Combo_Luminosité_Click();
+    void Combo_TypeCarburant_Click();
+
+    // Chart, recording and data-file handlers (defined with the chart).
+    void DataNew_Click();
+    void DataOpen_Click();
+    void DataSave_Click();
+    void DataSaveAs_Click();
+    void OptionChOscillo_Click(int index);
+    void ShowCanal_Click(int index);
+    void TimeBase_Click();
+    void TimeBase_Validate();
+    void Oscillo_MouseDown(int button, double x, double y);
+    void Oscillo_MouseMove(int button, double x, double y);
+    void Oscillo_MouseUp(int button, double x, double y);
+    // Frame streaming switch and identify button (defined with the link).
+    void Boutton_Frame_Click();
+    void Identifie_Click();
+
+    // Set by the skin to close the main window (File > Exit); the close runs Form_Unload.
+    std::function<void()> onCloseRequest;
+    bool unloaded() const { return unloaded_; }
 
 private:
     Program& p_;
+    std::unordered_map<const Control*, UnitRect> geometry_;
+    bool unloaded_ = false;
 };
+
+// " 1h  2mn  5s": the device's usage time as status panel 5 shows it.
+std::string FormatDuration(long seconds);
 
 } // namespace vx
