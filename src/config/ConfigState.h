@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,15 +12,16 @@
 
 namespace vx {
 
+// One channel's definition: where its value sits in a CAN message and how it is scaled and shown.
 struct ChannelRecord {
     std::string Name;
-    std::string CanId; // identifier text, "0x..." form
-    int Msb = 0, Lsb = 0, Map = 0;
+    std::string ID; // identifier text, "0x" and 3 or 8 hexadecimal digits
+    std::uint8_t MSB = 0, LSB = 0, Map = 0;
     double A = 0, B = 0, C = 0, D = 1;
     double Min = 0, Max = 0;
-    int Dec = 0;
+    std::uint8_t Dec = 0;
     std::string Unit;
-    Colour Colour_ = 0;
+    std::int32_t Colour = 0; // BGR, red in the low byte
     bool Show = false;
 };
 
@@ -36,9 +38,12 @@ struct ConversionPoint {
 struct ConfigState {
     // ChannelTable[1..13]; index 0 unused so that channel numbers read as they are spoken.
     std::array<ChannelRecord, kChannelCount + 1> ChannelTable;
-    std::array<VoutPoint, 33> VoutTable;                                  // points 1..32
+    std::array<VoutPoint, 33> VoutTable;                                    // points 1..32
     std::array<std::array<ConversionPoint, 17>, 6> ChannelConversionTables; // tables 1..5, points 1..16
     std::vector<std::string> SplitFields;
+    // Run after a channel definition line of channels 1 to 5 has been stored, so that the main window
+    // can mirror the channel's caption, colour, tooltip and trace check box.
+    std::function<void(int channel)> onChannelParsed;
     int EcuProtocolIndex = 0;
 
     // Calibration values
