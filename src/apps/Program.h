@@ -42,6 +42,8 @@ struct SharedState {
     std::string DataDir;
     int CanChannelCount = 4;
     int CanOscillatorMHz = 40;
+    // The device's user code id (a 16-bit value), which the level-code check is keyed on.
+    int UserCodeId = 0;
 };
 
 class Program {
