@@ -1,0 +1,148 @@
+// vexilo-devsim: serves the simulated device on a pseudo-terminal. Prints the terminal's path on
+// stdout, then answers whatever opens that path, on the wall clock, until it is killed.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/NumberText.h"
+#include "devsim/SimDevice.h"
+
+namespace {
+
+void Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--code QX3|KMV|GRV|KRB|QX2|QXA] [--serial 0..65535]\n"
+                 "Serves a simulated device on a pseudo-terminal and prints its path.\n",
+                 self);
+}
+
+bool KnownCode(const std::string& code) {
+    for (const char* c : {"QX3", "KMV", "GRV", "KRB", "QX2", "QXA"})
+        if (code == c)
+            return true;
+    return false;
+}
+
+// Raw 57600 8N1 without flow control, the settings the program itself asks for: no echo, no line
+// editing, no translation of the XON and XOFF bytes that pace the link.
+bool MakeRaw(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    cfsetispeed(&t, B57600);
+    cfsetospeed(&t, B57600);
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string code = "QX3";
+    std::uint16_t serial = 1234;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            Usage(argv[0]);
+            return 0;
+        }
+        if ((arg == "--code" || arg == "--serial") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (arg == "--code") {
+                code = value;
+                if (!KnownCode(code)) {
+                    std::fprintf(stderr, "unknown device code: %s\n", value.c_str());
+                    return 2;
+                }
+            } else {
+                char* end = nullptr;
+                errno = 0;
+                const long n = std::strtol(value.c_str(), &end, 10);
+                const auto fits = vx::Narrow<std::uint16_t>(n);
+                if (value.empty() || *end != '\0' || errno != 0 || !fits) {
+                    std::fprintf(stderr, "serial number must be 0 to 65535: %s\n", value.c_str());
+                    return 2;
+                }
+                serial = *fits;
+            }
+            continue;
+        }
+        Usage(argv[0]);
+        return 2;
+    }
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("pseudo-terminal");
+        return 1;
+    }
+    const char* name = ptsname(master);
+    if (name == nullptr) {
+        std::perror("ptsname");
+        return 1;
+    }
+    const std::string path = name;
+    // Holding the terminal side open keeps its settings and keeps the far end alive while the
+    // program closes and reopens the port during its search.
+    const int slave = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || !MakeRaw(slave)) {
+        std::perror(path.c_str());
+        return 1;
+    }
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    // A reader that stops reading must not stall the device: what does not fit is lost, as on a wire.
+    vx::devsim::SimDevice device([master](const std::string& bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    });
+    device.setDeviceCode(code);
+    device.setSerial(serial);
+
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+
+    long long last = NowMs();
+    char buffer[512];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        const int ready = poll(&p, 1, 5);
+        if (ready < 0 && errno != EINTR) {
+            std::perror("poll");
+            return 1;
+        }
+        if (ready > 0 && (p.revents & POLLIN) != 0) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0)
+                device.fromProgram(std::string(buffer, static_cast<size_t>(n)));
+        }
+        const long long now = NowMs();
+        const auto elapsed = vx::Narrow<int>(now - last);
+        device.advance(elapsed.value_or(0));
+        last = now;
+    }
+}

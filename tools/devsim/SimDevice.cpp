@@ -1,0 +1,386 @@
+// The simulated device's behaviour: record parsing, replies, pacing, live streaming and the boot
+// loader, all driven by advance() so that a test decides when anything reaches the program.
+#include "devsim/SimDevice.h"
+
+#include <algorithm>
+
+#include "link/Codec.h"
+
+namespace vx::devsim {
+
+namespace {
+
+// Bytes of a wider value, taken by masking so that nothing wraps by accident.
+std::uint8_t ByteOf(std::uint32_t value, int shift) {
+    return static_cast<std::uint8_t>((value >> shift) & 0xFFu);
+}
+
+int HexDigit(unsigned char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+constexpr int kMaxReplyData = kMaxRecordData;
+constexpr int kOverlongData = kMaxRecordData + 1;
+
+} // namespace
+
+SimDevice::SimDevice(InProcessPort& port, int portNumber)
+    : SimDevice(Sink([&port](const std::string& bytes) { port.toProgram(bytes); })) {
+    port.attach(portNumber, *this);
+}
+
+SimDevice::SimDevice(Sink sink) : sink_(std::move(sink)), program_(kProgramSize, 0xFF) {
+    // A freshly set-up controller: user level Expert, 500 kbit/s, stoichiometric ratio 14.57.
+    config_[0x10] = 3;
+    config_[0x11] = 1;
+    config_[0x2C] = ByteOf(1457, 8);
+    config_[0x2D] = ByteOf(1457, 0);
+    setSerial(identity_.serial);
+    setVersions(identity_.versions[0], identity_.versions[1], identity_.versions[2], identity_.versions[3]);
+    setBootloaderVersion(11);
+
+    // Output table: richness 0.700 .. 1.320 onto 0 .. 5000 mV.
+    std::vector<std::int16_t> in, out;
+    for (int k = 0; k < 32; ++k) {
+        in.push_back(static_cast<std::int16_t>(700 + 20 * k));
+        out.push_back(static_cast<std::int16_t>(k * 5000 / 31));
+    }
+    setTableWords(kOutputTableAddress, std::vector<std::int16_t>(in.begin(), in.begin() + 16));
+    setTableWords(kOutputTableAddress + 0x20, std::vector<std::int16_t>(in.begin() + 16, in.end()));
+    setTableWords(kOutputTableAddress + 0x40, std::vector<std::int16_t>(out.begin(), out.begin() + 16));
+    setTableWords(kOutputTableAddress + 0x60, std::vector<std::int16_t>(out.begin() + 16, out.end()));
+    // Display tables: a straight line each.
+    for (int t = 0; t < 5; ++t) {
+        std::vector<std::int16_t> din, dout;
+        for (int p = 0; p < 16; ++p) {
+            din.push_back(static_cast<std::int16_t>(p * 330));
+            dout.push_back(static_cast<std::int16_t>(p * 100));
+        }
+        setTableWords(kDisplayTableAddress + 0x40 * t, din);
+        setTableWords(kDisplayTableAddress + 0x40 * t + 0x20, dout);
+    }
+}
+
+void SimDevice::fromProgram(const std::string& bytes) {
+    inbox_ += bytes;
+}
+
+void SimDevice::advance(int ms) {
+    if (silent) {
+        inbox_.clear();
+        inRecord_ = false;
+    } else {
+        std::string taken;
+        taken.swap(inbox_);
+        for (char c : taken)
+            takeByte(static_cast<unsigned char>(c));
+    }
+    const long long target = now_ + (ms > 0 ? ms : 0);
+    while (streaming_ && nextLive_ <= target) {
+        now_ = nextLive_;
+        if (!silent && !bootMode_)
+            emitLive();
+        nextLive_ += kLiveIntervalMs;
+    }
+    now_ = target;
+}
+
+void SimDevice::setDeviceCode(const std::string& code) {
+    identity_.code = code.substr(0, 3);
+    identity_.code.resize(3, ' ');
+}
+
+void SimDevice::setSerial(std::uint16_t serial) {
+    identity_.serial = serial;
+    config_[0x0E] = ByteOf(serial, 8);
+    config_[0x0F] = ByteOf(serial, 0);
+}
+
+void SimDevice::setVersions(std::uint8_t hwMajor, std::uint8_t hwMinor, std::uint8_t fwMajor,
+                            std::uint8_t fwMinor) {
+    identity_.versions = {hwMajor, hwMinor, fwMajor, fwMinor};
+    config_[0x0C] = hwMajor;
+    config_[0x0D] = hwMinor;
+}
+
+void SimDevice::setConfigBytes(int address, const std::vector<std::uint8_t>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        config_[(static_cast<size_t>(address) + i) % kConfigSize] = bytes[i];
+}
+
+void SimDevice::setProgramBytes(int address, const std::vector<std::uint8_t>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        program_[(static_cast<size_t>(address) + i) % kProgramSize] = bytes[i];
+}
+
+void SimDevice::setTableWords(int address, const std::vector<std::int16_t>& words) {
+    std::vector<std::uint8_t> bytes;
+    for (std::int16_t w : words) {
+        const auto u = static_cast<std::uint32_t>(w < 0 ? w + 65536 : w);
+        bytes.push_back(ByteOf(u, 0));
+        bytes.push_back(ByteOf(u, 8));
+    }
+    setProgramBytes(address, bytes);
+}
+
+std::vector<std::int16_t> SimDevice::tableWords(int address, int count) const {
+    std::vector<std::int16_t> words;
+    for (int k = 0; k < count; ++k) {
+        const size_t at = static_cast<size_t>(address) + 2u * static_cast<size_t>(k);
+        const int u = program_[at % kProgramSize] + 256 * program_[(at + 1) % kProgramSize];
+        words.push_back(static_cast<std::int16_t>(u > 32767 ? u - 65536 : u));
+    }
+    return words;
+}
+
+void SimDevice::setBootloaderVersion(std::uint8_t versionTimesTen) {
+    program_[kBootloaderVersionAddress] = versionTimesTen;
+}
+
+void SimDevice::setUserCodeId(std::uint16_t id) {
+    setProgramBytes(kUserCodeIdBase + identity_.serial, {ByteOf(id, 8), ByteOf(id, 0)});
+}
+
+void SimDevice::enterBootLoader() {
+    bootMode_ = true;
+    streaming_ = false;
+    programArea_ = true;
+    inRecord_ = false;
+    emitByte(ControlByte::LoaderXon);
+    sink_(kBootBanner);
+}
+
+// The device reads records the way the program writes them: ':' starts one, upper-case hex digits
+// follow, and the length byte says where it ends. Anything else inside a record spoils it; anything
+// outside one (the program's keep-alive XON, line ends) is ignored.
+void SimDevice::takeByte(unsigned char c) {
+    if (c == ':') {
+        rx_ = ":";
+        inRecord_ = true;
+        return;
+    }
+    if (!inRecord_)
+        return;
+    if (HexDigit(c) < 0) {
+        inRecord_ = false;
+        ++rejected_;
+        return;
+    }
+    rx_ += static_cast<char>(c);
+    if (rx_.size() < 3)
+        return;
+    const int length =
+        HexDigit(static_cast<unsigned char>(rx_[1])) * 16 + HexDigit(static_cast<unsigned char>(rx_[2]));
+    if (length > kMaxRecordData) {
+        inRecord_ = false;
+        ++rejected_;
+        return;
+    }
+    const size_t total = 1 + 2 * static_cast<size_t>(length + 5);
+    if (rx_.size() < total)
+        return;
+    inRecord_ = false;
+    if (!RecordIntact(rx_)) {
+        ++rejected_;
+        // The boot loader tells the sender; the running firmware just drops it.
+        if (bootMode_)
+            emitByte(ControlByte::ChecksumError);
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (size_t i = 1; i + 1 < rx_.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(HexDigit(static_cast<unsigned char>(rx_[i])) * 16 +
+                                                  HexDigit(static_cast<unsigned char>(rx_[i + 1]))));
+    takeRecord(bytes, rx_);
+}
+
+void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+    records_.push_back(text);
+    const int address = bytes[1] * 256 + bytes[2];
+    const int type = bytes[3];
+    const std::vector<std::uint8_t> data(bytes.begin() + 4, bytes.end() - 1);
+
+    if (bootMode_) {
+        switch (type) {
+        case RecordType::UpperAddress:
+        case RecordType::WriteData:
+        case RecordType::MemoryBlock:
+            answer(type, address, data);
+            break;
+        case RecordType::EndOfFile:
+            // The loader checks the image and starts it: success, then the firmware's own XON.
+            emitByte(ControlByte::UpdateSuccessful);
+            bootMode_ = false;
+            programArea_ = false;
+            break;
+        default:
+            break;
+        }
+        acknowledge();
+        return;
+    }
+    if (type == RecordType::RestartLoader) {
+        // The loader's own XON stands for the acknowledgement.
+        enterBootLoader();
+        return;
+    }
+    answer(type, address, data);
+    acknowledge();
+}
+
+void SimDevice::answer(int type, int address, const std::vector<std::uint8_t>& data) {
+    switch (type) {
+    case RecordType::Identify: {
+        std::vector<std::uint8_t> id(identity_.code.begin(), identity_.code.end());
+        const auto& v = identity_.versions;
+        if (isCode("GRV"))
+            id.insert(id.end(), {0, v[0], v[1], v[2], v[3]});
+        else if (isCode("QXA"))
+            id.insert(id.end(), {v[0], v[2]});
+        else
+            id.insert(id.end(), v.begin(), v.end());
+        emitRecord(RecordType::Identify, identity_.serial, id);
+        break;
+    }
+    case RecordType::LiveData:
+        if ((address & 1) != 0 && !streaming_) {
+            streaming_ = true;
+            nextLive_ = now_ + kLiveIntervalMs;
+        } else if ((address & 1) == 0) {
+            streaming_ = false;
+        }
+        break;
+    case RecordType::Parameter: {
+        const int count = std::min(address / 256, kMaxReplyData);
+        const int first = address % 256;
+        std::vector<std::uint8_t> value;
+        for (int i = 0; i < count; ++i)
+            value.push_back(config_[static_cast<size_t>((first + i) % kConfigSize)]);
+        emitRecord(RecordType::Parameter, first, value);
+        break;
+    }
+    case RecordType::UpperAddress:
+        if (data.size() == 2)
+            programArea_ = !(data[0] == 0x00 && data[1] == 0xF0);
+        break;
+    case RecordType::WriteData:
+        if (programArea_) {
+            setProgramBytes(address, data);
+        } else {
+            const int first = address % 256;
+            setConfigBytes(first, data);
+            if ((first == 0x40 || first == 0x44) && data.size() == 4)
+                lastTimeAddress_ = first;
+            // The identity lives in configuration memory on the current devices.
+            if (!isCode("QX2") && !isCode("QXA")) {
+                identity_.serial = static_cast<std::uint16_t>(config_[0x0E] * 256 + config_[0x0F]);
+                identity_.versions[0] = config_[0x0C];
+                identity_.versions[1] = config_[0x0D];
+            }
+        }
+        break;
+    case RecordType::MemoryBlock: {
+        const int count = data.empty() ? 0 : std::min<int>(data[0], kMaxReplyData);
+        std::vector<std::uint8_t> block;
+        for (int i = 0; i < count; ++i)
+            block.push_back(program_[static_cast<size_t>((address + i) % kProgramSize)]);
+        emitRecord(RecordType::MemoryBlock, address, block);
+        break;
+    }
+    case RecordType::Command: {
+        const int code = address % 256;
+        commands_.push_back(code);
+        // Command 4 makes a freshly written probe time the one the device counts from.
+        if (code == 4 && lastTimeAddress_ >= 0) {
+            const auto at = static_cast<size_t>(lastTimeAddress_);
+            usageTime_ = (static_cast<std::uint32_t>(config_[at]) << 24) |
+                         (static_cast<std::uint32_t>(config_[at + 1]) << 16) |
+                         (static_cast<std::uint32_t>(config_[at + 2]) << 8) | config_[at + 3];
+            lastTimeAddress_ = -1;
+        }
+        break;
+    }
+    case RecordType::UsageTime:
+        emitRecord(
+            RecordType::UsageTime, 0,
+            {ByteOf(usageTime_, 24), ByteOf(usageTime_, 16), ByteOf(usageTime_, 8), ByteOf(usageTime_, 0)});
+        break;
+    default:
+        break;
+    }
+}
+
+void SimDevice::acknowledge() {
+    if (!holdXon)
+        emitByte(bootMode_ ? ControlByte::LoaderXon : ControlByte::Xon);
+}
+
+void SimDevice::emitRecord(int type, int address, std::vector<std::uint8_t> data) {
+    if (overlongNext) {
+        data.resize(kOverlongData, 0);
+        overlongNext = false;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.push_back(ByteOf(static_cast<std::uint32_t>(data.size()), 0));
+    bytes.push_back(ByteOf(static_cast<std::uint32_t>(address), 8));
+    bytes.push_back(ByteOf(static_cast<std::uint32_t>(address), 0));
+    bytes.push_back(ByteOf(static_cast<std::uint32_t>(type), 0));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::uint32_t sum = 0;
+    std::string text = ":";
+    for (std::uint8_t b : bytes) {
+        sum += b;
+        text += HexByteOf(b);
+    }
+    std::uint32_t checksum = (256 - sum % 256) % 256;
+    if (badChecksumNext) {
+        checksum = (checksum + 1) % 256;
+        badChecksumNext = false;
+    }
+    text += HexByteOf(static_cast<int>(checksum));
+    if (xonInsideNext) {
+        text.insert(text.size() / 2, 1, static_cast<char>(ControlByte::Xon));
+        xonInsideNext = false;
+    }
+    sink_(text);
+}
+
+void SimDevice::emitByte(unsigned char c) {
+    sink_(std::string(1, static_cast<char>(c)));
+}
+
+void SimDevice::emitLive() {
+    frame_ = (frame_ + skip_) % 256;
+    skip_ = 0;
+    emitRecord(RecordType::LiveData, frame_ * 256 + (1 << selectorBit_), liveData());
+    frame_ = (frame_ + 1) % 256;
+    selectorBit_ = (selectorBit_ + 1) % 8;
+    ++liveSent_;
+}
+
+std::vector<std::uint8_t> SimDevice::liveData() const {
+    std::vector<std::uint8_t> d;
+    auto word = [&d](std::uint16_t w) {
+        d.push_back(ByteOf(w, 8));
+        d.push_back(ByteOf(w, 0));
+    };
+    if (isCode("GRV"))
+        return {live_.grv.begin(), live_.grv.end()};
+    for (std::uint16_t w : live_.words)
+        word(w);
+    if (isCode("KRB"))
+        return d;
+    word(live_.slow[static_cast<size_t>(selectorBit_)]);
+    if (isCode("QXA"))
+        return d;
+    const size_t channels = isCode("KMV") ? 5 : 4;
+    for (size_t k = 0; k < channels; ++k)
+        word(live_.channels[k]);
+    return d;
+}
+
+} // namespace vx::devsim
