@@ -2,81 +2,62 @@
 #include "apps/AppView.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
 
 #include "apps/Program.h"
-#include "base/TextFile.h"
 #include "main/MainView.h"
-#include "platform/InProcessPort.h"
+#include "platform/AppPath.h"
+#include "platform/DialogsView.h"
+#include "platform/SerialPortView.h"
 
 namespace vx {
 
 namespace {
 
-class MessageBoxPrompter : public Prompter {
+// Until the windows' own host is in place, secondary windows are simply not shown.
+class NoWindows : public WindowHost {
 public:
-    MsgAnswer ask(const MessageRequest& r) override {
-        QMessageBox box;
-        box.setWindowTitle(QString::fromStdString(Cp1252ToUtf8(r.title)));
-        box.setText(QString::fromStdString(Cp1252ToUtf8(r.text)));
-        switch (r.buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case MsgButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
-        case MsgButtons::AbortRetryIgnore:
-            box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-            break;
-        }
-        switch (r.icon) {
-        case MsgIcon::None: break;
-        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        case QMessageBox::Retry: return MsgAnswer::Retry;
-        case QMessageBox::Abort: return MsgAnswer::Abort;
-        case QMessageBox::Ignore: return MsgAnswer::Ignore;
-        default: return MsgAnswer::Ok;
-        }
-    }
-};
-
-class NoFileDialogs : public FileDialogs {
-public:
-    std::optional<std::string> openFile(const FileRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const FileRequest&) override { return std::nullopt; }
-};
-
-class NoColourDialog : public ColourDialog {
-public:
-    std::optional<Colour> chooseColour(Colour) override { return std::nullopt; }
+    void show(WindowId, bool) override {}
+    void hide(WindowId) override {}
+    void close(WindowId) override {}
 };
 
 } // namespace
 
 int RunProgram(const Edition& edition, int argc, char** argv) {
     QApplication app(argc, argv);
-    InProcessPort port;
-    MessageBoxPrompter prompter;
-    NoFileDialogs files;
-    NoColourDialog colours;
-    SystemClock clock;
-    Program program(edition, Services{port, prompter, files, colours, clock});
-    program.main.Form_Load();
+    app.setApplicationName(QString::fromStdString(edition.programName));
 
-    MainView window(program);
-    window.show();
-    int rc = app.exec();
-    program.main.Form_Unload();
+    // The settings file, the "lib" folder and the cursor files are found relative to the program
+    // folder, so it becomes the current directory before anything is read.
+    std::string folder =
+        ProgramFolder(QCoreApplication::applicationDirPath().toStdString(), edition.programName);
+    QDir::setCurrent(QString::fromStdString(folder));
+
+    SerialPortView serial;
+    MessageBoxPrompter prompter;
+    QtFileDialogs files;
+    QtColourDialog colours;
+    SystemClock clock;
+    NoWindows windows;
+    Program program(edition, Services{serial.port(), prompter, files, colours, clock, &windows});
+    program.shared.AppPath = folder;
+
+    int rc = 0;
+    {
+        MainView window(program);
+        prompter.parent = &window;
+        files.parent = &window;
+        colours.parent = &window;
+        program.main.Form_Load();
+        if (!program.main.unloaded()) {
+            window.show();
+            rc = app.exec();
+        }
+        if (!program.main.unloaded())
+            program.main.Form_Unload();
+    }
+    serial.port().close();
     return rc;
 }
 

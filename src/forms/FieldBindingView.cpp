@@ -63,8 +63,7 @@ void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
     if (w->toolTip() != tip)
         w->setToolTip(tip);
     if (f.width() > 0 || f.height() > 0) {
-        QRect r(TwipsToPixels(f.left()), TwipsToPixels(f.top()), TwipsToPixels(f.width()),
-                TwipsToPixels(f.height()));
+        QRect r(f.left(), f.top(), f.width(), f.height());
         if (w->geometry() != r)
             w->setGeometry(r);
     }

@@ -28,7 +28,8 @@ class QWidget;
 
 namespace vx {
 
-// Positions, sizes and grid column widths of the form models are in twips.
+// Control positions and sizes are pixels (the forms convert their own units); grid column widths are
+// twips, as the windows give them.
 constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) {
     return twips / kTwipsPerPixel;

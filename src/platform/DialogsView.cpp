@@ -1,0 +1,123 @@
+// Qt message boxes and dialogs.
+#include "platform/DialogsView.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "forms/FieldBindingView.h"
+#include "platform/FileFilter.h"
+
+namespace vx {
+
+namespace {
+
+QWidget* Owner(const QPointer<QWidget>& parent) {
+    return parent ? parent.data() : QApplication::activeWindow();
+}
+
+QString StartPath(const FileRequest& r) {
+    if (r.fileName.empty())
+        return ToQt(r.initialDir);
+    if (r.initialDir.empty() || r.fileName.front() == '/')
+        return ToQt(r.fileName);
+    return ToQt(r.initialDir + "/" + r.fileName);
+}
+
+} // namespace
+
+MsgAnswer MessageBoxPrompter::ask(const MessageRequest& r) {
+    QMessageBox box(Owner(parent));
+    box.setWindowTitle(ToQt(r.title));
+    box.setText(ToQt(r.text));
+    switch (r.buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MsgButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
+    case MsgButtons::AbortRetryIgnore:
+        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+        break;
+    }
+    switch (r.icon) {
+    case MsgIcon::None:
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
+    case QMessageBox::Abort:
+        return MsgAnswer::Abort;
+    case QMessageBox::Ignore:
+        return MsgAnswer::Ignore;
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    default:
+        // Closed with the window's close button or Escape: the box's way out.
+        switch (r.buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+        default:
+            return MsgAnswer::Cancel;
+        }
+    }
+}
+
+std::optional<std::string> QtFileDialogs::openFile(const FileRequest& r) {
+    QString path = QFileDialog::getOpenFileName(Owner(parent), ToQt(r.title), StartPath(r),
+                                                ToQt(QtFilterText(r.filter)));
+    if (path.isEmpty())
+        return std::nullopt;
+    return FromQt(path);
+}
+
+std::optional<std::string> QtFileDialogs::saveFile(const FileRequest& r) {
+    QString path = QFileDialog::getSaveFileName(Owner(parent), ToQt(r.title), StartPath(r),
+                                                ToQt(QtFilterText(r.filter)));
+    if (path.isEmpty())
+        return std::nullopt;
+    return WithDefaultExtension(FromQt(path), r.defaultExt);
+}
+
+std::optional<Colour> QtColourDialog::chooseColour(Colour initial) {
+    QColor c = QColorDialog::getColor(ToQColor(initial), Owner(parent));
+    if (!c.isValid())
+        return std::nullopt;
+    return FromQColor(c);
+}
+
+} // namespace vx
