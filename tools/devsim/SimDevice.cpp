@@ -147,6 +147,7 @@ void SimDevice::setUserCodeId(std::uint16_t id) {
 
 void SimDevice::enterBootLoader() {
     bootMode_ = true;
+    uploadSum_ = 0;
     streaming_ = false;
     programArea_ = true;
     inRecord_ = false;
@@ -212,14 +213,22 @@ void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::st
             answer(type, address, data);
             break;
         case RecordType::EndOfFile:
-            // The loader checks the image and starts it: success, then the firmware's own XON.
-            emitByte(ControlByte::UpdateSuccessful);
-            bootMode_ = false;
-            programArea_ = false;
+            // The end record carries the sum of every line's checksum: a match means the image
+            // arrived whole, and the loader starts it (then the firmware's own XON follows).
+            if (address % 256 == uploadSum_) {
+                emitByte(ControlByte::UpdateSuccessful);
+                bootMode_ = false;
+                programArea_ = false;
+            } else {
+                emitByte(ControlByte::FirmwareChecksumError);
+            }
             break;
         default:
             break;
         }
+        // Only the image's own lines count, not requests the program slips in between.
+        if (type <= 0x05 && type != RecordType::EndOfFile)
+            uploadSum_ = (uploadSum_ + bytes.back()) % 256;
         acknowledge();
         return;
     }

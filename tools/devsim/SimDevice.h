@@ -112,7 +112,10 @@ public:
     void sendXoff() { emitByte(ControlByte::Xoff); }
     void sendXon() { emitByte(ControlByte::Xon); }
     void sendLoaderStatus(unsigned char status) { emitByte(status); }
-    // Drops into the boot loader as if restarted into it.
+    // Drops into the boot loader as if restarted into it: its XON 0x91 and banner. The loader then
+    // answers each record with 0x91 and ends on an end record whose address low byte is the sum of
+    // the image lines' checksums (data and address records): 0xFA and back to the firmware, or 0xF0 and
+    // stays.
     void enterBootLoader();
 
     // Text the boot loader shows after its XON.
@@ -154,6 +157,7 @@ private:
     int selectorBit_ = 0;
     int skip_ = 0;
     int liveSent_ = 0;
+    int uploadSum_ = 0; // checksum bytes of the records taken by the boot loader, modulo 256
 };
 
 } // namespace vx::devsim
