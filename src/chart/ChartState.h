@@ -1,11 +1,34 @@
 // The sample ring, the chart's view and the recording flags.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "chart/Canvas.h"
+
 namespace vx {
+
+constexpr long SampleRingSize = 65000;
+constexpr long SamplesPerSecond = 50;
+
+// One live sample; the field order is also the column order of a data file's sample lines.
+struct SampleRecord {
+    std::int16_t Vout = 0;     // mV
+    std::int16_t Richness = 0; // x 1000
+    std::int32_t O2 = 0;       // % x 100
+    std::int32_t Lambda = 0;   // x 1000
+    std::int32_t AFR = 0;      // x 100
+    std::int16_t TProbe = 0;   // degrees C
+    std::int16_t Vs = 0;       // mV
+    std::uint8_t Diag = 0;
+    std::int32_t Can1 = 0, Can2 = 0, Can3 = 0, Can4 = 0, Vin = 0; // steps of 10^-Dec of their channel
+    bool operator==(const SampleRecord&) const = default;
+};
+
+// The pointer the chart shows: the skin loads the pan and zoom pointers from their files.
+enum class ChartPointer { Default, Pan, Zoom };
 
 struct ChartState {
     bool Recording = false;
@@ -19,6 +42,21 @@ struct ChartState {
     long TimeBaseSamples = 0;
     long ViewStart = 0, ViewEnd = 0, ZoomStart = 0, ZoomEnd = 0;
     std::string DataFileName = "default.DA1";
+
+    // Slots 0..64999 hold the ring; the extra slot is never written by recording.
+    std::vector<SampleRecord> Samples = std::vector<SampleRecord>(SampleRingSize + 1);
+
+    long CursorSample = 0;
+    long DragStart = 0;
+    std::int16_t ZoomBandLeft = 0, ZoomBandRight = 0;
+    bool AfrColumnPresent = false;
+    ChartPointer OscilloPointer = ChartPointer::Default;
+    // The loaded file stopped at a malformed line: a plain Save must not replace it with the part read.
+    bool DataFileIncomplete = false;
+
+    // The surfaces of the chart and of the zoom strip under it; none in a headless program.
+    Canvas* Oscillo = nullptr;
+    Canvas* CtrlZoom = nullptr;
 };
 
 } // namespace vx

@@ -1,0 +1,168 @@
+// The File menu's data-file commands New, Open, Save and Save As, and the folder part of a path.
+#include "apps/Program.h"
+#include "base/TextFile.h"
+#include "chart/Chart.h"
+#include "chart/ChartInternal.h"
+
+namespace vx {
+
+namespace {
+
+constexpr char kPathSeparator = '/';
+
+void ShowDataFileInCaption(Program& p) {
+    p.main.window.setCaption(" (" + p.chart.DataFileName + ")");
+}
+
+// Writes the ring to path without ever destroying the file already there; says so when it fails.
+bool WriteDataFileTo(Program& p, const std::string& path) {
+    if (!SaveFileAtomic(path, FormatDataFile(p))) {
+        p.MsgBox("Fail to open file " + path, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        return false;
+    }
+    return true;
+}
+
+// Save As; false when the user cancelled the dialog or the file could not be written.
+bool SaveDataAs(Program& p) {
+    FileRequest request{"Save as", "Setup archive (*.DA1)|*.DA1", p.shared.DataDir, "Default", "DA1"};
+    std::optional<std::string> path = p.svc.files.saveFile(request);
+    if (!path)
+        return false;
+    if (!WriteDataFileTo(p, *path))
+        return false;
+    p.chart.DataFileName = *path;
+    DirectoryOfPath(*path, p.shared.DataDir);
+    ShowDataFileInCaption(p);
+    p.shared.SetupModified = false;
+    p.chart.DataNotSaved = false;
+    p.chart.DataFileIncomplete = false;
+    return true;
+}
+
+// The question about unsaved samples before they are replaced. False when the command must stop:
+// the user cancelled, or chose to save and the save did not happen, so nothing unsaved is lost.
+bool KeepUnsavedSamples(Program& p) {
+    if (!p.chart.DataNotSaved)
+        return true;
+    p.MsgBox("Data not saved. Do you want to save data?", MsgButtons::YesNoCancel);
+    if (p.shared.MsgBoxAnswer == "6" && !SaveDataAs(p))
+        return false;
+    return p.shared.MsgBoxAnswer != "2";
+}
+
+} // namespace
+
+namespace chart {
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/' || dir.back() == '\\')
+        return dir + name;
+    return dir + kPathSeparator + name;
+}
+
+} // namespace chart
+
+void Main::DataNew_Click() {
+    if (!KeepUnsavedSamples(p_))
+        return;
+    ChartState& c = p_.chart;
+    c.DataNotSaved = false;
+    c.DataFileOpened = false;
+    c.DataFileIncomplete = false;
+    c.OldestSampleIndex = 0;
+    c.SampleWriteIndex = 0;
+    ClearSamples(p_, 0, SampleRingSize);
+    c.ViewStart = 0;
+    c.ViewEnd = c.TimeBaseSamples;
+    c.SampleCount = 0;
+    c.BufferWrapped = false;
+    UpdateZoomBand(p_);
+    RedrawChart(p_);
+    ShowDataMemoryUsed(p_);
+    c.DataFileName = chart::JoinPath(p_.shared.DataDir, "Default.DA1");
+    ShowDataFileInCaption(p_);
+}
+
+void Main::DataOpen_Click() {
+    if (!KeepUnsavedSamples(p_))
+        return;
+    FileRequest request{"Open Data File", "Setup Archive(*.DA1)|*.DA1", p_.shared.DataDir, "", "DA1"};
+    std::optional<std::string> path = p_.svc.files.openFile(request);
+    if (!path)
+        return;
+    std::optional<std::string> bytes = ReadFileBytes(*path);
+    if (!bytes) {
+        p_.MsgBox("Fail to open file " + *path, MsgButtons::Ok, MsgIcon::Critical, "Error");
+        return;
+    }
+    DataFileReadResult read = ReadDataFile(p_, *bytes);
+    // An empty or refused file has changed nothing, and must not pass for the current data file.
+    if (read.status == DataFileStatus::Empty || read.status == DataFileStatus::Refused)
+        return;
+    ChartState& c = p_.chart;
+    c.DataFileName = *path;
+    DirectoryOfPath(*path, p_.shared.DataDir);
+    p_.shared.SetupModified = false;
+    ShowDataFileInCaption(p_);
+    ShowDataMemoryUsed(p_);
+    c.DataNotSaved = false;
+    c.DataFileOpened = true;
+    c.DataFileIncomplete = read.status == DataFileStatus::Stopped;
+    if (c.DataFileIncomplete)
+        p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
+                      std::to_string(read.stoppedAtLine) + " is not valid data and reading stopped there",
+                  MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+}
+
+void Main::DataSave_Click() {
+    ChartState& c = p_.chart;
+    // A file read only in part is not overwritten by a plain Save: the rest of it would be lost.
+    if (!c.DataFileName.empty() && c.DataFileName != "default.DA1" && !c.DataFileIncomplete) {
+        if (!WriteDataFileTo(p_, c.DataFileName))
+            return;
+        p_.shared.SetupModified = false;
+        c.DataNotSaved = false;
+        return;
+    }
+    SaveDataAs(p_);
+}
+
+void Main::DataSaveAs_Click() {
+    SaveDataAs(p_);
+}
+
+void DirectoryOfPath(const std::string& path, std::string& folder) {
+    if (path.empty())
+        return;
+    // Parts between separators, each with the separator that preceded it ("\" and "/" alike).
+    std::vector<std::pair<char, std::string>> parts;
+    std::string current;
+    char before = 0;
+    for (char ch : path) {
+        if (ch == '\\' || ch == '/') {
+            parts.emplace_back(before, current);
+            current.clear();
+            before = ch;
+        } else {
+            current.push_back(ch);
+        }
+    }
+    parts.emplace_back(before, current);
+
+    std::string result = parts[0].second;
+    for (size_t k = 1; k < parts.size(); ++k) {
+        if (k + 1 == parts.size() || parts[k + 1].second.empty())
+            break;
+        result += parts[k].first;
+        result += parts[k].second;
+    }
+    // A file in the root folder of a POSIX path keeps the root as its folder.
+    if (result.empty() && path[0] == '/')
+        result = "/";
+    folder = result;
+}
+
+} // namespace vx

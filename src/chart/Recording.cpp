@@ -1,0 +1,88 @@
+// Recording start, pause and stop with their prompts, and the record buttons of the toolbar.
+#include "apps/Program.h"
+#include "chart/Chart.h"
+
+namespace vx {
+
+namespace {
+
+void SetDataCommandsEnabled(Program& p, bool on) {
+    Main& m = p.main;
+    m.ToolbarButtonAt(1).setEnabled(on);
+    m.ToolbarButtonAt(2).setEnabled(on);
+    m.DataNew.setEnabled(on);
+    m.DataOpen.setEnabled(on);
+    m.DataSave.setEnabled(on);
+    m.DataSaveAs.setEnabled(on);
+}
+
+} // namespace
+
+void StartRecording(Program& p) {
+    ChartState& c = p.chart;
+    const std::string& answer = p.shared.MsgBoxAnswer;
+    if (c.DataFileOpened) {
+        p.MsgBox("Data file opened. Do you want to append new datas?", MsgButtons::YesNoCancel);
+        if (answer == "7") {
+            c.DataFileOpened = false;
+            p.main.DataNew_Click();
+        }
+        // Read again: New may have asked its own question in between.
+        if (answer == "2")
+            return;
+    }
+    if (c.DataNotSaved && !c.Recording) {
+        p.MsgBox("Data not saved. Do you want to save data?", MsgButtons::YesNoCancel);
+        if (answer == "6") {
+            p.main.DataSaveAs_Click();
+            p.main.DataNew_Click();
+        }
+        if (answer == "7") {
+            c.DataNotSaved = false;
+            p.main.DataNew_Click();
+        }
+        if (answer == "2")
+            return;
+    }
+    SetDataCommandsEnabled(p, false);
+    c.RecordPaused = false;
+    c.Recording = true;
+    DisableToolbarButton(p, "Start_Record");
+    EnableToolbarButton(p, "Pause_Record");
+    EnableToolbarButton(p, "Stop_Record");
+}
+
+void PauseRecording(Program& p) {
+    p.chart.RecordPaused = true;
+    DisableToolbarButton(p, "Pause_Record");
+    EnableToolbarButton(p, "Start_Record");
+}
+
+void StopRecording(Program& p) {
+    p.chart.RecordPaused = false;
+    p.chart.Recording = false;
+    SetDataCommandsEnabled(p, true);
+    DisableToolbarButton(p, "Stop_Record");
+    DisableToolbarButton(p, "Pause_Record");
+    EnableToolbarButton(p, "Start_Record");
+}
+
+// A record button's greyed image follows its own in the image list; the enabled state guards the
+// shift so that switching a button twice never moves its image twice.
+void DisableToolbarButton(Program& p, const std::string& key) {
+    for (ToolbarButton& b : p.main.Toolbar1)
+        if (b.key == key && b.enabled()) {
+            b.setEnabled(false);
+            b.setImage(b.image() + 1);
+        }
+}
+
+void EnableToolbarButton(Program& p, const std::string& key) {
+    for (ToolbarButton& b : p.main.Toolbar1)
+        if (b.key == key && !b.enabled()) {
+            b.setEnabled(true);
+            b.setImage(b.image() - 1);
+        }
+}
+
+} // namespace vx
