@@ -2,11 +2,13 @@
 // checked conversions that keep a wide value from wrapping silently into a narrow one.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vx {
 
@@ -25,8 +27,10 @@ double RoundHalfEven(double value);
 // Rounds halves to even and converts; empty when the result does not fit T (or is not finite).
 template <typename T> std::optional<T> RoundTo(double value) {
     double r = RoundHalfEven(value);
+    // The upper bound is 2^digits, exactly representable: a 64-bit maximum rounds up to it as a
+    // double, and converting that would overflow.
     if (!(r >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          r <= static_cast<double>(std::numeric_limits<T>::max())))
+          r < std::ldexp(1.0, std::numeric_limits<T>::digits)))
         return std::nullopt;
     return static_cast<T>(r);
 }

@@ -90,8 +90,8 @@ private:
     int fontSize_ = 0; // 0: the skin's default
 };
 
-// Runs a handler unless it is already running: a handler that opens a message box lets the event
-// loop run, and the same event arriving again must not re-enter it.
+// A form's event handler; empty until the form assigns it. Re-entry is the caller's concern: a timer
+// drops a tick while its handler runs (TimerField::fire), other events may nest as a user's would.
 class Handler {
 public:
     Handler() = default;
@@ -183,7 +183,7 @@ public:
     // A combo's edit text; setting it selects the matching item, if any, without running onClick.
     void setText(std::string t) {
         int match = -1;
-        for (int k = 0; k < count(); ++k)
+        for (int k = 0; k < count() && match < 0; ++k)
             if (items_[static_cast<size_t>(k)] == t)
                 match = k;
         bool changed = t != text_ || match != index_;
@@ -344,7 +344,8 @@ public:
     std::vector<std::string> tabs;
     int selected() const { return selected_; } // 1-based, as the windows count tabs
     bool highlighted(int tab) const {
-        return tab >= 1 && tab <= static_cast<int>(highlighted_.size()) && highlighted_[static_cast<size_t>(tab - 1)];
+        return tab >= 1 && tab <= static_cast<int>(highlighted_.size()) &&
+               highlighted_[static_cast<size_t>(tab - 1)];
     }
     void setSelected(int tab) {
         if (change(selected_, tab))
@@ -376,10 +377,18 @@ public:
     };
     int rows() const { return rows_; }
     int cols() const { return cols_; }
+    // Cells keep their row and column: a window that adds a column keeps what the others show.
     void resize(int rows, int cols) {
-        rows_ = rows < 0 ? 0 : rows;
-        cols_ = cols < 0 ? 0 : cols;
-        cells_.resize(static_cast<size_t>(rows_) * static_cast<size_t>(cols_));
+        rows = rows < 0 ? 0 : rows;
+        cols = cols < 0 ? 0 : cols;
+        std::vector<Cell> cells(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+        for (int r = 0; r < rows && r < rows_; ++r)
+            for (int c = 0; c < cols && c < cols_; ++c)
+                cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                    std::move(cells_[index(r, c)]);
+        cells_ = std::move(cells);
+        rows_ = rows;
+        cols_ = cols;
         colWidths_.resize(static_cast<size_t>(cols_), 0);
         notify();
     }
@@ -430,7 +439,9 @@ public:
     std::function<void(int, int)> cellObserver;
 
 private:
-    size_t index(int r, int c) const { return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c); }
+    size_t index(int r, int c) const {
+        return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c);
+    }
     void notifyCell(int r, int c) {
         if (cellObserver)
             cellObserver(r, c);

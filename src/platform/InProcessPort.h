@@ -42,7 +42,7 @@ public:
     // Makes every later write fail (a dead adapter).
     bool failWrites = false;
 
-    std::string written;      // everything the program wrote, in order
+    std::string written; // everything the program wrote, in order
     int openCount = 0;
     int clearCount = 0;
     size_t pending() const { return inbound_.size(); }

@@ -53,7 +53,8 @@ std::string OpenAdvice(int portNumber, int errnoValue) {
     std::string port = DescribePort(portNumber);
     if (errnoValue == EACCES)
         return "No permission to open " + port +
-               ". Add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.";
+               ". Add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in "
+               "again.";
     if (errnoValue == EBUSY)
         return port + " is in use by another program. Close that program and search again.";
     return {};

@@ -29,9 +29,9 @@ public:
 
 struct FileRequest {
     std::string title;
-    std::string filter;        // "Data files (*.DA1)|*.DA1|All files (*.*)|*.*"
+    std::string filter; // "Data files (*.DA1)|*.DA1|All files (*.*)|*.*"
     std::string initialDir;
-    std::string fileName;      // proposed name
+    std::string fileName; // proposed name
     std::string defaultExt;
 };
 

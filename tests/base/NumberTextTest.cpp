@@ -1,0 +1,112 @@
+// Number text, leading-number reading, rounding and checked conversions.
+#include "base/NumberText.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace vx {
+namespace {
+
+struct TextCase {
+    double value;
+    const char* text;
+};
+
+TEST(NumberText, WritesTheProgramsForm) {
+    const TextCase cases[] = {
+        {0.5, " .5"},
+        {-0.5, "-.5"},
+        {0, " 0"},
+        {-0.0, " 0"},
+        {1, " 1"},
+        {-12.25, "-12.25"},
+        {2.50, " 2.5"},
+        {100, " 100"},
+        {0.1 + 0.2, " .3"}, // 15 significant digits hide the binary noise
+        {1.0 / 3, " .333333333333333"},
+        {14.57, " 14.57"},
+        {123456789012345, " 123456789012345"},
+        {1234567890123456, " 1.23456789012346E+15"},
+        {1e15, " 1E+15"},
+        {-2.5e17, "-2.5E+17"},
+        {0.0001, " .0001"},
+        {1e-5, " 1E-05"},
+        {-1.5e-7, "-1.5E-07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, ReadsBackWhatItWrites) {
+    for (double v : {0.5, -0.5, 14.57, 1e15, 1234567890123456.0, 1e-5, -273.15, 65535.0})
+        EXPECT_DOUBLE_EQ(LeadingNumber(NumberText(v)), std::stod(NumberText(v))) << v;
+}
+
+struct ReadCase {
+    const char* text;
+    double value;
+};
+
+TEST(LeadingNumber, ReadsTheLeadingNumberOnly) {
+    const ReadCase cases[] = {
+        {"abc", 0}, {"", 0},          {"  42", 42},       {"\t7", 7},        {"12abc", 12}, {"-.5x", -0.5},
+        {"+3", 3},  {" .25 V", 0.25}, {"1.5E+3kg", 1500}, {"2e-2", 0.02},    {"1e", 1},     {"1E+", 1},
+        {".", 0},   {"-", 0},         {"- 5", 0},         {"3.14.15", 3.14}, {"0x10", 0},   {"1,5", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(LeadingNumber, NeverYieldsAnInfiniteValue) {
+    EXPECT_TRUE(std::isfinite(LeadingNumber("1e999")));
+    EXPECT_TRUE(std::isfinite(LeadingNumber("-1e999")));
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    const std::pair<double, double> cases[] = {
+        {2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},           {0.5, 0}, {1.5, 2},
+        {2.4999, 2}, {2.5001, 3}, {-0.4, 0},  {1e16 + 2, 1e16 + 2}, {7, 7},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(RoundHalfEven(in), out) << in;
+}
+
+TEST(RoundTo, ReportsValuesThatDoNotFit) {
+    EXPECT_EQ(RoundTo<std::int16_t>(32767.4), 32767);
+    EXPECT_EQ(RoundTo<std::int16_t>(32767.5), std::nullopt); // rounds to 32768
+    EXPECT_EQ(RoundTo<std::int16_t>(-32768.5), -32768);      // half to even stays inside
+    EXPECT_EQ(RoundTo<std::int16_t>(-32769), std::nullopt);
+    EXPECT_EQ(RoundTo<std::uint8_t>(-0.4), 0);
+    EXPECT_EQ(RoundTo<std::uint8_t>(-0.6), std::nullopt);
+    EXPECT_EQ(RoundTo<std::uint8_t>(255.5), std::nullopt);
+    EXPECT_EQ(RoundTo<int>(std::nan("")), std::nullopt);
+    EXPECT_EQ(RoundTo<int>(std::numeric_limits<double>::infinity()), std::nullopt);
+    // The 64-bit maximum is not a double; the nearest double is one past it.
+    EXPECT_EQ(RoundTo<std::int64_t>(9223372036854775807.0), std::nullopt);
+    EXPECT_EQ(RoundTo<std::uint64_t>(18446744073709551615.0), std::nullopt);
+    EXPECT_EQ(RoundTo<std::int64_t>(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(Narrow, ReportsValuesThatDoNotFit) {
+    EXPECT_EQ(Narrow<std::int8_t>(200), std::nullopt);
+    EXPECT_EQ(Narrow<std::int8_t>(-128), -128);
+    EXPECT_EQ(Narrow<std::uint8_t>(-1), std::nullopt);
+    EXPECT_EQ(Narrow<std::uint8_t>(255u), 255);
+    EXPECT_EQ(Narrow<std::uint8_t>(256u), std::nullopt);
+    EXPECT_EQ(Narrow<std::int16_t>(std::uint32_t{40000}), std::nullopt);
+    EXPECT_EQ(Narrow<std::int16_t>(std::uint32_t{32767}), 32767);
+    EXPECT_EQ(Narrow<int>(std::int64_t{-5}), -5);
+    EXPECT_EQ(Narrow<std::uint16_t>(std::int64_t{70000}), std::nullopt);
+}
+
+TEST(Saturate, ClampsAndTreatsNanAsZero) {
+    EXPECT_EQ(Saturate<std::int16_t>(1e9), 32767);
+    EXPECT_EQ(Saturate<std::int16_t>(-1e9), -32768);
+    EXPECT_EQ(Saturate<std::uint8_t>(-3), 0);
+    EXPECT_EQ(Saturate<int>(std::nan("")), 0);
+    EXPECT_EQ(Saturate<std::int64_t>(1e300), std::numeric_limits<std::int64_t>::max());
+}
+
+} // namespace
+} // namespace vx

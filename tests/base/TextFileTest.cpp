@@ -1,0 +1,150 @@
+// Line splitting, CR LF writing, the code page conversion and the save that keeps the old file.
+#include "base/TextFile.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitLines, ReadsCrLfAndLfAlike) {
+    const std::pair<std::string, Lines> cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},         // last line without an end
+        {"a\nb\r\nc", {"a", "b", "c"}}, // mixed
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\rb\n", {"a\rb"}}, // a lone CR is part of the line
+        {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+    };
+    for (const auto& [bytes, lines] : cases)
+        EXPECT_EQ(SplitLines(bytes), lines);
+}
+
+TEST(TextFile, WritesCrLfAndReadsItBack) {
+    test::TempDir dir;
+    Lines lines{"[Vexilo]", "Port=3", "", "Temp\xBA=\xE7"};
+    ASSERT_TRUE(SaveFileAtomic(dir.file("a.ini"), JoinLinesCrLf(lines)));
+    EXPECT_EQ(ReadFileBytes(dir.file("a.ini")), "[Vexilo]\r\nPort=3\r\n\r\nTemp\xBA=\xE7\r\n");
+    EXPECT_EQ(ReadTextLines(dir.file("a.ini")), lines);
+}
+
+TEST(TextFile, MissingFileOrFolderReadsAsNothing) {
+    test::TempDir dir;
+    EXPECT_EQ(ReadFileBytes(dir.file("none")), std::nullopt);
+    EXPECT_EQ(ReadTextLines(dir.file("none")), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(dir.path()), std::nullopt);
+}
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(Cp1252, ConvertsTheProgramsOwnCharacters) {
+    EXPECT_EQ(Cp1252ToUtf8("\xBA"), "\xC2\xBA");     // degree sign as the program writes it
+    EXPECT_EQ(Cp1252ToUtf8("\xE7"), "\xC3\xA7");     // c cedilla
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC"); // euro sign
+    EXPECT_EQ(Utf8ToCp1252("\xE2\x80\x93"), "\x96"); // en dash
+}
+
+TEST(Cp1252, TextOutsideTheCodePageBecomesQuestionMarks) {
+    EXPECT_EQ(Utf8ToCp1252("a\xF0\x9F\x98\x80"
+                           "b"),
+              "a?b");                             // a four-byte character
+    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?"); // outside the code page
+    EXPECT_EQ(Utf8ToCp1252("\xC3"), "?");         // cut short
+    EXPECT_EQ(Utf8ToCp1252("\xE2\x82"), "??");    // cut short
+    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F"), "?");     // cut short, four-byte lead
+}
+
+TEST(SaveFileAtomic, ReplacesTheFileAndLeavesNoTemporaryFile) {
+    test::TempDir dir;
+    std::string path = dir.file("setup.VXP");
+    ASSERT_TRUE(SaveFileAtomic(path, "old\r\n"));
+    ::chmod(path.c_str(), 0600);
+    ASSERT_TRUE(SaveFileAtomic(path, "new\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // the replaced file's permissions are kept
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(SaveFileAtomic, TargetThatIsAFolderFailsAndStays) {
+    test::TempDir dir;
+    std::string target = dir.file("data");
+    std::filesystem::create_directory(target);
+    ASSERT_TRUE(SaveFileAtomic(target + "/inside.DA1", "keep"));
+    SaveResult r = SaveFileAtomic(target, "bytes");
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_EQ(ReadFileBytes(target + "/inside.DA1"), "keep");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1); // no temporary file left behind
+}
+
+TEST(SaveFileAtomic, ReadOnlyFolderKeepsTheOldFileByteForByte) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    test::TempDir dir;
+    std::string path = dir.file("Default.VXP");
+    std::string old("line one\r\n\xBA\x00\xFF\r\n", 14);
+    ASSERT_TRUE(SaveFileAtomic(path, old));
+    ::chmod(dir.path().c_str(), 0500);
+    SaveResult r = SaveFileAtomic(path, "replacement");
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+TEST(SaveFileAtomic, WriteFailingMidwayKeepsTheOldFile) {
+    test::TempDir dir;
+    std::string path = dir.file("data.DA1");
+    std::string old(3000, 'o');
+    ASSERT_TRUE(SaveFileAtomic(path, old));
+    // A file-size limit makes the write stop partway, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveResult r = SaveFileAtomic(path, std::string(8000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(ReadFileBytes(path), old);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(SaveFileAtomic, MissingFolderFails) {
+    test::TempDir dir;
+    EXPECT_FALSE(SaveFileAtomic(dir.file("no/such/file.txt"), "x"));
+}
+
+} // namespace
+} // namespace vx
