@@ -1,11 +1,489 @@
-// Parameter and memory-block decoders (to be completed).
+// The parameter decoder: one parameter value from the device into the setup window's controls and CAN
+// grid, the service window's calibration fields, the channel table, the stoichiometric ratio and the
+// user level. Each setup control it fills is painted as read back.
 #include "config/Config.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "apps/Program.h"
+#include "base/NumberText.h"
+#include "config/CanId.h"
+#include "config/ChannelTable.h"
+#include "config/Tables.h"
 
 namespace vx {
 
-void ApplyParameterValue(Program&, int&, double&) {}
-void ApplyMemoryBlock(Program&, int, const std::vector<std::uint8_t>&) {}
+namespace {
+
+// A whole device value in the range of T, or nothing: a reply longer than the parameter it answers
+// must not wrap into a plausible small number.
+template <typename T> std::optional<T> Whole(double value) {
+    if (!(value == std::floor(value)))
+        return std::nullopt;
+    return RoundTo<T>(value);
+}
+
+void PaintText(TextBox& box, const std::string& text) {
+    box.setBackColour(ReadBackColour);
+    box.setText(text);
+}
+
+void SetupTextField(Program& p, int address, double value) {
+    VexiSetup& s = p.setup;
+    switch (address) {
+    case 0x30:
+        PaintText(s.Vout_NOT, value <= 5000 ? NumberText(value) : "5000");
+        break;
+    case 0x32:
+        // The field is hidden where the device has no such setting; a hidden field is left alone.
+        if (s.Vout_HS.visible())
+            PaintText(s.Vout_HS, value <= 5000 ? NumberText(value) : "5000");
+        break;
+    case 0x3A:
+        PaintText(s.Rich_NOT, value <= 1750 ? NumberText(value / 1000) : "1.750");
+        break;
+    case 0x3C:
+        PaintText(s.Rich_HS, value <= 1750 ? NumberText(value / 1000) : "1.750");
+        break;
+    case 0x7A:
+        PaintText(s.Heater_Timeout, NumberText(value));
+        break;
+    case 0x7C:
+        PaintText(s.Heater_Delai, NumberText(value));
+        break;
+    case 0x48:
+    case 0x49:
+    case 0x4A: {
+        static const char* const erased[] = {"1", "2", "0"};
+        int k = address - 0x48;
+        PaintText(s.Text_HC[static_cast<size_t>(k)], value == 255 ? erased[k] : NumberText(value / 10));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Returns false when the step fails and the decoder stops there.
+bool RpmThreshold(Program& p, double value) {
+    std::optional<std::int32_t> raw = Whole<std::int32_t>(value);
+    if (!raw)
+        return false;
+    std::optional<std::int32_t> shown = ChannelRawToValue(*raw, p.config.ChannelTable[1]);
+    if (!shown)
+        return false;
+    PaintText(p.setup.RPM_threshold, NumberText(*shown));
+    return true;
+}
+
+void StoichRatio(Program& p, double value) {
+    p.shared.StoichRatio = value <= 5000 ? value / 100 : 14.57;
+    if (!p.shared.SetupOpen)
+        return;
+    p.setup.W_Stoichio.setBackColour(ReadBackColour);
+    if (p.setup.W_Stoichio.visible())
+        p.setup.W_Stoichio.setText(NumberText(p.shared.StoichRatio));
+}
+
+void BitRate(Program& p, double value) {
+    VexiSetup& s = p.setup;
+    s.BaudRateList.setText("???");
+    if (value == 0 || value == 1 || value == 2 || value == 3)
+        s.BaudRateList.setListIndex(static_cast<int>(value));
+    s.BaudRateList.setBackColour(ReadBackColour);
+    p.shared.SetupModified = false;
+}
+
+bool CanOptions(Program& p, double value) {
+    std::optional<std::uint8_t> byte = Whole<std::uint8_t>(value);
+    if (!byte)
+        return false;
+    const unsigned b = *byte;
+    VexiSetup& s = p.setup;
+    s.TypeDataMSG1.setListIndex(static_cast<int>(b & 3));
+    bool quantityKnown = true;
+    if (b & 0x10) {
+        // A/F is position 4; bit 4 with bits 0-1 = 1 names a position the list does not have: the list
+        // keeps bits 0-1 and stays marked so that the next write puts a valid value back.
+        if ((b & 3) == 0)
+            s.TypeDataMSG1.setListIndex(4);
+        else if ((b & 3) == 1)
+            quantityKnown = false;
+    }
+    s.TypeDataMSG1.setBackColour(quantityKnown ? ReadBackColour : ChangedColour);
+
+    if (b & 0x04) {
+        s.Option_Ovrena.setValue(true);
+        s.ApplyOvrenaConfiguration();
+        s.Option_Ovrena.setBackColour(ReadBackColour);
+    } else {
+        s.Option_User.setValue(true);
+        s.ApplyUserConfiguration();
+        s.Option_User.setBackColour(ReadBackColour);
+    }
+    s.Format_Intel.setValue((b & 0x08) ? 1 : 0);
+    s.Format_Intel.setBackColour(ReadBackColour);
+    for (int k = 0; k < 3; ++k) {
+        CheckBox& box = s.SelMsg[static_cast<size_t>(k)];
+        box.setValue((b >> (5 + k)) & 1 ? 1 : 0);
+        box.setBackColour(ReadBackColour);
+    }
+    p.shared.SetupModified = false;
+    return true;
+}
+
+void TransmitId(Program& p, int index, double& value) {
+    TextBox& box = p.setup.ID[static_cast<size_t>(index)];
+    box.setBackColour(ReadBackColour);
+    box.setText(FormatCanId(value));
+}
+
+bool SensorId(Program& p, double value) {
+    // The sensor identifier is 0x005AFF0n with bit 31 set; n chooses the sensor. Without bit 31 the
+    // device holds no sensor choice and sensor 0 is shown.
+    if (!(value >= 0 && value <= 4294967295.0 && value == std::floor(value)))
+        return false;
+    int digit = 0;
+    if (value >= 2147483648.0) {
+        digit = static_cast<int>(std::fmod(value, 16.0));
+        if (digit > 9)
+            digit = 0;
+    }
+    VexiSetup& s = p.setup;
+    s.ID[3].setEnabled(true);
+    s.ID[3].setText("0x005AFF0" + std::to_string(digit));
+    s.ListSensorOvrena.setListIndex(digit);
+    s.ID[3].setEnabled(false);
+    s.ListSensorOvrena.setBackColour(ReadBackColour);
+    s.ID[3].setBackColour(colours::White);
+    p.shared.SetupModified = false;
+    return true;
+}
+
+void Filter(Program& p, double& value) {
+    ListBox& list = p.setup.Combo_Filtre;
+    int position = value == 0 ? 0 : value == 8 ? 1 : value == 16 ? 2 : value == 64 ? 3 : -1;
+    if (position >= 0) {
+        list.setListIndex(position);
+        list.setBackColour(ReadBackColour);
+    } else {
+        value = 16;
+        list.setListIndex(2);
+        list.setBackColour(ChangedColour);
+    }
+}
+
+bool Protocol(Program& p, double value) {
+    VexiSetup& s = p.setup;
+    double position = (value >= 0 && value <= 254) ? value : 0;
+    if (value == 255 && s.Option_Ovrena.value())
+        position = 1;
+    if (!(position == std::floor(position)) || position >= s.ListeProtocoles.count())
+        return false;
+    if (!s.ListeProtocoles.setListIndex(static_cast<int>(position)))
+        return false;
+    p.config.EcuProtocolIndex = static_cast<int>(position);
+    s.ListeProtocoles_Click();
+    s.ListeProtocoles.setBackColour(ReadBackColour);
+    return true;
+}
+
+void FastMode(Program& p, double value) {
+    CheckBox& box = p.setup.Check_FastMode;
+    box.setBackColour(ReadBackColour);
+    box.setValue(value == 0 ? 1 : 0);
+}
+
+bool HeaterFlags(Program& p, double value) {
+    std::optional<std::int32_t> v = Whole<std::int32_t>(value);
+    if (!v)
+        return false;
+    p.setup.Check_Heater.setValue((*v & 1) ? 1 : 0);
+    p.setup.Check_WarmInit.setValue((*v & 2) ? 1 : 0);
+    p.setup.Check_Heater.setBackColour(ReadBackColour);
+    p.setup.Check_WarmInit.setBackColour(ReadBackColour);
+    return true;
+}
+
+void ChannelId(Program& p, int channel, double& value) {
+    Grid& grid = p.setup.GrilleCan;
+    grid.setCurrent(channel, 2);
+    grid.setCellColour(channel, 2, ReadBackColour);
+    grid.setText(channel, 2, FormatCanId(value));
+    p.config.ChannelTable[static_cast<size_t>(channel)].ID = grid.text(channel, 2);
+}
+
+void BytePosition(Program& p, int channel, bool msb, double& value) {
+    if (value > 8)
+        value = 8;
+    ChannelRecord& rec = p.config.ChannelTable[static_cast<size_t>(channel)];
+    auto position = static_cast<std::uint8_t>(value); // 0..8: the reply is unsigned
+    (msb ? rec.MSB : rec.LSB) = position;
+    int col = msb ? 3 : 4;
+    Grid& grid = p.setup.GrilleCan;
+    grid.setCurrent(channel, col);
+    grid.setCellColour(channel, col, ReadBackColour);
+    grid.setText(channel, col, NumberText(position));
+}
+
+struct Calibration {
+    TextBox& field;
+    ScrollBar& bar;
+    std::int16_t& global;
+};
+
+void ServiceValue(Program& p, int address, double value) {
+    HyperUser& h = p.hyper;
+    ConfigState& c = p.config;
+    const bool visible = h.isVisible();
+    auto apply = [&](Calibration cal, bool accepted, std::int16_t shown, int barValue, std::int16_t global,
+                     bool negateBar) {
+        if (visible) {
+            cal.field.setText(accepted ? NumberText(shown) : "Overflow");
+            cal.bar.setValue(negateBar ? -barValue : barValue);
+        }
+        cal.global = global;
+    };
+    switch (address) {
+    case 0x34: {
+        bool ok = value <= 4095;
+        std::int16_t v = ok ? static_cast<std::int16_t>(value) : 4095; // 0..4095 fits
+        apply({h.OffsetVgnd, h.Scroll_Vgnd, c.VgndOffset}, ok, v, v, v, true);
+        break;
+    }
+    case 0x36:
+    case 0x37: {
+        bool ok = value >= 0 && value <= 255;
+        std::int16_t v = ok ? static_cast<std::int16_t>(value > 127 ? value - 256 : value) : 0;
+        if (address == 0x36)
+            apply({h.OffsetVout, h.Scroll_OffVout, c.VoutOffset}, ok, v, v, v, false);
+        else
+            apply({h.GainVout, h.Scroll_GVout, c.VoutGain}, ok, v, v, v, false);
+        break;
+    }
+    case 0x38: {
+        bool ok = value <= 5100;
+        std::int16_t v = ok ? static_cast<std::int16_t>(value) : 4099;
+        apply({h.VDD, h.Scroll_VDD, c.VddAdjust}, ok, v, v, v, true);
+        break;
+    }
+    case 0x28:
+    case 0x2A: {
+        std::optional<std::uint16_t> word = Whole<std::uint16_t>(value);
+        if (!word)
+            return;
+        auto fast = static_cast<std::uint8_t>(*word >> 8);
+        auto slow = static_cast<std::uint8_t>(*word & 0xFF);
+        if (address == 0x28) {
+            c.TpropFast = fast;
+            c.TpropSlow = slow;
+            h.W_Tprop.setText(NumberText(fast));
+            h.W_Tprop_Sl.setText(NumberText(slow));
+        } else {
+            c.TintFast = fast;
+            c.TintSlow = slow;
+            h.W_Tint.setText(NumberText(fast));
+            h.W_Tint_Sl.setText(NumberText(slow));
+        }
+        break;
+    }
+    case 0x3E:
+        if (visible)
+            h.WDT_CNT.setText(NumberText(value));
+        break;
+    default:
+        break;
+    }
+}
+
+void UserLevelReply(Program& p, double value) {
+    int& level = p.shared.UserLevel;
+    if (value != 255 && (value >= 5 || value <= 0))
+        level = 1;
+    else if (level == 4)
+        p.hyper.W_Userlevel.setText(NumberText(value));
+    else
+        level = value == 255 ? 1 : static_cast<int>(value); // 1..4 here
+    p.main.ApplyUserLevel();
+}
+
+// The coefficient blocks of channels 1 to CanChannelCount (at most 5) hold signed 16-bit words.
+void ChannelBlock(Program& p, int address, double& value) {
+    if (value > 32767)
+        value -= 65536;
+    const int channels = std::min(p.shared.CanChannelCount, 5);
+    for (int n = 1; n <= channels; ++n) {
+        int offset = address - (0x90 + 16 * (n - 1));
+        int col = 0;
+        switch (offset) {
+        case 0x00:
+            col = 6;
+            break;
+        case 0x02:
+            col = 7;
+            break;
+        case 0x04:
+            col = 8;
+            break;
+        case 0x06:
+            col = 9;
+            break;
+        case 0x08:
+            col = 10;
+            break;
+        case 0x09:
+            col = 11;
+            break;
+        case 0x0B:
+            col = 12;
+            break;
+        case 0x0D:
+            col = 5;
+            break;
+        default:
+            continue;
+        }
+        ChannelRecord& rec = p.config.ChannelTable[static_cast<size_t>(n)];
+        std::string text;
+        if (col == 10) {
+            double dec = value > 3 ? 0 : value;
+            if (!Whole<std::uint8_t>(dec))
+                return;
+            text = NumberText(dec);
+        } else if (col == 5) {
+            if (!Whole<std::uint8_t>(value))
+                return;
+            text = NumberText(value);
+        } else if (col == 11 || col == 12) {
+            text = NumberText(value / std::pow(10.0, rec.Dec));
+        } else {
+            text = NumberText(value);
+        }
+        Grid& grid = p.setup.GrilleCan;
+        grid.setCurrent(n, col);
+        grid.setCellColour(n, col, ReadBackColour);
+        grid.setText(n, col, text);
+        double stored = LeadingNumber(text);
+        switch (col) {
+        case 6:
+            rec.A = stored;
+            break;
+        case 7:
+            rec.B = stored;
+            break;
+        case 8:
+            rec.C = stored;
+            break;
+        case 9:
+            rec.D = stored;
+            break;
+        case 10:
+            rec.Dec = static_cast<std::uint8_t>(stored);
+            break; // 0..3
+        case 11:
+            rec.Min = stored;
+            break;
+        case 12:
+            rec.Max = stored;
+            break;
+        case 5:
+            rec.Map = static_cast<std::uint8_t>(stored);
+            break; // 0..255
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void ApplyParameterValue(Program& p, int& address, double& value) {
+    address &= 0xFF;
+    if (!(value >= 0) || !std::isfinite(value))
+        return; // a reply is an unsigned number; anything else is not a device value
+    bool carryOn = true;
+    switch (address) {
+    case 0x30:
+    case 0x32:
+    case 0x3A:
+    case 0x3C:
+    case 0x7A:
+    case 0x7C:
+    case 0x48:
+    case 0x49:
+    case 0x4A:
+        SetupTextField(p, address, value);
+        break;
+    case 0x78:
+        carryOn = RpmThreshold(p, value);
+        break;
+    case 0x2C:
+        StoichRatio(p, value);
+        break;
+    case 0x11:
+        BitRate(p, value);
+        break;
+    case 0x13:
+        carryOn = CanOptions(p, value);
+        break;
+    case 0x14:
+    case 0x18:
+    case 0x1C:
+        TransmitId(p, (address - 0x14) / 4, value);
+        break;
+    case 0x24:
+        TransmitId(p, 4, value);
+        break;
+    case 0x20:
+        carryOn = SensorId(p, value);
+        break;
+    case 0x2E:
+        Filter(p, value);
+        break;
+    case 0x2F:
+        carryOn = Protocol(p, value);
+        break;
+    case 0x3F:
+        FastMode(p, value);
+        break;
+    case 0x7B:
+        carryOn = HeaterFlags(p, value);
+        break;
+    case 0x60:
+    case 0x64:
+    case 0x68:
+    case 0x6C:
+        ChannelId(p, (address - 0x60) / 4 + 1, value);
+        break;
+    case 0x70:
+    case 0x71:
+    case 0x72:
+    case 0x73:
+    case 0x74:
+    case 0x75:
+    case 0x76:
+    case 0x77:
+        BytePosition(p, (address - 0x70) / 2 + 1, (address & 1) == 0, value);
+        break;
+    case 0x34:
+    case 0x36:
+    case 0x37:
+    case 0x38:
+    case 0x28:
+    case 0x2A:
+    case 0x3E:
+        ServiceValue(p, address, value);
+        break;
+    case 0x10:
+        UserLevelReply(p, value);
+        break;
+    default:
+        break;
+    }
+    if (carryOn)
+        ChannelBlock(p, address, value);
+}
 
 } // namespace vx

@@ -1,0 +1,36 @@
+// Reading and writing the device's configuration from and to the setup window's controls.
+#pragma once
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+class Program;
+
+// One parameter read: address and byte count.
+using ParameterRequest = std::pair<int, int>;
+
+// The read requests for the marked items (every item when readAll), in the device's reading order.
+// Addresses in `leaveOut` are not asked for (items the writer could not send stay marked).
+std::vector<ParameterRequest> ConfigurationReadRequests(const Program& p, bool readAll,
+                                                        const std::set<int>& leaveOut = {});
+
+// Queues the read requests and sets the window caption; without a link shows the no-device message.
+void ReadConfiguration(Program& p, bool readAll);
+// Queues the writes of the marked items (every item when writeAll), their read-back and command 3.
+void WriteConfiguration(Program& p, bool writeAll);
+
+// The window caption "SETUP ( Vexilo S/N  1234 )" that a configuration read sets.
+void SetSetupCaption(Program& p);
+// Queues every request, or none when the ring lacks room for them and `alsoQueued` more records.
+bool QueueRequestsWhole(Program& p, const std::vector<ParameterRequest>& requests, int alsoQueued);
+// Said when a whole sequence did not fit into the transmit ring and nothing of it was queued.
+void ShowRingFullMessage(Program& p);
+
+// The table write's records and read requests, queued whole or not at all.
+void WriteTables(Program& p);
+void ReadTables(Program& p);
+
+} // namespace vx

@@ -1,0 +1,111 @@
+// Memory-block replies (boot-loader version, user code id, table blocks) and the table read and write
+// of the setup window.
+#include <array>
+#include <vector>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "config/Config.h"
+#include "config/ConfigRW.h"
+#include "config/MemoryBlocks.h"
+#include "config/SetupGrids.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+
+namespace vx {
+
+namespace {
+
+std::array<bool, 6> ChosenTabs(const Program& p) {
+    std::array<bool, 6> chosen{};
+    const TabStrip& tabs = p.setup.TabStripCarto;
+    for (int t = 1; t <= 5; ++t)
+        chosen[static_cast<size_t>(t)] = tabs.selected() == t || tabs.highlighted(t);
+    return chosen;
+}
+
+void RunUnitOption(Program& p) {
+    VexiSetup& s = p.setup;
+    if (s.OptionLbda.value())
+        s.OptionLbda_Click();
+    else if (s.OptionAF.value())
+        s.OptionAF_Click();
+    else
+        s.OptionRich_Click();
+}
+
+// Queues the records in one go, or none when the ring cannot take them all: half a table write would
+// leave the device's program memory selected for the configuration writes that follow.
+bool QueueWhole(Program& p, const std::vector<std::string>& records) {
+    if (QueueRoom(p) < static_cast<int>(records.size())) {
+        ShowRingFullMessage(p);
+        return false;
+    }
+    for (const std::string& r : records)
+        QueueRecord(p, r);
+    return true;
+}
+
+} // namespace
+
+void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& block) {
+    const bool second = p.edition.secondGeneration;
+    if (address == kBootloaderVersionAddress && p.link.FirmwareWindowVisible) {
+        if (std::optional<std::uint8_t> v = DecodeBootloaderVersion(block)) {
+            std::int32_t shown = *v;
+            p.link.FirmwareStatusText = "BootLoader Version : " + FormatFixed(shown, false, 0, 1);
+            p.link.BootloaderVersion = *v;
+        }
+    } else if (IsUserCodeIdAddress(address, second) && p.main.SaisieCode.loaded &&
+               p.main.SaisieCode.window.visible()) {
+        if (std::optional<std::int32_t> id = DecodeUserCodeId(block)) {
+            p.shared.UserCodeId = *id;
+            p.main.SaisieCode.window.setCaption("User Code ID: " + NumberText(p.main.RequestedLevel) +
+                                                std::to_string(*id));
+        }
+    }
+
+    const std::string& type = p.link.identity.DeviceType;
+    std::optional<TableBlock> where = TableBlockAt(address, type, second);
+    if (!where)
+        return;
+    // A short reply would otherwise fill the table with whatever the receiver held before.
+    std::optional<TableWords> words = DecodeTableBlock(block);
+    if (!words)
+        return;
+    StoreTableBlock(p.config, *where, *words);
+    switch (where->kind) {
+    case TableBlock::Kind::VoutIn:
+    case TableBlock::Kind::VoutOut:
+        RefreshConversionGrid(p, 1);
+        RunUnitOption(p);
+        break;
+    case TableBlock::Kind::ConversionOut:
+        RefreshConversionGrid(p, 1);
+        break;
+    case TableBlock::Kind::ConversionIn:
+        break;
+    }
+}
+
+void ReadTables(Program& p) {
+    QueueWhole(p, TableReadRecords(p.link.identity.DeviceType, p.edition.secondGeneration, ChosenTabs(p)));
+}
+
+void WriteTables(Program& p) {
+    p.setup.HideCellEditors();
+    if (!p.link.LinkUp) {
+        p.setup.ShowNoDeviceMessage();
+        return;
+    }
+    const std::string& type = p.link.identity.DeviceType;
+    if (!QueueWhole(p, TableWriteRecords(p.config, type, p.edition.secondGeneration, ChosenTabs(p))))
+        return;
+    // The output table's grid ends shown in the unit the user chose.
+    const bool second = p.edition.secondGeneration;
+    std::optional<TableBlock> first = TableBlockAt(second ? 0x0E00 : 0x3E00, type, second);
+    if (first && first->kind == TableBlock::Kind::VoutIn)
+        RunUnitOption(p);
+}
+
+} // namespace vx

@@ -1,0 +1,265 @@
+// The configuration writer: the marked setup items (or every item) as parameter write records, their
+// read-back and the closing command, queued as one sequence. A value that does not fit its parameter
+// is never clamped or wrapped: it is left out, stays marked, and the user is told.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "config/CanId.h"
+#include "config/ChannelTable.h"
+#include "config/ConfigRW.h"
+#include "config/ParameterMap.h"
+#include "config/Tables.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+
+namespace vx {
+
+namespace {
+
+struct Outgoing {
+    enum class Kind { Record, Write, Command };
+    Kind kind;
+    std::string text; // the record, or the data bytes of a write
+    int number = 0;   // the parameter address of a write, the code of a command
+};
+
+class WritePlan {
+public:
+    explicit WritePlan(const Program& p, bool all) : p_(p), all_(all) {}
+
+    bool marked(const Control& c) const { return all_ || c.backColour() == ChangedColour; }
+    bool cellMarked(int r, int c) const {
+        return all_ || p_.setup.GrilleCan.cellColour(r, c) == ChangedColour;
+    }
+
+    void record(std::string text) { items.push_back({Outgoing::Kind::Record, std::move(text), 0}); }
+    void command(int code) { items.push_back({Outgoing::Kind::Command, {}, code}); }
+
+    // A whole number into `width` bytes when it lies in [low, high]; otherwise the item is skipped.
+    void write(int address, int width, double value, double low, double high, const std::string& name) {
+        std::optional<std::string> bytes;
+        if (value >= low && value <= high && value == std::floor(value))
+            bytes = ParameterBytes(static_cast<std::int64_t>(value), width); // within [low, high]
+        if (!bytes) {
+            skip(address, name);
+            return;
+        }
+        items.push_back({Outgoing::Kind::Write, *bytes, address});
+    }
+    void canId(const std::string& text, int address, const std::string& name) {
+        if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, address))
+            record(*rec);
+        else
+            skip(address, name);
+    }
+    void skip(int address, const std::string& name) {
+        skipped.insert(address);
+        skippedNames.push_back(name);
+    }
+
+    std::vector<Outgoing> items;
+    std::set<int> skipped;
+    std::vector<std::string> skippedNames;
+
+private:
+    const Program& p_;
+    bool all_;
+};
+
+double Num(const TextBox& box) {
+    return LeadingNumber(box.text());
+}
+double Near(double x) {
+    return RoundHalfEven(x);
+}
+
+void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
+    const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(r)];
+    const std::string row = "channel " + std::to_string(r) + " ";
+    const int block = ChannelBlockAddress(r);
+    if (r <= 4) {
+        if (plan.cellMarked(r, 2))
+            plan.canId(ch.ID, ChannelIdAddress(r), row + "ID");
+        if (plan.cellMarked(r, 3))
+            plan.write(ChannelMsbAddress(r), 1, ch.MSB, 0, 8, row + "MSB");
+        if (plan.cellMarked(r, 4))
+            plan.write(ChannelLsbAddress(r), 1, ch.LSB, 0, 8, row + "LSB");
+    }
+    if (plan.cellMarked(r, 5))
+        plan.write(block + BlockOffset::Map, 1, ch.Map, 0, 255, row + "Map");
+    struct Coefficient {
+        int col, offset;
+        double value;
+        const char* name;
+    };
+    const Coefficient coefficients[] = {{6, BlockOffset::A, ch.A, "A"},
+                                        {7, BlockOffset::B, ch.B, "B"},
+                                        {8, BlockOffset::C, ch.C, "C"},
+                                        {9, BlockOffset::D, ch.D, "D"}};
+    for (const Coefficient& k : coefficients)
+        if (plan.cellMarked(r, k.col))
+            plan.write(block + k.offset, 2, std::floor(k.value), -32768, 32767, row + k.name);
+    bool decSent = false;
+    if (plan.cellMarked(r, 10)) {
+        plan.write(block + BlockOffset::Dec, 1, ch.Dec, 0, 3, row + "Dec");
+        decSent = !plan.skipped.count(block + BlockOffset::Dec);
+    }
+    // The device holds the limits scaled by the decimals, so new decimals rewrite both limits.
+    const double scale = std::pow(10.0, ch.Dec);
+    if (plan.cellMarked(r, 11) || decSent)
+        plan.write(block + BlockOffset::Min, 2, std::floor(ch.Min * scale), -32768, 32767, row + "Min");
+    if (plan.cellMarked(r, 12) || decSent)
+        plan.write(block + BlockOffset::Max, 2, std::floor(ch.Max * scale), -32768, 32767, row + "Max");
+}
+
+WritePlan PlanWrite(const Program& p, bool all) {
+    const VexiSetup& s = p.setup;
+    const std::string& type = p.link.identity.DeviceType;
+    WritePlan plan(p, all);
+    plan.record(kParameterArea);
+
+    // The sensor identifier of the basic level; only devices with a CAN identifier take it.
+    const bool canDevice = type == "KMV" || type == "QX3" || type == "KRB";
+    if (p.shared.UserLevel == 1 && (plan.marked(s.ListSensorOvrena) ||
+                                    (plan.marked(s.ListeProtocoles) && s.ListeProtocoles.listIndex() == 1))) {
+        if (canDevice)
+            plan.canId(s.ID[3].text(), 0x20, "ID msg ECU");
+        if (s.Option_Ovrena.value())
+            plan.write(0x11, 1, 0, 0, 0, "Baud Rate");
+    }
+
+    if (canDevice) {
+        static const char* const idNames[] = {"ID 1", "ID 2", "ID 3", "ID msg ECU", "ID ECU"};
+        for (int k = 0; k <= 4; ++k) {
+            const TextBox& id = s.ID[static_cast<size_t>(k)];
+            if (plan.marked(id) && (id.enabled() || k == 3))
+                plan.canId(id.text(), 0x14 + 4 * k, idNames[k]);
+        }
+        const int rows = std::min(std::max(p.shared.CanChannelCount, 0), 5);
+        for (int r = 1; r <= rows; ++r)
+            PlanChannelRow(p, plan, r);
+    }
+
+    if (plan.marked(s.BaudRateList) && !s.Option_Ovrena.value()) {
+        static const char* const rates[] = {"1Mb", "500k", "250k", "125k"};
+        for (int k = 0; k < 4; ++k)
+            if (s.BaudRateList.text() == rates[k] && s.BaudRateList.enabled())
+                plan.write(0x11, 1, k, 0, 3, "Baud Rate");
+    }
+    if (s.Option_Ovrena.value() &&
+        (plan.marked(s.Option_Ovrena) || s.ListeProtocoles.listIndex() == 1 || all))
+        plan.write(0x11, 1, 0, 0, 0, "Baud Rate");
+
+    if (plan.marked(s.Option_Ovrena) || plan.marked(s.Option_User) || plan.marked(s.SelMsg[0]) ||
+        plan.marked(s.SelMsg[1]) || plan.marked(s.SelMsg[2]) || plan.marked(s.Format_Intel) ||
+        plan.marked(s.TypeDataMSG1)) {
+        static const int quantity[] = {0, 1, 2, 3, 16};
+        int b = 0;
+        if (s.Option_Ovrena.value())
+            b += 4;
+        int position = s.TypeDataMSG1.listIndex();
+        if (position >= 1 && position <= 4)
+            b += quantity[position];
+        if (s.Format_Intel.checked())
+            b += 8;
+        for (int k = 0; k < 3; ++k)
+            if (s.SelMsg[static_cast<size_t>(k)].checked())
+                b += 32 << k;
+        plan.write(0x13, 1, b, 0, 255, "CAN options");
+    }
+    if (plan.marked(s.ListeProtocoles))
+        plan.write(0x2F, 1, s.ListeProtocoles.listIndex(), 0, 2, "ECU protocol");
+
+    if (type != "KMV") {
+        if (plan.marked(s.Vout_NOT) && s.Vout_NOT.enabled())
+            plan.write(0x30, 2, Near(Num(s.Vout_NOT)), 0, 5000, s.Label9.caption());
+        if (plan.marked(s.Vout_HS) && s.Vout_HS.enabled())
+            plan.write(0x32, 2, Near(Num(s.Vout_HS)), 0, 5000, s.Label10.caption());
+        if (plan.marked(s.Rich_NOT) && s.Rich_NOT.enabled())
+            plan.write(0x3A, 2, Near(Num(s.Rich_NOT) * 1000), 0, 1750, "Richness on invalid measurement");
+        if (plan.marked(s.Rich_HS) && s.Rich_HS.enabled())
+            plan.write(0x3C, 2, Near(Num(s.Rich_HS) * 1000), 0, 1750, "Richness on probe out of order");
+        if (plan.marked(s.RPM_threshold)) {
+            std::optional<std::int32_t> raw =
+                ChannelValueToRaw(Num(s.RPM_threshold), p.config.ChannelTable[1], true);
+            if (raw)
+                plan.write(0x78, 2, *raw, 0, 65535, "RPM threshold");
+            else
+                plan.skip(0x78, "RPM threshold");
+        }
+        if (plan.marked(s.Heater_Timeout))
+            plan.write(0x7A, 1, Near(Num(s.Heater_Timeout)), 0, 254, "Heater timeout");
+        if (plan.marked(s.Heater_Delai))
+            plan.write(0x7C, 1, Near(Num(s.Heater_Delai)), 0, 254, "Heater delay");
+        if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
+            plan.write(0x7B, 1, 2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0),
+                       0, 3, "Heater strategy");
+    }
+    if (plan.marked(s.Combo_Filtre) && s.Combo_Filtre.enabled()) {
+        static const int filters[] = {0, 8, 16, 64};
+        int position = s.Combo_Filtre.listIndex();
+        if (position >= 0 && position <= 3)
+            plan.write(0x2E, 1, filters[position], 0, 64, "Filter");
+    }
+    if (plan.marked(s.W_Stoichio) && s.W_Stoichio.enabled())
+        plan.write(0x2C, 2, Near(Num(s.W_Stoichio) * 100), 0, 5000, "Stoichiometric");
+    static const char* const atoms[] = {"C", "H", "O"};
+    for (int k = 0; k < 3; ++k) {
+        const TextBox& hc = s.Text_HC[static_cast<size_t>(k)];
+        if (plan.marked(hc) && hc.enabled())
+            plan.write(0x48 + k, 1, Near(Num(hc) * 10), 0, 255, std::string("Fuel ") + atoms[k]);
+    }
+    if (plan.marked(s.Check_FastMode)) {
+        plan.write(0x3F, 1, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode");
+        plan.command(5);
+    }
+    return plan;
+}
+
+} // namespace
+
+void WriteConfiguration(Program& p, bool writeAll) {
+    p.setup.HideCellEditors();
+    if (!p.link.LinkUp) {
+        p.setup.ShowNoDeviceMessage();
+        return;
+    }
+    WritePlan plan = PlanWrite(p, writeAll);
+    // Items that were not sent are not read back either: they keep their mark for the next write.
+    std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
+    const int total = static_cast<int>(plan.items.size() + readBack.size()) + 1;
+    if (QueueRoom(p) < total) {
+        ShowRingFullMessage(p);
+        return;
+    }
+    for (const Outgoing& o : plan.items) {
+        switch (o.kind) {
+        case Outgoing::Kind::Record:
+            QueueRecord(p, o.text);
+            break;
+        case Outgoing::Kind::Write:
+            WriteParameter(p, o.number, o.text);
+            break;
+        case Outgoing::Kind::Command:
+            SendCommand(p, o.number);
+            break;
+        }
+    }
+    QueueRequestsWhole(p, readBack, 0);
+    SetSetupCaption(p);
+    SendCommand(p, 3);
+
+    if (!plan.skippedNames.empty()) {
+        std::string text = "These values are out of range and were not sent to the device:";
+        for (const std::string& name : plan.skippedNames)
+            text += "\r\n" + name;
+        p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    }
+}
+
+} // namespace vx
