@@ -1,0 +1,110 @@
+// The parameter map and the record texts of parameter reads, writes, commands and memory blocks.
+#include <gtest/gtest.h>
+
+#include "config/ParameterMap.h"
+#include "link/Codec.h"
+
+namespace vx {
+namespace {
+
+TEST(ParameterRecords, TextsOfReadsWritesAndCommands) {
+    struct Case {
+        std::string made, expected;
+    };
+    const Case cases[] = {
+        {ParameterReadRecord(0x2E, 1), ":00012E10C1"},
+        {ParameterReadRecord(0x34, 4), ":00043410B8"},
+        {ParameterReadRecord(0x0C, 2), ":00020C10E2"},
+        {ParameterWriteRecord(0x2E, std::string(1, '\x10')), ":01002E0010C1"},
+        {ParameterWriteRecord(0x2E, ""), ":00002E00D2"},
+        {ParameterWriteRecord(0x34, "\x12\x34"), ":02003400123484"},
+        {CommandRecord(3), ":00000314E9"},
+        {CommandRecord(5), ":00000514E7"},
+        {MemoryReadRecord(0x0050, 2), ":01005011029C"},
+        {MemoryReadRecord(0x3E00, 32), ":013E00112090"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.made, c.expected);
+        EXPECT_TRUE(RecordIntact(c.made)) << c.made;
+    }
+}
+
+TEST(ParameterRecords, DataBeyondOneRecordIsNotBuilt) {
+    EXPECT_TRUE(RecordIntact(ParameterWriteRecord(0x40, std::string(122, '\xFF'))));
+    EXPECT_EQ(ParameterWriteRecord(0x40, std::string(123, 'a')), "");
+    EXPECT_EQ(MemoryWriteRecord(0x3E00, std::string(123, 'a')), "");
+}
+
+TEST(ParameterValues, ReplyBytesHighByteFirst) {
+    EXPECT_EQ(ParameterReplyValue({}), 0);
+    EXPECT_EQ(ParameterReplyValue({0x05}), 5);
+    EXPECT_EQ(ParameterReplyValue({0x00, 0x05}), 5); // a one-byte read of a two-byte item reads the same
+    EXPECT_EQ(ParameterReplyValue({0x80, 0x5A, 0xFF, 0x03}), 2153447171.0);
+    // A reply as long as a record allows neither crashes nor wraps.
+    double big = ParameterReplyValue(std::vector<std::uint8_t>(122, 0xFF));
+    EXPECT_GT(big, 1e290);
+}
+
+TEST(ParameterValues, SignedFoldingByWidth) {
+    struct Case {
+        double value;
+        int width;
+        double expected;
+    };
+    const Case cases[] = {
+        {127, 1, 127},      {128, 1, -128},      {255, 1, -1},      {0xFFFE, 2, -2}, {32767, 2, 32767},
+        {32768, 2, -32768}, {0xFFFFFFFF, 4, -1}, {70000, 2, 70000}, // beyond the width: left as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SignedParameterValue(c.value, c.width), c.expected) << c.value << " width " << c.width;
+}
+
+TEST(ParameterValues, BytesOfAValue) {
+    EXPECT_EQ(ParameterBytes(-150, 2), std::string("\xFF\x6A", 2));
+    EXPECT_EQ(ParameterBytes(4500, 2), std::string("\x11\x94", 2));
+    EXPECT_EQ(ParameterBytes(255, 1), std::string("\xFF", 1));
+    EXPECT_EQ(ParameterBytes(0x8000005A, 4), std::string("\x80\x00\x00\x5A", 4));
+    EXPECT_FALSE(ParameterBytes(256, 1));
+    EXPECT_FALSE(ParameterBytes(-129, 1));
+    EXPECT_FALSE(ParameterBytes(70000, 2));
+    EXPECT_FALSE(ParameterBytes(1, 0));
+}
+
+TEST(ParameterMapTable, ChannelBlocksAndWidths) {
+    struct Case {
+        int address, width;
+        bool isSigned;
+    };
+    const Case cases[] = {
+        {0x11, 1, false}, {0x14, 4, false}, {0x2C, 2, false}, {0x36, 1, true}, {0x37, 1, true},
+        {0x60, 4, false}, {0x6C, 4, false}, {0x77, 1, false}, {0x90, 2, true}, {0x98, 1, false},
+        {0x99, 2, true},  {0x9B, 2, true},  {0x9D, 1, false}, {0xD0, 2, true}, {0xDD, 1, false},
+    };
+    for (const Case& c : cases) {
+        auto info = FindParameter(c.address);
+        ASSERT_TRUE(info) << c.address;
+        EXPECT_EQ(info->width, c.width) << c.address;
+        EXPECT_EQ(info->isSigned, c.isSigned) << c.address;
+    }
+    EXPECT_FALSE(FindParameter(0x0E + 1));
+    EXPECT_FALSE(FindParameter(0x9E)); // the block's last two bytes are not the program's
+}
+
+TEST(ParameterMapTable, DevicesReadFromAndWrittenTo) {
+    auto blockA = FindParameter(ChannelBlockAddress(1) + BlockOffset::A);
+    ASSERT_TRUE(blockA);
+    EXPECT_EQ(blockA->readFrom, DeviceBit::KMV);
+    EXPECT_FALSE(blockA->writtenTo & DeviceBit::GRV);
+    auto richHs = FindParameter(0x3C);
+    ASSERT_TRUE(richHs);
+    EXPECT_TRUE(richHs->readFrom & DeviceBit::KMV);
+    EXPECT_FALSE(richHs->writtenTo & DeviceBit::KMV);
+    auto time = FindParameter(0x40);
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->readFrom, DeviceBit::None);
+    EXPECT_EQ(DeviceBitOf("KRB"), DeviceBit::KRB);
+    EXPECT_EQ(DeviceBitOf(""), DeviceBit::None);
+}
+
+} // namespace
+} // namespace vx
