@@ -6,7 +6,9 @@
 namespace vx {
 
 namespace {
-char Digit(int d) { return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10)); }
+char Digit(int d) {
+    return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10));
+}
 int DigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';

@@ -29,17 +29,21 @@ inline constexpr const char* kProgramArea = ":020000040000FA";
 
 // The helpers below write their corrected argument back into the caller's variable, which callers
 // then keep using: that write-back is part of their contract.
-std::string HexByte(int& value);            // clamps above 255; -256..-1 as two's complement
-std::string HexWord(std::int32_t& value);   // clamps above 65535; -65536..-1 as two's complement
+std::string HexByte(int& value);                     // clamps above 255; -256..-1 as two's complement
+std::string HexWord(std::int32_t& value);            // clamps above 65535; -65536..-1 as two's complement
 std::string HexText(std::int32_t& value, int count); // consumes value; negative becomes 0x7FFF0000
-std::uint8_t HexToByte(std::string_view text);        // "0"-"9", "A"-"F"; other characters count 0
+std::uint8_t HexToByte(std::string_view text);       // "0"-"9", "A"-"F"; other characters count 0
 std::int16_t ToInt16(std::int32_t& value);
 std::string RecordChecksum(std::string_view recordWithoutChecksum);
 std::string FormatFixed(std::int32_t& value, bool isSigned, int width, int decimals);
 
 // Convenience forms for callers that have no variable to correct.
-inline std::string HexByteOf(int value) { return HexByte(value); }
-inline std::string HexWordOf(std::int32_t value) { return HexWord(value); }
+inline std::string HexByteOf(int value) {
+    return HexByte(value);
+}
+inline std::string HexWordOf(std::int32_t value) {
+    return HexWord(value);
+}
 inline std::string FormatFixedOf(std::int32_t value, bool isSigned, int decimals) {
     return FormatFixed(value, isSigned, 0, decimals);
 }

@@ -1,27 +1,207 @@
-// Record builders and transmit ring (to be completed).
+// The transmit ring that paces records by the device's XON bytes, and the builders of every record
+// the program sends.
 #include "link/Link.h"
 
 #include "apps/Program.h"
+#include "base/NumberText.h"
+#include "link/Codec.h"
 
 namespace vx {
 
-bool QueueRecord(Program&, const std::string&) { return false; }
-bool QueueAlmostFull(Program&) { return false; }
-bool QueueIsEmpty(const Program& p) { return p.link.ring.SendReadIndex == p.link.ring.SendWriteIndex; }
-int QueueRoom(const Program&) { return 0; }
-void SendNextRecord(Program&) {}
-void EmptyRing(Program& p) { p.link.ring.SendReadIndex = p.link.ring.SendWriteIndex; }
-void ClearLinkErrorChecks(Program&) {}
-void SendIdentify(Program&) {}
-void SendStartStream(Program&) {}
-void SendStopStream(Program&) {}
-void RequestUsageTime(Program&) {}
-void RequestParameter(Program&, int, int) {}
-void WriteParameter(Program&, int, const std::string&) {}
-void SendCommand(Program&, int) {}
-void RequestMemoryBlock(Program&, int, int) {}
-void QueueParameterArea(Program&) {}
-void QueueProgramArea(Program&) {}
-void ReceiveByte(Program&, std::uint8_t) {}
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+int Advance(int index) {
+    return index < TransmitRing::kSlots - 1 ? index + 1 : 0;
+}
+
+void UpdateGauge(Program& p) {
+    if (!p.hyper.isVisible())
+        return;
+    // Half a percent per record: the gauge reads 100 with 200 records waiting.
+    if (auto level = RoundTo<std::int16_t>(QueueCount(p) * 100.0 / kRingCapacity))
+        p.hyper.BufferLevel.setValue(*level);
+}
+
+// Appends the checksum and hands the record to the ring.
+void QueueWithChecksum(Program& p, std::string text) {
+    text += RecordChecksum(text);
+    QueueRecord(p, text);
+}
+
+std::string HexPairs(const std::string& dataBytes) {
+    std::string out;
+    out.reserve(dataBytes.size() * 2);
+    for (char c : dataBytes)
+        out += HexByteOf(static_cast<unsigned char>(c));
+    return out;
+}
+
+// The high and low bytes of a memory address; the high byte saturates at 0xFF as HexByte does.
+std::string AddressBytes(int address) {
+    int high = address >= 0 ? address / 256 : -((-address + 255) / 256);
+    int low = ((address % 256) + 256) % 256;
+    return HexByte(high) + HexByteOf(low);
+}
+
+} // namespace
+
+int QueueCount(const Program& p) {
+    const TransmitRing& r = p.link.ring;
+    return (r.SendWriteIndex - r.SendReadIndex + TransmitRing::kSlots) % TransmitRing::kSlots;
+}
+
+bool QueueIsEmpty(const Program& p) {
+    return p.link.ring.SendReadIndex == p.link.ring.SendWriteIndex;
+}
+
+int QueueRoom(const Program& p) {
+    return kRingCapacity - QueueCount(p);
+}
+
+bool QueueAlmostFull(Program& p) {
+    if (QueueIsEmpty(p))
+        return false;
+    p.link.ring.SendCount = QueueCount(p);
+    return p.link.ring.SendCount >= TransmitRing::kAlmostFull;
+}
+
+void EmptyRing(Program& p) {
+    p.link.ring.SendReadIndex = p.link.ring.SendWriteIndex;
+}
+
+bool QueueRecord(Program& p, const std::string& record) {
+    TransmitRing& r = p.link.ring;
+    // A 201st record would make the full ring look empty and lose all 200 waiting records.
+    if (QueueRoom(p) <= 0) {
+        p.hyper.AppendHyperLog("Transmit buffer full, record dropped : " + record + kCrLf);
+        return false;
+    }
+    bool kick = QueueIsEmpty(p) && p.link.TxOn;
+    std::string logLine = "Put in buffer VB6 " + record + kCrLf;
+    r.SendQueue[static_cast<size_t>(r.SendWriteIndex)] = record;
+    r.SendWriteIndex = Advance(r.SendWriteIndex);
+    UpdateGauge(p);
+    p.hyper.AppendHyperLog(logLine);
+    if (kick)
+        SendNextRecord(p);
+    return true;
+}
+
+void SendNextRecord(Program& p) {
+    if (QueueIsEmpty(p))
+        return;
+    TransmitRing& r = p.link.ring;
+    p.link.TxOn = false;
+    p.link.LastSentRecord = r.SendQueue[static_cast<size_t>(r.SendReadIndex)];
+    std::string logLine = "Put in buffer PC " + p.link.LastSentRecord + kCrLf;
+    if (p.hyper.isVisible())
+        p.hyper.DEBUG_TX.setText(p.link.LastSentRecord);
+    if (!p.svc.port.write(p.link.LastSentRecord)) {
+        // The record stays queued: the next XON that reaches us tries it again.
+        PortFailed(p);
+        return;
+    }
+    r.SendReadIndex = Advance(r.SendReadIndex);
+    UpdateGauge(p);
+    p.hyper.AppendHyperLog(logLine);
+}
+
+void PortFailed(Program& p) {
+    if (p.link.PortDisconnectedBoxOpen)
+        return;
+    p.link.PortDisconnectedBoxOpen = true;
+    struct Reset {
+        bool& open;
+        ~Reset() { open = false; }
+    } reset{p.link.PortDisconnectedBoxOpen};
+    p.MsgBox("COM port disconnected", MsgButtons::Ok, MsgIcon::Critical, "USB ERROR");
+}
+
+void ClearLinkErrorChecks(Program& p) {
+    if (!p.hyper.isVisible())
+        return;
+    for (CheckBox* c : {&p.hyper.Check1, &p.hyper.Check2, &p.hyper.Check3, &p.hyper.Check4})
+        if (c->visible())
+            c->setValue(0);
+}
+
+void SendIdentify(Program& p) {
+    ClearLinkErrorChecks(p);
+    if (!p.svc.port.isOpen())
+        return;
+    std::string text = std::string(":00000012EE") + '\x11';
+    if (!p.link.LinkUp)
+        p.svc.port.write(text); // before identification the device's XON state is unknown
+    else
+        QueueRecord(p, text);
+    if (p.edition.secondGeneration) {
+        RequestParameter(p, 0x0A, 1);
+        if (p.hyper.isVisible())
+            for (auto [address, count] : {std::pair{0x34, 2}, {0x36, 2}, {0x28, 1}, {0x2A, 1}, {0x38, 2}})
+                RequestParameter(p, address, count);
+        return;
+    }
+    RequestParameter(p, 0x10, 1);
+    if (p.hyper.isVisible())
+        for (auto [address, count] :
+             {std::pair{0x34, 2}, {0x36, 1}, {0x37, 1}, {0x28, 2}, {0x2A, 2}, {0x38, 2}})
+            RequestParameter(p, address, count);
+}
+
+void SendStartStream(Program& p) {
+    ClearLinkErrorChecks(p);
+    QueueRecord(p, ":00000113EC");
+}
+
+void SendStopStream(Program& p) {
+    ClearLinkErrorChecks(p);
+    QueueRecord(p, ":00000013ED");
+}
+
+void RequestUsageTime(Program& p) {
+    ClearLinkErrorChecks(p);
+    QueueRecord(p, ":00000015EB");
+}
+
+void RequestParameter(Program& p, int address, int count) {
+    ClearLinkErrorChecks(p);
+    QueueWithChecksum(p, ":00" + HexByte(count) + HexByte(address) + "10");
+}
+
+void WriteParameter(Program& p, int address, const std::string& dataBytes) {
+    ClearLinkErrorChecks(p);
+    // A longer record cannot be told to the device: its length would not fit the record's limit.
+    if (dataBytes.size() > static_cast<size_t>(kMaxRecordData))
+        return;
+    int length = static_cast<int>(dataBytes.size());
+    QueueWithChecksum(p, ":" + HexByte(length) + "00" + HexByte(address) + "00" + HexPairs(dataBytes));
+}
+
+void RequestMemoryBlock(Program& p, int address, int count) {
+    ClearLinkErrorChecks(p);
+    QueueWithChecksum(p, ":01" + AddressBytes(address) + "11" + HexByte(count));
+}
+
+void WriteMemoryBlock(Program& p, int address, const std::string& dataBytes) {
+    ClearLinkErrorChecks(p);
+    if (dataBytes.size() > static_cast<size_t>(kMaxRecordData))
+        return;
+    int length = static_cast<int>(dataBytes.size());
+    QueueWithChecksum(p, ":" + HexByte(length) + AddressBytes(address) + "00" + HexPairs(dataBytes));
+}
+
+void SendCommand(Program& p, int code) {
+    ClearLinkErrorChecks(p);
+    QueueWithChecksum(p, ":0000" + HexByte(code) + "14");
+}
+
+void QueueParameterArea(Program& p) {
+    QueueRecord(p, kParameterArea);
+}
+void QueueProgramArea(Program& p) {
+    QueueRecord(p, kProgramArea);
+}
 
 } // namespace vx

@@ -15,6 +15,9 @@ bool QueueIsEmpty(const Program& p);
 int QueueRoom(const Program& p); // records that can still be queued
 void SendNextRecord(Program& p);
 void EmptyRing(Program& p);
+int QueueCount(const Program& p); // records waiting
+// Most records that can wait in the ring at once.
+constexpr int kRingCapacity = 200;
 
 // Record builders
 void ClearLinkErrorChecks(Program& p);
@@ -26,10 +29,13 @@ void RequestParameter(Program& p, int address, int count);
 void WriteParameter(Program& p, int address, const std::string& dataBytes);
 void SendCommand(Program& p, int code);
 void RequestMemoryBlock(Program& p, int address, int count);
+void WriteMemoryBlock(Program& p, int address, const std::string& dataBytes);
 void QueueParameterArea(Program& p);
 void QueueProgramArea(Program& p);
 
 // Receiver: one received byte, handed over from the port's queue.
 void ReceiveByte(Program& p, std::uint8_t byte);
+// The port died under the program (unplugged adapter): says so, one box at a time.
+void PortFailed(Program& p);
 
 } // namespace vx

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -30,6 +31,9 @@ struct LiveValues {
     int LiveHeaterCurrent = 0, LiveVgnd = 0, LiveVs = 0, LiveSlewRate = 0, ProbeCoefficient = 0;
     std::array<int, 5> LiveChannel{}; // LiveChannel1..LiveChannel5 at [0]..[4]
     int DiagBits = 0, CanDiagBits = 0, CanErrorCount = 0;
+    // The display's own values.
+    int LiveVin = 0, LiveVlux = 0, LiveKlux = 0;
+    int LiveShownChannel = 0, LiveFuelType = 0, LiveBrightness = 0;
 };
 
 struct LinkState {
@@ -60,6 +64,23 @@ struct LinkState {
     std::string LastSentRecord;
     double ParamValue = 0;
     bool RxChecksumError = false;
+    int RxPos = 1;
+    int RxHighNibble = 0, RxLowNibble = 0;
+    std::array<std::uint8_t, 129> RxBytes{}; // 1 LL, 2-3 address, 4 type, 5.. data, then checksum
+    int RxChecksum = 0;
+    std::vector<std::uint8_t> RxBlock;
+    unsigned RecordStarts = 0; // counts ":" so a handler that lets bytes in can tell a new record began
+
+    // Live-data frame bookkeeping
+    int LastFrameCounter = 0;
+    std::string LastDataFrameText;
+
+    // One "COM port disconnected" box at a time, however many writes fail behind it.
+    bool PortDisconnectedBoxOpen = false;
+
+    // The firmware window's side of the loader text, until that window has a model of its own.
+    bool FirmwareWindowVisible = false;
+    std::string FirmwareStatusText;
 
     TransmitRing ring;
     DeviceIdentity identity;

@@ -1,10 +1,132 @@
-// COM-port search, link buttons, streaming switch and usage-time poll.
+// COM-port search, link buttons, streaming switch and usage-time poll of the main window.
 #include "apps/Program.h"
+#include "base/NumberText.h"
+#include "chart/Chart.h"
+#include "link/Link.h"
 
 namespace vx {
 
-void Main::Timer2_Timer() {}
-void Main::Timer_SearchPort_Timer() {}
-void Main::SearchPort_Click() {}
+namespace {
+
+constexpr int kLastPort = 32;
+
+bool ValidPort(int n) {
+    return n >= 1 && n <= kLastPort;
+}
+
+void ShowPort(Program& p, int n) {
+    p.main.Panel(1).setText("COM:" + NumberText(n));
+}
+
+// Opens COM<n>; panel 1 names the port only once it really is open.
+bool OpenPort(Program& p, int n) {
+    if (!ValidPort(n))
+        return false;
+    if (p.svc.port.isOpen())
+        p.svc.port.close();
+    if (p.svc.port.open(n) != OpenResult::Ok)
+        return false;
+    ShowPort(p, n);
+    return true;
+}
+
+// Tries CurrentPort: opens it and asks whoever is there to identify itself.
+void ProbePort(Program& p) {
+    LinkState& l = p.link;
+    if (l.LinkUp)
+        return;
+    if (!OpenPort(p, l.CurrentPort)) {
+        p.main.Timer_SearchPort.setInterval(50);
+        return;
+    }
+    p.main.Timer_SearchPort.setInterval(100);
+    SendIdentify(p);
+}
+
+} // namespace
+
+void Main::Timer_SearchPort_Timer() {
+    LinkState& l = p_.link;
+    bool searching = Panel(3).text() != "BOOT Mode" && !l.LinkUp;
+    if (!searching) {
+        if (ValidPort(l.CurrentPort)) {
+            if (!p_.svc.port.isOpen())
+                OpenPort(p_, l.CurrentPort);
+            else
+                ShowPort(p_, l.CurrentPort);
+            Timer_SearchPort.stop();
+            if (l.Running)
+                SendStartStream(p_);
+            return;
+        }
+        ProbePort(p_);
+        return;
+    }
+
+    if (l.FirstSearch) {
+        l.FirstSearch = false;
+        if (ValidPort(l.SavedPort)) {
+            ProbePort(p_);
+            return;
+        }
+        // A saved number outside COM1..COM32 means no saved port.
+        l.CurrentPort = 0;
+    }
+    if (p_.svc.port.isOpen())
+        p_.svc.port.close();
+    if (l.CurrentPort < kLastPort) {
+        l.CurrentPort = l.CurrentPort < 0 ? 1 : l.CurrentPort + 1;
+        ProbePort(p_);
+        return;
+    }
+
+    // Every port has been tried. The timer stops before the box so no tick runs behind it.
+    Timer_SearchPort.stop();
+    p_.MsgBox("No device found", MsgButtons::Ok, MsgIcon::Critical, "Error");
+    Panel(1).setText("COM:??");
+    if (ValidPort(l.SavedPort)) {
+        l.CurrentPort = l.SavedPort;
+        OpenPort(p_, l.CurrentPort);
+    }
+    StopRecording(p_);
+}
+
+void Main::SearchPort_Click() {
+    LinkState& l = p_.link;
+    Timer1.stop();
+    Timer2.stop();
+    l.FrameIdle = true;
+    l.LinkUp = false;
+    l.CurrentPort = 0;
+    l.ring.SendReadIndex = 0;
+    l.ring.SendWriteIndex = 0;
+    Timer_SearchPort.setEnabled(true);
+    l.LastSentRecord.clear();
+}
+
+void Main::Identifie_Click() {
+    SendIdentify(p_);
+}
+
+void Main::Boutton_Frame_Click() {
+    LinkState& l = p_.link;
+    if (l.Running) {
+        Boutton_Frame.setCaption("Run");
+        SendStopStream(p_);
+        l.Running = false;
+    } else {
+        Boutton_Frame.setCaption("Stop");
+        SendStartStream(p_);
+        l.Running = true;
+    }
+}
+
+void Main::Timer2_Timer() {
+    LinkState& l = p_.link;
+    if (l.Timer2HoldOff > 0)
+        --l.Timer2HoldOff;
+    else if (l.TxOn)
+        RequestUsageTime(p_);
+}
 
 } // namespace vx

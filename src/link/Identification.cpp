@@ -1,0 +1,90 @@
+// The device's identification record: fixes the device type, shows who answered and links the
+// program to it.
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+#include "link/ReceivedRecord.h"
+
+namespace vx {
+
+namespace {
+
+struct DeviceRow {
+    const char* code;
+    bool startsUsagePoll;
+    MenuItem Main::*offlineItem;
+    const char* captionPrefix;
+    const char* panelPrefix;
+    int firstVersionByte;
+};
+
+const DeviceRow kDevices[] = {
+    {"QX3", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo V3  S/N:", 4},
+    {"KMV", true, &Main::Kalto_OffLine, "Kalto_Monitor ", "Display CAN  S/N:", 4},
+    {"KRB", false, &Main::Kalto_OffLine, "KRB_Monitor ", "Steering Wheel  S/N:", 4},
+    {"GRV", false, &Main::GRV_OffLine, "GRV_Monitor ", "Siphora  S/N:", 5},
+};
+
+std::string VersionText(int x) {
+    return FormatFixedOf(x, false, 0);
+}
+
+} // namespace
+
+void ApplyIdentification(Program& p, const ReceivedRecord& r) {
+    // The setup window holds values read from one device; below Master another device must not
+    // take its place under it.
+    if (p.shared.SetupOpen && p.shared.UserLevel != 4)
+        return;
+    DeviceIdentity& id = p.link.identity;
+    id.DeviceSerial = static_cast<std::uint32_t>(r.address());
+    id.DeviceType =
+        std::string{static_cast<char>(r.byte(1)), static_cast<char>(r.byte(2)), static_cast<char>(r.byte(3))};
+    const DeviceRow* row = nullptr;
+    for (const DeviceRow& d : kDevices)
+        if (id.DeviceType == d.code)
+            row = &d;
+    if (!row)
+        return;
+
+    Main& m = p.main;
+    m.Vexilo_OffLine.setEnabled(false);
+    m.Kalto_OffLine.setEnabled(false);
+    if (row->startsUsagePoll)
+        m.Timer2.setEnabled(true);
+    for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
+        (m.*item).setChecked(item == row->offlineItem);
+    m.window.setCaption(row->captionPrefix + p.edition.version);
+    id.HwMajor = r.byte(row->firstVersionByte);
+    id.HwMinor = r.byte(row->firstVersionByte + 1);
+    id.FwMajor = r.byte(row->firstVersionByte + 2);
+    id.FwMinor = r.byte(row->firstVersionByte + 3);
+    std::string serial = NumberText(id.DeviceSerial);
+    m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionText(id.HwMajor) + "." +
+                       VersionText(id.HwMinor) + "   FW:" + VersionText(id.FwMajor) + "." +
+                       VersionText(id.FwMinor) + " ");
+
+    m.ConfigurePanelForDevice();
+    m.Form_Resize();
+    m.Panel(2).setText("Link ON");
+    p.link.LinkUp = true;
+    m.Timer1.setEnabled(true);
+
+    if (p.hyper.isVisible()) {
+        if (id.DeviceType != "GRV") {
+            p.hyper.W_HW.setText(VersionText(id.HwMajor));
+            p.hyper.W_SW.setText(VersionText(id.FwMajor));
+            p.hyper.W_RHW.setText(VersionText(id.HwMinor));
+            p.hyper.W_RSW.setText(VersionText(id.FwMinor));
+        }
+        p.hyper.W_SN.setText(serial);
+    }
+
+    if (p.link.Running) {
+        RequestParameter(p, 0x2C, 2);
+        SendStartStream(p);
+    }
+}
+
+} // namespace vx

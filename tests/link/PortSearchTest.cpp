@@ -1,0 +1,215 @@
+// The COM-port search, the link buttons, the streaming switch and the usage-time poll.
+#include <gtest/gtest.h>
+
+#include "LinkFixture.h"
+
+namespace vx::test {
+
+namespace {
+
+// Records every port the program opens and answers nothing.
+struct PortLog : PortPeer {
+    void fromProgram(const std::string&) override {}
+};
+
+class PortSearchTest : public ::testing::Test {
+protected:
+    Program& p() { return t.program; }
+    Main& m() { return t.program.main; }
+    void StartUp(int savedPort) {
+        p().link.SavedPort = savedPort;
+        p().link.CurrentPort = savedPort;
+        p().link.FirstSearch = true;
+        m().Timer_SearchPort.setEnabled(true);
+    }
+    // Ticks the search until it stops, noting the ports it opened and the interval after each tick.
+    std::vector<int> RunSearch(std::vector<int>* intervals = nullptr) {
+        std::vector<int> opened;
+        for (int guard = 0; guard < 100 && m().Timer_SearchPort.isEnabled(); ++guard) {
+            int before = t.port.openCount;
+            m().Timer_SearchPort.fire();
+            if (t.port.openCount != before)
+                opened.push_back(t.port.portNumber());
+            if (intervals)
+                intervals->push_back(m().Timer_SearchPort.interval());
+        }
+        return opened;
+    }
+    TestProgram t;
+    PortLog peer;
+};
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i)
+        v.push_back(i);
+    return v;
+}
+
+} // namespace
+
+TEST_F(PortSearchTest, SavedPortFirstThenOnwardThenNoDevice) {
+    for (int n = 1; n <= 32; ++n)
+        t.port.attach(n, peer); // every port opens, nobody answers
+    StartUp(5);
+    std::vector<int> intervals;
+    std::vector<int> expected = Range(5, 32);
+    expected.push_back(5); // reopened after the box
+    EXPECT_EQ(RunSearch(&intervals), expected);
+    EXPECT_EQ(intervals.front(), 100);
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, "No device found");
+    EXPECT_EQ(t.prompter.asked[0].title, "Error");
+    EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(m().Timer_SearchPort.isEnabled());
+    // The saved port is opened again quietly.
+    EXPECT_TRUE(t.port.isOpen());
+    EXPECT_EQ(t.port.portNumber(), 5);
+    EXPECT_EQ(m().Panel(1).text(), "COM: 5");
+    // Each opened port was asked to identify itself.
+    EXPECT_NE(t.port.written.find(":00000012EE\x11"), std::string::npos);
+}
+
+TEST_F(PortSearchTest, NoSavedPortTriesAllAndLeavesNoneOpen) {
+    for (int saved : {0, 40, -3}) {
+        TestProgram fresh;
+        Main& mm = fresh.program.main;
+        fresh.program.link.SavedPort = saved;
+        fresh.program.link.CurrentPort = saved;
+        mm.Timer_SearchPort.setEnabled(true);
+        std::vector<int> intervals;
+        for (int guard = 0; guard < 100 && mm.Timer_SearchPort.isEnabled(); ++guard) {
+            mm.Timer_SearchPort.fire();
+            intervals.push_back(mm.Timer_SearchPort.interval());
+        }
+        EXPECT_EQ(intervals.size(), 33u) << saved; // COM1..COM32, then the end of the search
+        EXPECT_EQ(intervals.front(), 50) << saved; // nothing opens: the next port comes soon
+        EXPECT_FALSE(fresh.port.isOpen());
+        EXPECT_EQ(mm.Panel(1).text(), "COM:??");
+        EXPECT_EQ(fresh.prompter.asked.size(), 1u);
+    }
+}
+
+TEST_F(PortSearchTest, NoTickRunsBehindTheNoDeviceBox) {
+    StartUp(0);
+    bool enabledBehindBox = true;
+    t.prompter.whileOpen = [&] { enabledBehindBox = m().Timer_SearchPort.isEnabled(); };
+    RunSearch();
+    EXPECT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_FALSE(enabledBehindBox);
+}
+
+TEST_F(PortSearchTest, DeviceAnsweringOnCom7EndsTheSearch) {
+    t.port.attach(7, peer);
+    StartUp(0);
+    for (int i = 0; i < 7; ++i)
+        m().Timer_SearchPort.fire();
+    ASSERT_TRUE(t.port.isOpen());
+    EXPECT_EQ(m().Panel(1).text(), "COM: 7");
+    EXPECT_EQ(m().Timer_SearchPort.interval(), 100);
+    // The device's first byte gives it time; its identification links the program.
+    t.port.toProgram(":");
+    t.port.pump();
+    EXPECT_EQ(m().Timer_SearchPort.interval(), 500);
+    t.port.toProgram(MakeRecord(0x12, 1, {'Q', 'X', '3', 1, 0, 3, 5}).substr(1));
+    t.port.pump();
+    ASSERT_TRUE(p().link.LinkUp);
+    EmptyRing(p());
+    m().Panel(1).setText("");
+    m().Timer_SearchPort.fire();
+    EXPECT_EQ(m().Panel(1).text(), "COM: 7");
+    EXPECT_FALSE(m().Timer_SearchPort.isEnabled());
+    EXPECT_EQ(QueueCount(p()), 1);
+    EXPECT_EQ(p().link.ring.SendQueue[p().link.ring.SendReadIndex], ":00000113EC");
+}
+
+TEST_F(PortSearchTest, ChattyPortDoesNotRestartTheSearchTimer) {
+    m().Timer_SearchPort.setEnabled(true);
+    m().Timer_SearchPort.setInterval(500);
+    unsigned generation = m().Timer_SearchPort.generation();
+    int notifications = 0;
+    m().Timer_SearchPort.observer = [&] { ++notifications; };
+    for (int i = 0; i < 1000; ++i)
+        ReceiveByte(p(), 'x');
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(m().Timer_SearchPort.generation(), generation);
+}
+
+TEST_F(PortSearchTest, BootModeStopsSteppingAndShowsThePort) {
+    t.port.attach(3, peer);
+    StartUp(0);
+    p().link.CurrentPort = 3;
+    p().link.FirstSearch = false;
+    m().Panel(3).setText("BOOT Mode");
+    m().Timer_SearchPort.fire();
+    EXPECT_TRUE(t.port.isOpen());
+    EXPECT_EQ(m().Panel(1).text(), "COM: 3");
+    EXPECT_FALSE(m().Timer_SearchPort.isEnabled());
+}
+
+TEST_F(PortSearchTest, PanelNamesAPortOnlyWhenItOpened) {
+    StartUp(0);
+    p().link.LinkUp = true;
+    p().link.CurrentPort = 9; // linked, but the port cannot be opened any more
+    m().Panel(1).setText("COM:??");
+    m().Timer_SearchPort.fire();
+    EXPECT_EQ(m().Panel(1).text(), "COM:??");
+}
+
+TEST_F(PortSearchTest, SearchButtonStartsOverFromCom1) {
+    p().link.LinkUp = true;
+    p().link.CurrentPort = 7;
+    p().link.FrameIdle = false;
+    p().link.LastSentRecord = "x";
+    p().link.ring.SendReadIndex = 3;
+    p().link.ring.SendWriteIndex = 9;
+    m().Timer1.setEnabled(true);
+    m().Timer2.setEnabled(true);
+    m().SearchPort_Click();
+    EXPECT_FALSE(m().Timer1.isEnabled());
+    EXPECT_FALSE(m().Timer2.isEnabled());
+    EXPECT_TRUE(m().Timer_SearchPort.isEnabled());
+    EXPECT_FALSE(p().link.LinkUp);
+    EXPECT_TRUE(p().link.FrameIdle);
+    EXPECT_EQ(p().link.CurrentPort, 0);
+    EXPECT_EQ(p().link.ring.SendReadIndex, 0);
+    EXPECT_EQ(p().link.ring.SendWriteIndex, 0);
+    EXPECT_EQ(p().link.LastSentRecord, "");
+}
+
+TEST_F(PortSearchTest, StreamingSwitchTogglesAndQueues) {
+    m().Boutton_Frame_Click();
+    EXPECT_FALSE(p().link.Running);
+    EXPECT_EQ(m().Boutton_Frame.caption(), "Run");
+    m().Boutton_Frame_Click();
+    EXPECT_TRUE(p().link.Running);
+    EXPECT_EQ(m().Boutton_Frame.caption(), "Stop");
+    ASSERT_EQ(QueueCount(p()), 2);
+    EXPECT_EQ(p().link.ring.SendQueue[0], ":00000013ED");
+    EXPECT_EQ(p().link.ring.SendQueue[1], ":00000113EC");
+}
+
+TEST_F(PortSearchTest, UsageTimePollWaitsOutItsHoldOff) {
+    t.port.attach(1, peer);
+    t.port.open(1);
+    p().link.Timer2HoldOff = 3;
+    p().link.TxOn = true;
+    std::vector<std::string> sent;
+    for (int i = 0; i < 5; ++i) {
+        m().Timer2_Timer();
+        sent.push_back(t.port.written);
+        t.port.written.clear();
+    }
+    // Three ticks held off; the fourth asks; the fifth finds the device not yet ready again.
+    EXPECT_EQ(sent, (std::vector<std::string>{"", "", "", ":00000015EB", ""}));
+    EXPECT_EQ(p().link.Timer2HoldOff, 0);
+}
+
+TEST_F(PortSearchTest, IdentifyButtonSendsTheRequest) {
+    t.port.attach(2, peer);
+    t.port.open(2);
+    m().Identifie_Click();
+    EXPECT_EQ(t.port.written, ":00000012EE\x11");
+}
+
+} // namespace vx::test
