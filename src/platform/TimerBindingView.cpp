@@ -33,6 +33,7 @@ void TimerBindingView::follow() {
         return;
     startedInterval_ = field_.interval();
     startedGeneration_ = field_.generation();
+    ++starts_;
     timer_.start(field_.interval());
 }
 

@@ -20,6 +20,8 @@ public:
 
     bool active() const { return timer_.isActive(); }
     int intervalMs() const { return timer_.interval(); }
+    // How often the Qt timer was (re)started: a restart postpones the next tick.
+    int starts() const { return starts_; }
 
 private:
     void follow();
@@ -30,6 +32,7 @@ private:
     // notification of the field must not restart it and so postpone the next tick.
     int startedInterval_ = -1;
     unsigned startedGeneration_ = 0;
+    int starts_ = 0;
     // Cleared on destruction so that an observer left in a field outliving this object does nothing.
     std::shared_ptr<bool> alive_;
 };
