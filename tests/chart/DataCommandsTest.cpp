@@ -1,0 +1,252 @@
+// The data-file commands New, Open, Save and Save As on real files, and the folder of a path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ChartTestSupport.h"
+#include "base/TextFile.h"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DirectoryOfPath, FolderPartOfAPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\data\\run\\test.DA1", "C:\\data\\run"},
+        {"C:\\test.DA1", "C:"},
+        {"\\\\server\\share\\test.DA1", "\\\\server\\share"},
+        {"test.DA1", "test.DA1"},
+        {"C:\\data\\\\run\\test.DA1", "C:"},
+        {"C:\\data\\run\\", "C:\\data"},
+        {"/home/user/runs/test.DA1", "/home/user/runs"},
+        {"/test.DA1", "/"},
+        {"runs/test.DA1", "runs"},
+        {"/home/user\\mixed/x.DA1", "/home/user\\mixed"},
+    };
+    for (const auto& [path, folder] : cases) {
+        std::string out = "unchanged";
+        DirectoryOfPath(path, out);
+        EXPECT_EQ(out, folder) << path;
+    }
+    std::string out = "unchanged";
+    DirectoryOfPath("", out);
+    EXPECT_EQ(out, "unchanged");
+}
+
+// A program recording into a fresh folder of its own.
+struct CommandProgram : ChartProgram {
+    CommandProgram() {
+        dir = fs::temp_directory_path() /
+              ("vexilo-chart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        program.shared.DataDir = dir.string();
+        prompter.defaultAnswer = MsgAnswer::Cancel;
+    }
+    ~CommandProgram() { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+TEST(DataCommands, SaveAfterStartUpAsksForAName) {
+    CommandProgram t;
+    Program& p = t.program;
+    t.recordCounting(10);
+    p.shared.SetupModified = true;
+    t.files.saveAnswers = {t.path("run1.DA1")};
+    p.main.DataSave_Click();
+    ASSERT_EQ(t.files.saved.size(), 1u);
+    const FileRequest& r = t.files.saved[0];
+    EXPECT_EQ(r.title, "Save as");
+    EXPECT_EQ(r.filter, "Setup archive (*.DA1)|*.DA1");
+    EXPECT_EQ(r.fileName, "Default");
+    EXPECT_EQ(r.defaultExt, "DA1");
+    EXPECT_EQ(r.initialDir, t.dir.string());
+    EXPECT_EQ(ReadFileBytes(t.path("run1.DA1")), FormatDataFile(p));
+    EXPECT_EQ(p.chart.DataFileName, t.path("run1.DA1"));
+    EXPECT_EQ(p.main.window.caption(), " (" + t.path("run1.DA1") + ")");
+    EXPECT_FALSE(p.chart.DataNotSaved);
+    EXPECT_FALSE(p.shared.SetupModified);
+
+    // The next Save writes the same file without a dialog.
+    t.recordCounting(5);
+    p.main.DataSave_Click();
+    EXPECT_EQ(t.files.saved.size(), 1u);
+    EXPECT_EQ(SplitLines(*ReadFileBytes(t.path("run1.DA1"))).size(), 17u + 15u);
+}
+
+TEST(DataCommands, NewEmptiesTheRingAndNamesTheDefaultFile) {
+    CommandProgram t;
+    Program& p = t.program;
+    t.recordCounting(1500);
+    p.chart.DataNotSaved = false;
+    p.chart.DataFileOpened = true;
+    p.main.DataNew_Click();
+    EXPECT_TRUE(t.prompter.asked.empty());
+    EXPECT_EQ(p.chart.SampleCount, 0);
+    EXPECT_EQ(p.chart.Samples[100], SampleRecord{});
+    EXPECT_EQ(p.chart.ViewStart, 0);
+    EXPECT_EQ(p.chart.ViewEnd, 1000);
+    EXPECT_FALSE(p.chart.DataFileOpened);
+    EXPECT_EQ(p.main.Panel(6).text(), "Data memory used :  0%");
+    EXPECT_EQ(p.chart.DataFileName, t.path("Default.DA1"));
+    EXPECT_EQ(p.main.window.caption(), " (" + t.path("Default.DA1") + ")");
+
+    // Save after New replaces that file at once, and Save and New leave the folder alone.
+    t.recordCounting(3);
+    p.main.DataSave_Click();
+    EXPECT_TRUE(t.files.saved.empty());
+    EXPECT_TRUE(fs::exists(t.path("Default.DA1")));
+    EXPECT_EQ(p.shared.DataDir, t.dir.string());
+}
+
+TEST(DataCommands, UnsavedSamplesQuestionBeforeNewAndOpen) {
+    struct Case {
+        const char* name;
+        std::vector<MsgAnswer> answers;
+        std::optional<std::string> saveAs; // the Save As dialog's answer, when it is shown
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"cancel", {MsgAnswer::Cancel}, std::nullopt, false},
+        {"no", {MsgAnswer::No}, std::nullopt, true},
+        {"yes and saved", {MsgAnswer::Yes}, std::string("kept.DA1"), true},
+        {"yes, save cancelled", {MsgAnswer::Yes}, std::nullopt, false},
+        {"yes, save failed", {MsgAnswer::Yes}, std::string("missing-folder/kept.DA1"), false},
+    };
+    for (bool open : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(open ? "Open: " : "New: ") + c.name);
+            CommandProgram t;
+            Program& p = t.program;
+            t.recordCounting(20);
+            t.prompter.script.assign(c.answers.begin(), c.answers.end());
+            t.files.saveAnswers = {c.saveAs ? std::optional(t.path(*c.saveAs)) : std::nullopt};
+            if (open)
+                p.main.DataOpen_Click(); // its own dialog is then cancelled
+            else
+                p.main.DataNew_Click();
+            ASSERT_GE(t.prompter.asked.size(), 1u);
+            EXPECT_EQ(t.prompter.asked[0].text, "Data not saved. Do you want to save data?");
+            if (open) {
+                EXPECT_EQ(t.files.opened.size(), c.goesOn ? 1u : 0u);
+            } else {
+                EXPECT_EQ(p.chart.SampleCount, c.goesOn ? 0 : 20);
+            }
+            // Unsaved samples are never lost: either still there or in the file.
+            if (!c.goesOn) {
+                EXPECT_TRUE(p.chart.DataNotSaved);
+            }
+        }
+}
+
+TEST(DataCommands, FailedSaveKeepsNameCaptionFlagAndOldFile) {
+    CommandProgram t;
+    Program& p = t.program;
+    t.recordCounting(10);
+    t.files.saveAnswers = {t.path("good.DA1")};
+    p.main.DataSaveAs_Click();
+    const std::string before = *ReadFileBytes(t.path("good.DA1"));
+    const std::string caption = p.main.window.caption();
+
+    // A folder where the file should be: the rename over it fails.
+    fs::create_directories(t.path("taken.DA1"));
+    t.recordCounting(5);
+    t.files.saveAnswers = {t.path("taken.DA1")};
+    p.main.DataSaveAs_Click();
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, "Fail to open file " + t.path("taken.DA1"));
+    EXPECT_EQ(t.prompter.asked[0].title, "Error");
+    EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(p.chart.DataFileName, t.path("good.DA1"));
+    EXPECT_EQ(p.main.window.caption(), caption);
+    EXPECT_TRUE(p.chart.DataNotSaved);
+
+    // The plain Save of a file whose folder went away says so too and keeps the flag.
+    p.chart.DataFileName = t.path("gone/run.DA1");
+    p.main.DataSave_Click();
+    EXPECT_EQ(t.prompter.asked.size(), 2u);
+    EXPECT_EQ(t.prompter.asked[1].text, "Fail to open file " + t.path("gone/run.DA1"));
+    EXPECT_TRUE(p.chart.DataNotSaved);
+    EXPECT_EQ(*ReadFileBytes(t.path("good.DA1")), before);
+    EXPECT_FALSE(fs::exists(t.path("gone")));
+}
+
+TEST(DataCommands, OpenLoadsTheFileAndRemembersIt) {
+    CommandProgram t;
+    Program& p = t.program;
+    fs::create_directories(t.path("runs"));
+    fs::copy_file(std::string(CHART_FIXTURES) + "/known.DA1", t.path("runs/known.DA1"));
+    p.shared.SetupModified = true;
+    t.files.openAnswers = {t.path("runs/known.DA1")};
+    p.main.DataOpen_Click();
+    ASSERT_EQ(t.files.opened.size(), 1u);
+    EXPECT_EQ(t.files.opened[0].title, "Open Data File");
+    EXPECT_EQ(t.files.opened[0].filter, "Setup Archive(*.DA1)|*.DA1");
+    EXPECT_EQ(t.files.opened[0].initialDir, t.dir.string());
+    EXPECT_EQ(p.chart.SampleCount, 3);
+    EXPECT_EQ(p.chart.DataFileName, t.path("runs/known.DA1"));
+    EXPECT_EQ(p.shared.DataDir, t.path("runs"));
+    EXPECT_EQ(p.main.window.caption(), " (" + t.path("runs/known.DA1") + ")");
+    EXPECT_TRUE(p.chart.DataFileOpened);
+    EXPECT_FALSE(p.chart.DataNotSaved);
+    EXPECT_FALSE(p.shared.SetupModified);
+    EXPECT_EQ(p.main.Panel(6).text(), "Data memory used :  0%");
+    EXPECT_TRUE(t.prompter.asked.empty());
+}
+
+TEST(DataCommands, OpenThatFailsOrIsRefusedChangesNothing) {
+    for (const char* name : {"absent.DA1", "bad-header.DA1", "empty.DA1"}) {
+        SCOPED_TRACE(name);
+        CommandProgram t;
+        Program& p = t.program;
+        if (std::string(name) == "bad-header.DA1")
+            fs::copy_file(std::string(CHART_FIXTURES) + "/bad-header.DA1", t.path(name));
+        if (std::string(name) == "empty.DA1")
+            std::ofstream(t.path(name)).flush();
+        t.recordCounting(10);
+        p.chart.DataNotSaved = false;
+        p.main.window.setCaption("Vexilo");
+        t.files.openAnswers = {t.path(name)};
+        p.main.DataOpen_Click();
+        EXPECT_EQ(p.chart.SampleCount, 10);
+        EXPECT_EQ(p.chart.DataFileName, "default.DA1");
+        EXPECT_EQ(p.shared.DataDir, t.dir.string());
+        EXPECT_EQ(p.main.window.caption(), "Vexilo");
+        EXPECT_FALSE(p.chart.DataFileOpened);
+        if (std::string(name) == "absent.DA1") {
+            ASSERT_EQ(t.prompter.asked.size(), 1u);
+            EXPECT_EQ(t.prompter.asked[0].text, "Fail to open file " + t.path(name));
+            EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
+        }
+    }
+}
+
+TEST(DataCommands, FileReadInPartIsNotTheTargetOfAPlainSave) {
+    CommandProgram t;
+    Program& p = t.program;
+    fs::copy_file(std::string(CHART_FIXTURES) + "/overflow-sample.DA1", t.path("part.DA1"));
+    const std::string original = *ReadFileBytes(t.path("part.DA1"));
+    t.files.openAnswers = {t.path("part.DA1")};
+    p.main.DataOpen_Click();
+    EXPECT_EQ(p.chart.SampleCount, 2);
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_NE(t.prompter.asked[0].text.find("line 20"), std::string::npos) << t.prompter.asked[0].text;
+    EXPECT_EQ(p.main.window.caption(), " (" + t.path("part.DA1") + ")");
+
+    t.files.saveAnswers = {std::nullopt};
+    p.main.DataSave_Click();
+    EXPECT_EQ(t.files.saved.size(), 1u); // asked for a name instead
+    EXPECT_EQ(*ReadFileBytes(t.path("part.DA1")), original);
+
+    t.files.saveAnswers = {t.path("whole.DA1")};
+    p.main.DataSave_Click();
+    p.main.DataSave_Click(); // the new file is a plain target again
+    EXPECT_EQ(t.files.saved.size(), 2u);
+}
+
+} // namespace
+} // namespace vx::test
