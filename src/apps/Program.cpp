@@ -10,9 +10,13 @@ Program::Program(const Edition& e, Services services)
     link.identity.DeviceType = e.defaultDeviceType;
     svc.port.onByte = [this](unsigned char c) { ReceiveByte(*this, c); };
     svc.port.onFailure = [this](const std::string&) { PortFailed(*this); };
+    svc.port.onOpenProblem = [this](int, OpenResult, const std::string& advice) {
+        PortOpenProblem(*this, advice);
+    };
 }
 
-MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                          const std::string& title) {
     MessageRequest req{text, title.empty() ? edition.programName : title, buttons, icon};
     MsgAnswer a = svc.prompter.ask(req);
     shared.MsgBoxAnswer = std::to_string(static_cast<int>(a));

@@ -45,6 +45,11 @@ void ProbePort(Program& p) {
 
 } // namespace
 
+void PortOpenProblem(Program& p, const std::string& advice) {
+    // The port says this once per port and reason; the search carries on with the next port.
+    p.MsgBox(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+}
+
 void Main::Timer_SearchPort_Timer() {
     LinkState& l = p_.link;
     bool searching = Panel(3).text() != "BOOT Mode" && !l.LinkUp;

@@ -213,3 +213,23 @@ TEST_F(PortSearchTest, IdentifyButtonSendsTheRequest) {
 }
 
 } // namespace vx::test
+
+namespace vx::test {
+
+TEST(PortOpenProblem, IsSaidWithItsAdviceAndTheSearchGoesOn) {
+    TestProgram t;
+    Main& m = t.program.main;
+    // The in-process port refuses silently; a real port tells the program through this callback.
+    t.port.refuse(1, OpenResult::AccessDenied);
+    t.program.link.FirstSearch = false;
+    m.Timer_SearchPort.setEnabled(true);
+    m.Timer_SearchPort.fire();
+    t.port.onOpenProblem(1, OpenResult::AccessDenied, "No permission to open COM1.");
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, "No permission to open COM1.");
+    EXPECT_EQ(m.Timer_SearchPort.interval(), 50);
+    m.Timer_SearchPort.fire();
+    EXPECT_EQ(t.program.link.CurrentPort, 2);
+}
+
+} // namespace vx::test
