@@ -144,6 +144,24 @@ TEST_F(SimDeviceTest, SpoiltRecordsAreIgnoredWithoutXon) {
     EXPECT_EQ(device.commands(), std::vector<int>{3});
 }
 
+TEST_F(SimDeviceTest, AnyBytesLeaveItWorking) {
+    std::string noise;
+    for (int i = 0; i < 256; ++i)
+        noise += static_cast<char>(i);
+    unsigned seed = 7;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += "0123456789ABCDEF:\x11"[(seed >> 16) % 18];
+    }
+    send(noise);
+    run(100);
+    send(":00000015EB");
+    const auto tokens = runTokens();
+    ASSERT_GE(tokens.size(), 2u);
+    EXPECT_EQ(tokens[tokens.size() - 2], Record(":0400001500057E40"));
+    EXPECT_EQ(tokens.back(), "<11>");
+}
+
 TEST_F(SimDeviceTest, TakesARecordOfTheLargestSize) {
     std::string body = ":7A000000";
     for (int i = 0; i < 122; ++i)

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr long long kMaxStepMs = 1000;
+
 void Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--code QX3|KMV|GRV|KRB|QX2|QXA] [--serial 0..65535]\n"
@@ -140,9 +142,11 @@ int main(int argc, char** argv) {
             if (n > 0)
                 device.fromProgram(std::string(buffer, static_cast<size_t>(n)));
         }
+        // After a stall (the process stopped, the machine suspended) the device carries on from
+        // now instead of bursting out every record it missed.
         const long long now = NowMs();
-        const auto elapsed = vx::Narrow<int>(now - last);
-        device.advance(elapsed.value_or(0));
+        const long long elapsed = now - last;
+        device.advance(elapsed >= 0 && elapsed <= kMaxStepMs ? vx::Narrow<int>(elapsed).value_or(0) : 0);
         last = now;
     }
 }
