@@ -8,9 +8,30 @@
 #include "apps/Program.h"
 #include "link/Codec.h"
 #include "link/Link.h"
-#include "support/TestProgram.h"
+#include "platform/InProcessPort.h"
 
 namespace {
+
+// Answers every box with OK and every dialog with a cancel: nothing here asks the user.
+struct QuietPrompter : vx::Prompter {
+    vx::MsgAnswer ask(const vx::MessageRequest&) override { return vx::MsgAnswer::Ok; }
+};
+struct NoFiles : vx::FileDialogs {
+    std::optional<std::string> openFile(const vx::FileRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const vx::FileRequest&) override { return std::nullopt; }
+};
+struct NoColours : vx::ColourDialog {
+    std::optional<vx::Colour> chooseColour(vx::Colour) override { return std::nullopt; }
+};
+
+struct BenchProgram {
+    vx::InProcessPort port;
+    QuietPrompter prompter;
+    NoFiles files;
+    NoColours colours;
+    vx::SystemClock clock;
+    vx::Program program{vx::ThirdGenerationEdition(), vx::Services{port, prompter, files, colours, clock}};
+};
 
 constexpr double kLineBytesPerSecond = 5760; // 57600 baud, ten bits a byte
 
@@ -41,7 +62,7 @@ std::string OneSecondOfTraffic(const std::string& code) {
 }
 
 void ReceiveTraffic(benchmark::State& state, const std::string& code, bool serviceVisible) {
-    vx::test::TestProgram t;
+    BenchProgram t;
     vx::Program& p = t.program;
     p.link.LinkUp = true;
     p.link.identity.DeviceType = code;

@@ -14,8 +14,10 @@ bool ValidPort(int n) {
     return n >= 1 && n <= kLastPort;
 }
 
+// The panel keeps its short text; its tooltip says which device path the number stands for.
 void ShowPort(Program& p, int n) {
     p.main.Panel(1).setText("COM:" + NumberText(n));
+    p.main.Panel(1).setTooltip(p.svc.port.describe(n));
 }
 
 // Opens COM<n>; panel 1 names the port only once it really is open.

@@ -66,6 +66,7 @@ TEST_F(PortSearchTest, SavedPortFirstThenOnwardThenNoDevice) {
     EXPECT_TRUE(t.port.isOpen());
     EXPECT_EQ(t.port.portNumber(), 5);
     EXPECT_EQ(m().Panel(1).text(), "COM: 5");
+    EXPECT_EQ(m().Panel(1).tooltip(), "COM5");
     // Each opened port was asked to identify itself.
     EXPECT_NE(t.port.written.find(":00000012EE\x11"), std::string::npos);
 }
