@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "forms/Fields.h"
+#include "main/About.h"
+#include "main/Saisie_Code.h"
+#include "platform/WindowHost.h"
 
 namespace vx {
 
@@ -114,6 +117,10 @@ public:
     // Level menu choice read by the level-code dialog.
     int RequestedLevel = 0;
 
+    // The dialogs this window opens: the level-code dialog and the About box.
+    Saisie_Code SaisieCode;
+    vx::About F_About;
+
     // Window geometry. The client area was declared 1024 by 800 units when the program started;
     // a unit keeps the size on screen it had then, so W and H follow the window.
     bool minimised = false;
@@ -184,15 +191,31 @@ public:
     void Boutton_Frame_Click();
     void Identifie_Click();
 
+    // Status panels 7 and 8: today's date and the time of day, from the program's clock.
+    void UpdateClockPanels();
+
     // Set by the skin to close the main window (File > Exit); the close runs Form_Unload.
     std::function<void()> onCloseRequest;
     bool unloaded() const { return unloaded_; }
 
 private:
+    void SetDesignGeometry();
+    void RequestOuterSize(double widthPx, double heightPx);
+    void SetOuterSize(double widthPx, double heightPx);
+    void ShowParsedChannel(int channel);
+    void ChooseOfflineDevice(MenuItem& item, const std::string& deviceType);
+    void ShowWindow(WindowId id, bool modal);
+    void WriteQuickSetting(int address, int byte);
+    void ChooseLevel(int level);
+    void FormatDisplayFields(std::array<bool, 19>& changed);
+
     Program& p_;
     std::unordered_map<const Control*, UnitRect> geometry_;
     bool unloaded_ = false;
 };
+
+// Splits a list of names at ","; an empty name stays an empty entry.
+std::vector<std::string> SplitNames(const std::string& text);
 
 // " 1h  2mn  5s": the device's usage time as status panel 5 shows it.
 std::string FormatDuration(long seconds);

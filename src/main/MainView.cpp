@@ -1,13 +1,471 @@
-// Main window widgets (placeholder until the full window lands).
+// The main window's widgets: menus, toolbar, live panel, lamps, chart area and status bar, each bound
+// to its field of the Main form model; and the host of the secondary windows.
 #include "main/MainView.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
 #include "apps/Program.h"
+#include "forms/FieldBindingView.h"
+#include "main/AboutView.h"
+#include "main/Saisie_CodeView.h"
+
+#if __has_include("chart/ChartView.h")
+#include "chart/ChartView.h"
+#define VEXILO_HAVE_CHART_VIEW 1
+#endif
+#if __has_include("setup/VexiSetupView.h")
+#include "setup/VexiSetupView.h"
+#define VEXILO_HAVE_SETUP_VIEW 1
+#endif
+#if __has_include("service/HyperUserView.h")
+#include "service/HyperUserView.h"
+#define VEXILO_HAVE_SERVICE_VIEW 1
+#endif
 
 namespace vx {
 
-MainView::MainView(Program& program, QWidget* parent) : QMainWindow(parent), p_(program) {
-    setWindowTitle(QString::fromStdString(p_.main.window.caption()));
-    resize(1200, 700);
+namespace {
+
+QFont Font(const char* family, double points, bool bold) {
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    // Where the family is missing, the system's nearest face stands in.
+    f.setStyleHint(QFont::SansSerif, QFont::PreferMatch);
+    return f;
+}
+
+// Gives a widget the colours its field was created with: the bindings follow later changes.
+void Paint(QWidget* w, const Control& f, bool back = true) {
+    QPalette pal = w->palette();
+    if (back) {
+        pal.setColor(QPalette::Window, ToQColor(f.backColour()));
+        pal.setColor(QPalette::Base, ToQColor(f.backColour()));
+        pal.setColor(QPalette::Button, ToQColor(f.backColour()));
+        w->setAutoFillBackground(true);
+    }
+    pal.setColor(QPalette::WindowText, ToQColor(f.foreColour()));
+    pal.setColor(QPalette::Text, ToQColor(f.foreColour()));
+    pal.setColor(QPalette::ButtonText, ToQColor(f.foreColour()));
+    w->setPalette(pal);
+}
+
+// A value display or a lamp: its back colour and one text, drawn centred across its width; a
+// display also centres it vertically, a lamp draws it near its top.
+class PictureView : public QWidget {
+public:
+    PictureView(Picture& field, bool lamp, QWidget* parent) : QWidget(parent), field_(field), lamp_(lamp) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        BindControl(this, field);
+        auto mirror = field.observer;
+        QPointer<QWidget> guard(this);
+        field.observer = [mirror, guard] {
+            if (mirror)
+                mirror();
+            if (guard)
+                guard->update();
+        };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), ToQColor(field_.backColour()));
+        painter.setPen(ToQColor(field_.textColour()));
+        painter.setFont(font());
+        QString text = ToQt(field_.drawnText());
+        if (lamp_) {
+            QRect r = rect().adjusted(0, 3, 0, 0);
+            painter.drawText(r, Qt::AlignHCenter | Qt::AlignTop, text);
+        } else {
+            painter.drawText(rect(), Qt::AlignCenter, text);
+        }
+    }
+
+private:
+    Picture& field_;
+    bool lamp_;
+};
+
+// The toolbar's images, drawn rather than loaded: each record button has a grey twin at index + 1.
+QIcon ToolbarImage(int index) {
+    if (index <= 0)
+        return QIcon();
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    bool grey = index == 6 || index == 8 || index == 10;
+    QColor ink = grey ? QColor(150, 150, 150) : QColor(30, 30, 30);
+    switch (index) {
+    case 1: // open: a folder
+        g.setBrush(QColor(230, 190, 60));
+        g.setPen(ink);
+        g.drawRect(2, 6, 16, 11);
+        g.drawRect(2, 4, 7, 3);
+        break;
+    case 2: // save: a disk
+        g.setBrush(QColor(60, 100, 200));
+        g.setPen(ink);
+        g.drawRect(3, 3, 14, 14);
+        g.fillRect(6, 3, 8, 5, Qt::white);
+        break;
+    case 3: // setup: a wrench-like cross
+        g.setPen(QPen(ink, 3));
+        g.drawLine(4, 16, 16, 4);
+        g.drawEllipse(QPoint(15, 5), 3, 3);
+        break;
+    case 4: // firmware: a chip
+        g.setBrush(QColor(40, 40, 40));
+        g.setPen(ink);
+        g.drawRect(5, 5, 10, 10);
+        for (int i = 6; i <= 14; i += 4) {
+            g.drawLine(i, 2, i, 5);
+            g.drawLine(i, 15, i, 18);
+        }
+        break;
+    case 5:
+    case 6: // record
+        g.setBrush(grey ? ink : QColor(220, 30, 30));
+        g.setPen(Qt::NoPen);
+        g.drawEllipse(QPoint(10, 10), 6, 6);
+        break;
+    case 7:
+    case 8: // pause
+        g.fillRect(5, 4, 4, 12, ink);
+        g.fillRect(11, 4, 4, 12, ink);
+        break;
+    default: // stop
+        g.fillRect(5, 5, 10, 10, ink);
+        break;
+    }
+    return QIcon(pm);
+}
+
+// A stand-in for a window whose own view is not part of this program yet.
+QDialog* Placeholder(const QString& title, QWidget* parent) {
+    auto* d = new QDialog(parent);
+    d->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(d);
+    layout->addWidget(new QLabel(title, d));
+    d->resize(320, 120);
+    return d;
+}
+
+} // namespace
+
+// ---- Secondary windows ----
+
+QWidget* MainWindowHost::create(WindowId id) {
+    switch (id) {
+    case WindowId::LevelCode:
+        return new Saisie_CodeView(p_, p_.main.SaisieCode, &view_);
+    case WindowId::About:
+        return new AboutView(p_.main.F_About, &view_);
+    case WindowId::Setup:
+#ifdef VEXILO_HAVE_SETUP_VIEW
+        return new VexiSetupView(p_, &view_);
+#else
+        return Placeholder(QStringLiteral("SETUP"), &view_);
+#endif
+    case WindowId::Service:
+#ifdef VEXILO_HAVE_SERVICE_VIEW
+        return new HyperUserView(p_, &view_);
+#else
+        return Placeholder(QStringLiteral("Service"), &view_);
+#endif
+    case WindowId::Firmware:
+        return Placeholder(QStringLiteral("Load Firmware"), &view_);
+    }
+    return nullptr;
+}
+
+QWidget* MainWindowHost::window(WindowId id) const {
+    auto it = open_.find(id);
+    return it == open_.end() ? nullptr : it->second.data();
+}
+
+void MainWindowHost::show(WindowId id, bool modal) {
+    QPointer<QWidget> w = window(id);
+    if (!w) {
+        w = create(id);
+        if (!w)
+            return;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        open_[id] = w;
+    }
+    auto* dialog = qobject_cast<QDialog*>(w.data());
+    if (modal && dialog) {
+        dialog->exec();
+        // A modal window is finished once exec returns, however it was closed.
+        if (window(id) == dialog)
+            close(id);
+    } else {
+        w->show();
+        w->raise();
+    }
+}
+
+void MainWindowHost::hide(WindowId id) {
+    if (QWidget* w = window(id))
+        w->hide();
+}
+
+void MainWindowHost::close(WindowId id) {
+    QPointer<QWidget> w = window(id);
+    open_.erase(id);
+    if (!w)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible())
+        dialog->done(0);
+    w->close();
+}
+
+// ---- Main window ----
+
+MainView::MainView(Program& program, QWidget* parent)
+    : QMainWindow(parent), p_(program), host_(program, *this) {
+    Main& m = p_.main;
+    p_.svc.windows = &host_;
+
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+
+    BuildMenus();
+    BuildPanel();
+    BuildToolbar();
+    BuildStatusBar();
+
+    BindTimer(this, m.Timer1);
+    BindTimer(this, m.Timer2);
+    BindTimer(this, m.Timer_SearchPort);
+
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] { p_.main.UpdateClockPanels(); });
+    clock->start(1000);
+    m.UpdateClockPanels();
+
+    QPointer<MainView> guard(this);
+    m.window.observer = [guard, &m] {
+        if (guard && guard->windowTitle() != ToQt(m.window.caption()))
+            guard->setWindowTitle(ToQt(m.window.caption()));
+    };
+    setWindowTitle(ToQt(m.window.caption()));
+
+    m.onResizeRequest = [guard](int w, int h) {
+        if (!guard)
+            return;
+        QSize frame = guard->frameGeometry().size() - guard->size();
+        guard->resize(std::max(1, w - frame.width()), std::max(1, h - frame.height()));
+    };
+    m.onCloseRequest = [guard] {
+        if (guard)
+            guard->close();
+    };
+    // The window manager keeps the window at or above the minimum; the layout checks it again.
+    setMinimumSize(m.minWidthPx, m.minHeightPx);
+    resize(static_cast<int>(m.outerWidthPx), static_cast<int>(m.outerHeightPx));
+}
+
+MainView::~MainView() {
+    Main& m = p_.main;
+    m.onResizeRequest = nullptr;
+    m.onCloseRequest = nullptr;
+    m.window.observer = nullptr;
+    if (p_.svc.windows == &host_)
+        p_.svc.windows = nullptr;
+}
+
+void MainView::BuildMenus() {
+    Main& m = p_.main;
+    auto item = [this](QMenu* menu, MenuItem& field, bool checkable = false) {
+        auto* a = new QAction(this);
+        a->setCheckable(checkable);
+        BindMenuItem(a, field);
+        menu->addAction(a);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(ToQt(m.MenuFile.caption()));
+    item(file, m.DataNew);
+    item(file, m.DataOpen);
+    item(file, m.DataSave);
+    item(file, m.DataSaveAs);
+    file->addSeparator();
+    item(file, m.Vexilo_OffLine, true);
+    item(file, m.Kalto_OffLine, true);
+    item(file, m.GRV_OffLine, true);
+    file->addSeparator();
+    item(file, m.Exit);
+
+    QMenu* tools = menuBar()->addMenu(ToQt(m.MenuTools.caption()));
+    item(tools, m.MenuSetup);
+    QMenu* level = tools->addMenu(ToQt(m.Niveau.caption()));
+    item(level, m.NiveauBasic);
+    item(level, m.NiveauNormal);
+    item(level, m.NiveauExpert);
+    item(level, m.NiveauHyperUser);
+    item(tools, m.Firmware);
+
+    // The About menu has no items: choosing it opens the box.
+    auto* about = new QAction(this);
+    BindMenuItem(about, m.About);
+    menuBar()->addAction(about);
+}
+
+void MainView::BuildToolbar() {
+    Main& m = p_.main;
+    auto* bar = new QToolBar(client_);
+    bar->setMovable(false);
+    bar->setIconSize(QSize(20, 20));
+    BindControl(bar, m.ToolbarArea);
+    for (int n = 1; n <= 8; ++n) {
+        ToolbarButton& b = m.ToolbarButtonAt(n);
+        if (b.key.empty()) {
+            bar->addSeparator();
+            continue;
+        }
+        auto* a = new QAction(this);
+        BindToolbarButton(a, b, ToolbarImage);
+        bar->addAction(a);
+    }
+    // The time base list sits over the toolbar's right part.
+    auto* timeBase = new QComboBox(client_);
+    timeBase->setEditable(true);
+    BindListBox(timeBase, m.TimeBase);
+    timeBase->raise();
+}
+
+void MainView::BuildPanel() {
+    Main& m = p_.main;
+    QFont large = Font("Comic Sans MS", 39.75, true);
+    QFont medium = Font("Comic Sans MS", 21.75, true);
+    QFont caption = Font("Arial", 9.75, true);
+    QFont lampOk = Font("Arial", 9.75, false);
+
+    // Created bottom-up: what is made later lies on top (captions over the foot of their displays,
+    // buttons and boxes inside the captions, red lamps over green ones).
+    auto* chartArea =
+#ifdef VEXILO_HAVE_CHART_VIEW
+        new ChartView(p_, client_);
+#else
+        new QWidget(client_);
+#endif
+    BindControl(chartArea, m.Oscillo);
+    chartArea->setAutoFillBackground(true);
+    auto* zoom = new QWidget(client_);
+    BindControl(zoom, m.Ctrl_Zoom);
+
+    for (size_t k = 0; k < 18; ++k) {
+        auto* d = new PictureView(m.Display[k], false, client_);
+        d->setFont(k < 4 ? large : medium);
+        displays_[k] = d;
+    }
+    for (size_t k = 0; k < 18; ++k) {
+        auto* c = new QLabel(client_);
+        c->setFont(caption);
+        c->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        BindLabel(c, m.DisplayLabel[k]);
+        Paint(c, m.DisplayLabel[k]);
+        captions_[k] = c;
+    }
+    for (size_t k = 0; k < 5; ++k) {
+        auto* o = new QRadioButton(client_);
+        BindOptionButton(o, m.OptionChOscillo[k]);
+        Paint(o, m.OptionChOscillo[k]);
+        auto* box = new QCheckBox(client_);
+        BindCheckBox(box, m.ShowCanal[k]);
+        Paint(box, m.ShowCanal[k]);
+    }
+    for (Label& v : m.ValCurseur) {
+        auto* l = new QLabel(client_);
+        l->setFont(caption);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        BindLabel(l, v);
+        Paint(l, v);
+    }
+    auto* cursorTime = new QLabel(client_);
+    cursorTime->setFont(Font("Arial", 8.25, false));
+    BindLabel(cursorTime, m.WCuseur);
+    Paint(cursorTime, m.WCuseur);
+
+    for (size_t i = 0; i < 9; ++i) {
+        auto* g = new PictureView(m.Alarme_DiagVert[i], true, client_);
+        g->setFont(lampOk);
+    }
+    for (size_t i = 0; i < 9; ++i) {
+        auto* r = new PictureView(m.Alarme_DiagRouge[i], true, client_);
+        r->setFont(caption);
+    }
+    for (Button* b : {&m.SearchPort, &m.Identifie, &m.Boutton_Frame}) {
+        auto* w = new QPushButton(client_);
+        w->setFont(caption);
+        BindButton(w, *b);
+    }
+    QFont narrow = Font("Arial Narrow", 9, false);
+    for (ListBox* list : {&m.Combo_Channel, &m.Combo_TypeCarburant, &m.Combo_Luminosité}) {
+        auto* c = new QComboBox(client_);
+        c->setFont(narrow);
+        BindListBox(c, *list);
+    }
+}
+
+void MainView::BuildStatusBar() {
+    Main& m = p_.main;
+    auto* bar = new QWidget(client_);
+    BindControl(bar, m.StatusBarArea);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(2);
+    const int stretch[8] = {1, 1, 4, 2, 2, 2, 1, 1};
+    for (int n = 1; n <= 8; ++n) {
+        auto* panel = new QLabel(bar);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        BindStatusPanel(panel, m.Panel(n));
+        layout->addWidget(panel, stretch[n - 1]);
+        panels_[static_cast<size_t>(n - 1)] = panel;
+    }
+    bar->raise();
+}
+
+void MainView::ReportSize() {
+    QSize outer = frameGeometry().size();
+    QSize inner = client_->size();
+    p_.main.WindowResized(outer.width(), outer.height(), inner.width(), inner.height(),
+                          (windowState() & Qt::WindowMinimized) != 0);
+}
+
+void MainView::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ReportSize();
+}
+
+void MainView::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        ReportSize();
+}
+
+void MainView::closeEvent(QCloseEvent* event) {
+    // The exit never cancels the closing.
+    p_.main.Form_Unload();
+    event->accept();
 }
 
 } // namespace vx

@@ -1,0 +1,23 @@
+// The About box's widgets: a drawn backdrop and the release notes.
+#pragma once
+
+#include <QDialog>
+
+namespace vx {
+
+class About;
+
+class AboutView : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutView(About& form, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void done(int result) override;
+
+private:
+    About& form_;
+};
+
+} // namespace vx

@@ -1,0 +1,168 @@
+// The main window's layout: the live panel fitted to the window's width, the chart to the height left
+// below it, all in the window's logical units.
+#include <algorithm>
+#include <cmath>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "chart/Chart.h"
+#include "main/Main.h"
+
+namespace vx {
+
+void Main::WindowResized(double outerWidthPixels, double outerHeightPixels, double clientWidthPixels,
+                         double clientHeightPixels, bool isMinimised) {
+    minimised = isMinimised;
+    if (!isMinimised) {
+        outerWidthPx = outerWidthPixels;
+        outerHeightPx = outerHeightPixels;
+        clientWidthPx = clientWidthPixels;
+        clientHeightPx = clientHeightPixels;
+        frameWidthPx = std::max(0.0, outerWidthPixels - clientWidthPixels);
+        frameHeightPx = std::max(0.0, outerHeightPixels - clientHeightPixels);
+    }
+    Form_Resize();
+}
+
+void Main::RequestOuterSize(double widthPx, double heightPx) {
+    SetOuterSize(widthPx, heightPx);
+    Form_Resize();
+}
+
+void Main::SetOuterSize(double widthPx, double heightPx) {
+    outerWidthPx = widthPx;
+    outerHeightPx = heightPx;
+    clientWidthPx = std::max(0.0, widthPx - frameWidthPx);
+    clientHeightPx = std::max(0.0, heightPx - frameHeightPx);
+    if (onResizeRequest)
+        onResizeRequest(Saturate<int>(RoundHalfEven(widthPx)), Saturate<int>(RoundHalfEven(heightPx)));
+}
+
+void Main::Form_Resize() {
+    // 1. A minimised window keeps its layout until it is restored.
+    if (minimised)
+        return;
+    // 2. Minimum size; the layout goes on for the enlarged window.
+    if (outerWidthPx < minWidthPx)
+        SetOuterSize(minWidthPx, outerHeightPx);
+    if (outerHeightPx < minHeightPx)
+        SetOuterSize(outerWidthPx, minHeightPx);
+
+    const double W = clientWidthPx * unitsPerPixelX;
+    const double H = clientHeightPx * unitsPerPixelY;
+    auto G = [this](const Control& c) -> UnitRect& { return Geometry(c); };
+    // A window too small for the panel gives empty controls, never negative sizes.
+    auto nonNeg = [](double v) { return std::max(0.0, v); };
+    const double L = G(Alarme_DiagVert[0]).width;
+
+    // 3.
+    const double w1 = nonNeg((W - 70 - L) / 4);
+    for (size_t k = 0; k < 4; ++k) {
+        G(Display[k]).width = w1;
+        Display[k].scaleWidth = w1;
+        G(DisplayLabel[k]).width = w1;
+    }
+    // 4.
+    G(Display[0]).left = 10;
+    G(Display[2]).left = 10;
+    G(Display[1]).left = G(Display[0]).width + 20;
+    G(Display[3]).left = G(Display[2]).width + 20;
+    // 5.
+    const double w2 = nonNeg((W - 70 - L) / 6);
+    for (size_t k = 4; k <= 12; ++k) {
+        G(Display[k]).width = w2;
+        Display[k].scaleWidth = w2;
+        G(DisplayLabel[k]).width = w2;
+    }
+    // 6.
+    ListBox* lists[3] = {&Combo_Channel, &Combo_TypeCarburant, &Combo_Luminosité};
+    if (p_.link.identity.DeviceType == "KMV") {
+        for (size_t i = 0; i < 3; ++i) {
+            size_t k = 10 + i;
+            G(DisplayLabel[k]).width = nonNeg(G(Display[k]).width - 19);
+            G(*lists[i]).width = G(Display[k]).width;
+            G(*lists[i]).top = G(DisplayLabel[k]).top;
+            lists[i]->setVisible(true);
+        }
+    } else {
+        for (ListBox* list : lists)
+            list->setVisible(false);
+    }
+    // 7.
+    const double left4 = 2 * G(Display[0]).width + 30;
+    const double w4 = G(Display[4]).width;
+    G(Display[4]).left = left4;
+    G(Display[5]).left = left4 + w4 + 10;
+    G(Display[6]).left = left4 + 2 * (w4 + 10);
+    for (size_t k = 7; k <= 12; ++k)
+        G(Display[k]).left = G(Display[4 + (k - 4) % 3]).left;
+    for (size_t k = 4; k <= 12; ++k)
+        G(DisplayLabel[k]).left = G(Display[k]).left;
+    for (size_t i = 0; i < 3; ++i)
+        G(*lists[i]).left = G(Display[10 + i]).left;
+    // 8.
+    for (size_t k = 0; k <= 4; ++k) {
+        UnitRect& cap = G(DisplayLabel[k]);
+        cap.left = G(Display[k]).left;
+        UnitRect& opt = G(OptionChOscillo[k]);
+        opt.top = cap.top + std::floor((cap.height - opt.height) / 2);
+        opt.left = cap.left + cap.width - opt.width - 5;
+        UnitRect& cur = G(ValCurseur[k]);
+        cur.top = cap.top;
+        cur.left = opt.left - cur.width - 5;
+    }
+    // 9.
+    const double lampLeft = G(Display[6]).left + G(Display[6]).width + 10;
+    for (size_t i = 0; i < 9; ++i) {
+        G(Alarme_DiagVert[i]).left = lampLeft;
+        G(Alarme_DiagRouge[i]).left = lampLeft;
+        G(Alarme_DiagRouge[i]).width = G(Alarme_DiagVert[i]).width;
+    }
+    // 10.
+    G(SearchPort).left = G(Alarme_DiagVert[0]).left;
+    G(Identifie).left = G(SearchPort).left;
+    G(Boutton_Frame).left = G(SearchPort).left;
+    // 11.
+    G(Display[13]).top = G(Oscillo).top;
+    for (size_t k = 13; k <= 17; ++k) {
+        G(DisplayLabel[k]).top = G(Display[k]).top + G(Display[k]).height - 4;
+        if (k < 17)
+            G(Display[k + 1]).top = G(DisplayLabel[k]).top + G(DisplayLabel[k]).height;
+    }
+    // 12.
+    for (size_t k = 13; k <= 17; ++k) {
+        UnitRect& d = G(Display[k]);
+        d.left = G(Alarme_DiagVert[0]).left + L - d.width;
+        UnitRect& cap = G(DisplayLabel[k]);
+        cap.left = d.left;
+        UnitRect& box = G(ShowCanal[k - 13]);
+        box.top = cap.top + std::floor((cap.height - box.height) / 2);
+        box.left = cap.left + cap.width - box.width - 5;
+        UnitRect& cur = G(ValCurseur[k - 8]);
+        cur.top = cap.top;
+        cur.left = box.left - cur.width - 5;
+    }
+    // 13.
+    UnitRect& osc = G(Oscillo);
+    osc.left = G(Display[0]).left;
+    osc.width = nonNeg(G(Display[13]).left - 10 - osc.left);
+    osc.height = nonNeg(H - 10 - G(StatusBarArea).height - osc.top - G(Ctrl_Zoom).height);
+    UnitRect& zoom = G(Ctrl_Zoom);
+    zoom.left = osc.left;
+    zoom.top = osc.top + osc.height;
+    zoom.width = osc.width;
+    // The toolbar and the status bar are docked to the window's edges.
+    G(ToolbarArea).width = W;
+    G(StatusBarArea).width = W;
+    G(StatusBarArea).top = nonNeg(H - G(StatusBarArea).height);
+    ApplyGeometry();
+
+    // 14.
+    UpdateZoomBand(p_);
+    DrawChartAxes(p_);
+    RedrawTraces(p_);
+    // 15.
+    RefreshAll = true;
+}
+
+} // namespace vx

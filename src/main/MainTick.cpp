@@ -1,0 +1,206 @@
+// The monitor tick: link watchdog, keep-alive byte, the live displays and the diagnostic lamps, and
+// the texts of the usage time and of the A/F caption.
+#include <cstdint>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+#include "main/Main.h"
+
+namespace vx {
+
+namespace {
+
+constexpr Colour kFresh = 0xF800;    // green
+constexpr Colour kStale = 0xFFFF;    // yellow
+constexpr Colour kNoLink = 0xA0A0A0; // grey
+
+std::string Fixed(int value, int decimals, bool isSigned = false) {
+    return FormatFixedOf(static_cast<std::int32_t>(value), isSigned, decimals);
+}
+
+const char* ShownChannelName(int index) {
+    static const char* const names[] = {"Richness",  "Lambda",    "O2",        "A/F",
+                                        "mV",        "Vin",       "Channel 1", "Channel 2",
+                                        "Channel 3", "Channel 4", "Ubat",      "Used Time"};
+    return index >= 0 && index < 12 ? names[index] : "";
+}
+
+// Only the two fuels the display knows have a name; anything else shows nothing rather than a
+// leftover text.
+const char* FuelName(int code) {
+    switch (code) {
+    case 0:
+        return "Gasoline";
+    case 1:
+        return "Diesel";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+void Main::FormatDisplayFields(std::array<bool, 19>& changed) {
+    const LiveValues& v = p_.link.live;
+    const std::string& type = p_.link.identity.DeviceType;
+    const auto& channels = p_.config.ChannelTable;
+    auto set = [&](size_t k, std::string text) {
+        if (DisplayText[k] != text) {
+            DisplayText[k] = std::move(text);
+            changed[k] = true;
+        }
+    };
+
+    if (type == "QX3" || type == "KMV") {
+        set(0, Fixed(v.LiveVout, 0));
+        set(1, Fixed(v.LiveRichness, 3));
+        set(2, Fixed(v.LiveLambda, 3));
+        set(3, Fixed(v.LiveO2, 2, true));
+        set(4, Fixed(v.LiveAfr, 2));
+        set(7, Fixed(v.LiveBatteryVoltage, 1));
+    } else if (type == "GRV") {
+        set(0, Fixed(v.LiveVout, 1));
+        set(1, Fixed(v.LiveRichness, 1));
+        set(2, Fixed(v.LiveLambda, 1));
+        set(3, Fixed(v.LiveO2, 0, true));
+        set(4, Fixed(v.LiveAfr, 0));
+        set(7, Fixed(v.LiveBatteryVoltage, 1));
+    }
+
+    if (type != "KMV") {
+        set(5, Fixed(v.LiveProbeTemp, 0));
+        set(6, Fixed(v.LiveHeaterCurrent, 1));
+        set(8, Fixed(v.LiveHeaterVoltage, 1));
+        set(9, v.LiveHeaterPwm < 2 ? std::string("Off") : Fixed(v.LiveHeaterPwm, 0));
+        set(10, Fixed(v.LiveVgnd, 0));
+        set(11, Fixed(v.LiveVs, 0));
+        set(12, Fixed(v.LiveSlewRate, 0));
+    } else {
+        set(5, Fixed(v.LiveVin, 0));
+        set(6, Fixed(v.LiveVlux, 0));
+        std::string ch5 = Fixed(v.LiveChannel[4], channels[5].Dec);
+        if (DisplayText[8] != ch5) {
+            DisplayText[17] = ch5;
+            changed[17] = true;
+        }
+        set(8, ch5);
+        set(9, Fixed(v.LiveKlux, 1));
+        set(10, ShownChannelName(v.LiveShownChannel));
+        set(11, FuelName(v.LiveFuelType));
+        set(12, v.LiveBrightness == 0 ? std::string("Auto") : Fixed(v.LiveBrightness, 0));
+    }
+
+    for (size_t ch = 1; ch <= 4; ++ch)
+        set(12 + ch, Fixed(v.LiveChannel[ch - 1], channels[ch].Dec));
+}
+
+void Main::Timer1_Timer() {
+    LinkState& l = p_.link;
+    HyperUser& h = p_.hyper;
+
+    // 1. Link watchdog: the fifth tick without a received character, and every tick after it until
+    // the receiver resets the count, drops the link and asks again who is there.
+    if (l.LinkSilenceCount < 4) {
+        ++l.LinkSilenceCount;
+    } else {
+        if (Panel(3).text() != "BOOT Mode")
+            Panel(3).setText("No module found (timeout)");
+        l.LinkUp = false;
+        l.FrameIdle = true;
+        l.LinkSeen = false;
+        l.ring.SendReadIndex = l.ring.SendWriteIndex;
+        Panel(2).setText("Link OFF");
+        Vexilo_OffLine.setEnabled(true);
+        Kalto_OffLine.setEnabled(true);
+        SendIdentify(p_);
+    }
+
+    // 2. Keep-alive: an XON tells the device we are still listening.
+    if (p_.svc.port.isOpen() && l.LinkUp && QueueIsEmpty(p_)) {
+        if (!p_.svc.port.write(std::string(1, '\x11'))) {
+            PortFailed(p_);
+            return;
+        }
+    }
+
+    // 3.
+    if (h.isVisible()) {
+        h.DEBUG_RX.setText(l.RxPrevFrameText);
+        if (h.isVisible())
+            h.DEBUG_TX.setText(l.LastSentRecord);
+    }
+
+    // 4.
+    std::array<bool, 19> changed{};
+    if (RefreshAll) {
+        RefreshAll = false;
+        changed.fill(true);
+    }
+
+    // 5.
+    FormatDisplayFields(changed);
+
+    // 6. Colours: a display is cleared and drawn only when its text or its colour changed.
+    for (size_t k = 0; k < 18; ++k) {
+        Picture& d = Display[k];
+        Colour before = d.textColour();
+        Colour colour = kNoLink;
+        if (l.LinkSeen) {
+            if (l.DataFresh) {
+                colour = kFresh;
+            } else {
+                colour = kStale;
+                if (l.Running)
+                    SendStartStream(p_);
+            }
+        }
+        if (colour != before)
+            changed[k] = true;
+        if (changed[k])
+            d.redraw(DisplayText[k], colour);
+    }
+
+    // 7.
+    if (h.isVisible()) {
+        h.W_DIAG.setText(NumberText(l.live.DiagBits));
+        h.CNTErrCAN.setText(NumberText(l.live.CanErrorCount));
+    }
+
+    // 8. Lamps: bit i of the diagnostics for lamps 0 to 7, any CAN diagnostic for lamp 8.
+    for (size_t i = 0; i < 9; ++i) {
+        bool on = i < 8 ? ((l.live.DiagBits >> i) & 1) != 0 : l.live.CanDiagBits != 0;
+        Alarme_DiagRouge[i].setVisible(on);
+        Alarme_DiagVert[i].setVisible(!on);
+        Alarme_DiagVert[i].redraw(i < DiagNamesOk.size() ? DiagNamesOk[i] : std::string(), colours::Black);
+        Alarme_DiagRouge[i].redraw(i < DiagNamesErr.size() ? DiagNamesErr[i] : std::string(), colours::Black);
+    }
+
+    // 9.
+    if (h.isVisible()) {
+        for (size_t i = 0; i < 6; ++i)
+            h.DiagCan[i].setValue((l.live.CanDiagBits >> i) & 1);
+        h.Check5.setValue(0);
+    }
+
+    // 10.
+    l.DataFresh = false;
+}
+
+std::string FormatDuration(long seconds) {
+    if (seconds < 0)
+        seconds = 0;
+    long hours = seconds / 3600;
+    seconds %= 3600;
+    long minutes = seconds / 60;
+    seconds %= 60;
+    return NumberText(static_cast<double>(hours)) + "h " + Fixed(static_cast<int>(minutes), 0) + "mn " +
+           Fixed(static_cast<int>(seconds), 0) + "s";
+}
+
+void Main::UpdateAfLabel() {
+    DisplayLabel[4].setCaption("A/F (St:" + NumberText(p_.shared.StoichRatio) + " )");
+}
+
+} // namespace vx

@@ -1,0 +1,119 @@
+// The main window's layout arithmetic in logical units.
+#include "MainFixture.h"
+
+#include <cmath>
+
+namespace vx::test {
+namespace {
+
+using LayoutTest = MainTest;
+
+// Client size in pixels whose width is exactly 1024 units at the start-up scale.
+constexpr double kClientW = 935, kClientH = 744;
+
+TEST_F(LayoutTest, WidthsAndLeftsAtTheDeclaredWidth) {
+    m.Geometry(m.Alarme_DiagVert[0]).width = 100;
+    m.WindowResized(kClientW, kClientH, kClientW, kClientH, false);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[0]).width, 213.5);
+    EXPECT_DOUBLE_EQ(m.Display[0].scaleWidth, 213.5);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.DisplayLabel[3]).width, 213.5);
+    EXPECT_NEAR(m.Geometry(m.Display[4]).width, 142.0 + 1.0 / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[1]).left, 233.5);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[4]).left, 457);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[10]).left, 457);
+    EXPECT_NEAR(m.Geometry(m.Display[12]).left, 457 + 2 * (142.0 + 1.0 / 3 + 10), 1e-9);
+    EXPECT_NEAR(m.Geometry(m.Alarme_DiagVert[0]).left, 914, 1e-9);
+    EXPECT_NEAR(m.Geometry(m.Alarme_DiagRouge[8]).left, 914, 1e-9);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Alarme_DiagRouge[8]).width, m.Geometry(m.Alarme_DiagVert[8]).width);
+    EXPECT_NEAR(m.Geometry(m.SearchPort).left, 914, 1e-9);
+    // The lamps' right edge lies 10 units inside the window.
+    EXPECT_NEAR(m.Geometry(m.Alarme_DiagVert[0]).left + 100, 1024 - 10, 1e-9);
+    // The small displays are right-aligned with the lamps.
+    EXPECT_NEAR(m.Geometry(m.Display[15]).left + m.Geometry(m.Display[15]).width, 1014, 1e-9);
+    EXPECT_TRUE(m.RefreshAll);
+}
+
+TEST_F(LayoutTest, ButtonsAndCursorBoxesSitInTheirCaptions) {
+    m.WindowResized(1200, 800, 1200, 780, false);
+    const UnitRect& cap = m.Geometry(m.DisplayLabel[1]);
+    const UnitRect& opt = m.Geometry(m.OptionChOscillo[1]);
+    EXPECT_DOUBLE_EQ(opt.left, cap.left + cap.width - opt.width - 5);
+    EXPECT_DOUBLE_EQ(opt.top, cap.top + std::floor((cap.height - opt.height) / 2));
+    EXPECT_DOUBLE_EQ(m.Geometry(m.ValCurseur[1]).left, opt.left - m.Geometry(m.ValCurseur[1]).width - 5);
+
+    const UnitRect& cap14 = m.Geometry(m.DisplayLabel[14]);
+    const UnitRect& d14 = m.Geometry(m.Display[14]);
+    EXPECT_DOUBLE_EQ(cap14.top, d14.top + d14.height - 4);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[15]).top, cap14.top + cap14.height);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[13]).top, m.Geometry(m.Oscillo).top);
+    const UnitRect& box = m.Geometry(m.ShowCanal[1]);
+    EXPECT_DOUBLE_EQ(box.left, cap14.left + cap14.width - box.width - 5);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.ValCurseur[6]).top, cap14.top);
+}
+
+TEST_F(LayoutTest, ChartFillsWhatThePanelLeaves) {
+    m.WindowResized(1200, 800, 1200, 780, false);
+    double H = 780 * m.unitsPerPixelY;
+    const UnitRect& osc = m.Geometry(m.Oscillo);
+    const UnitRect& zoom = m.Geometry(m.Ctrl_Zoom);
+    EXPECT_DOUBLE_EQ(osc.left, 10);
+    EXPECT_DOUBLE_EQ(osc.width, m.Geometry(m.Display[13]).left - 10 - 10);
+    EXPECT_NEAR(zoom.top + zoom.height, H - 10 - m.Geometry(m.StatusBarArea).height, 1e-9);
+    EXPECT_DOUBLE_EQ(zoom.width, osc.width);
+    // Controls get the pixel geometry of their units.
+    EXPECT_EQ(m.Oscillo.left(), static_cast<int>(std::lround(10 / m.unitsPerPixelX)));
+}
+
+TEST_F(LayoutTest, QuickSettingListsOnlyForTheDisplay) {
+    p.link.identity.DeviceType = "KMV";
+    m.WindowResized(1200, 800, 1200, 780, false);
+    EXPECT_TRUE(m.Combo_Channel.visible());
+    EXPECT_DOUBLE_EQ(m.Geometry(m.DisplayLabel[11]).width, m.Geometry(m.Display[11]).width - 19);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Combo_TypeCarburant).width, m.Geometry(m.Display[11]).width);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Combo_Luminosité).top, m.Geometry(m.DisplayLabel[12]).top);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Combo_Luminosité).left, m.Geometry(m.Display[12]).left);
+
+    p.link.identity.DeviceType = "QX3";
+    m.Form_Resize();
+    EXPECT_FALSE(m.Combo_Channel.visible());
+    EXPECT_DOUBLE_EQ(m.Geometry(m.DisplayLabel[11]).width, m.Geometry(m.Display[11]).width);
+}
+
+TEST_F(LayoutTest, MinimisedWindowIsLeftAlone) {
+    m.WindowResized(1200, 800, 1200, 780, false);
+    m.RefreshAll = false;
+    double w = m.Geometry(m.Display[0]).width;
+    m.WindowResized(0, 0, 0, 0, true);
+    EXPECT_FALSE(m.RefreshAll);
+    EXPECT_DOUBLE_EQ(m.Geometry(m.Display[0]).width, w);
+    m.WindowResized(1200, 800, 1200, 780, false);
+    EXPECT_TRUE(m.RefreshAll);
+}
+
+TEST_F(LayoutTest, TooSmallWindowIsEnlargedToTheMinimum) {
+    std::vector<std::pair<int, int>> requests;
+    m.onResizeRequest = [&](int w, int h) { requests.emplace_back(w, h); };
+    m.WindowResized(700, 500, 690, 470, false);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests.back(), std::make_pair(800, 600));
+    // Laid out for the enlarged window: 10 pixels of frame, 30 of title and menu.
+    EXPECT_DOUBLE_EQ(m.clientWidthPx, 790);
+    EXPECT_DOUBLE_EQ(m.clientHeightPx, 570);
+}
+
+TEST_F(LayoutTest, NoNegativeSizesInATinyClientArea) {
+    m.onResizeRequest = [](int, int) {};
+    m.minWidthPx = 0;
+    m.minHeightPx = 0;
+    m.WindowResized(60, 40, 50, 10, false);
+    for (const Control* c : std::initializer_list<const Control*>{&m.Display[0], &m.Display[4], &m.Oscillo,
+                                                                  &m.Ctrl_Zoom, &m.DisplayLabel[10]}) {
+        EXPECT_GE(m.Geometry(*c).width, 0);
+        EXPECT_GE(m.Geometry(*c).height, 0);
+        EXPECT_GE(c->width(), 0);
+        EXPECT_GE(c->height(), 0);
+    }
+}
+
+} // namespace
+} // namespace vx::test

@@ -1,0 +1,114 @@
+// The live panel per device type: captions, lamp names and help texts, buttons, the fifth channel.
+#include "MainFixture.h"
+
+#include "config/ChannelTable.h"
+
+namespace vx::test {
+namespace {
+
+using PanelTest = MainTest;
+
+struct PanelCase {
+    const char* device;
+    const char* slot0;
+    const char* slot6;
+    const char* slot9;
+    const char* search;
+    const char* identify;
+    bool fifthChannel;
+    int canChannels;
+    bool tprop;
+    const char* lamp4Ok;
+    const char* lamp4Err;
+    const char* lamp8Err;
+    const char* lamp3Help;
+    MenuItem Main::*checked;
+};
+
+class PanelPerDeviceTest : public MainTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelPerDeviceTest, Dresses) {
+    const PanelCase& c = GetParam();
+    ParseChannelLine(p, 5, "Vin;0x105;1;2;0;0;0;1;0;0;5000;mV;255;NO;0");
+    p.link.identity.DeviceType = c.device;
+    m.ConfigurePanelForDevice();
+    EXPECT_EQ(m.DisplayLabel[0].caption(), c.slot0);
+    EXPECT_EQ(m.DisplayLabel[6].caption(), c.slot6);
+    EXPECT_EQ(m.DisplayLabel[9].caption(), c.slot9);
+    EXPECT_EQ(m.SearchPort.caption(), c.search);
+    EXPECT_EQ(m.Identifie.caption(), c.identify);
+    for (const Control* g : std::initializer_list<const Control*>{&m.Display[17], &m.DisplayLabel[17],
+                                                                  &m.ShowCanal[4], &m.ValCurseur[9]})
+        EXPECT_EQ(g->visible(), c.fifthChannel);
+    EXPECT_EQ(p.shared.CanChannelCount, c.canChannels);
+    EXPECT_EQ(p.hyper.SendTpropInt.enabled(), c.tprop);
+    ASSERT_EQ(m.DiagNamesOk.size(), 9u);
+    ASSERT_EQ(m.DiagNamesErr.size(), 9u);
+    EXPECT_EQ(m.DiagNamesOk[4], c.lamp4Ok);
+    EXPECT_EQ(m.DiagNamesErr[4], c.lamp4Err);
+    EXPECT_EQ(m.DiagNamesErr[8], c.lamp8Err);
+    EXPECT_EQ(m.Alarme_DiagRouge[3].tooltip(), c.lamp3Help);
+    for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
+        EXPECT_EQ((m.*item).checked(), item == c.checked);
+}
+
+const PanelCase kPanelCases[] = {
+    {"QX3", "Vout (mV)", "I Heat (A)", "PWM (%)", "Search Vexilo", "Vexilo info", false, 4, true, "Power GND",
+     "Power GND", "CAN Err",
+     "Probe temperature <700\xBA"
+     "C. standard value is 780\xBA"
+     "C",
+     &Main::Vexilo_OffLine},
+    {"KMV", "V Richness (mV)", "Vlux (mV)", "Klux (%)", "Search Display", "Display info", true, 5, false,
+     "No Msg", "Showing Msg", "CAN Err", "Richness values come from CAN bus", &Main::Kalto_OffLine},
+    {"GRV", "I pump", "Pos SW", "-", "Search Device", "Device info", true, 5, false, "Empty", "Empty", "", "",
+     &Main::GRV_OffLine},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, PanelPerDeviceTest, ::testing::ValuesIn(kPanelCases),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+TEST_F(PanelTest, UnknownDeviceKeepsTheInitialPanel) {
+    p.hyper.SendTpropInt.setEnabled(false);
+    p.link.identity.DeviceType = "KRB";
+    m.ConfigurePanelForDevice();
+    EXPECT_EQ(m.DisplayLabel[6].caption(), "Int. T (\xBA"
+                                           "C)");
+    EXPECT_TRUE(m.Display[17].visible());
+    EXPECT_EQ(m.Alarme_DiagRouge[3].tooltip(), "Probe temperature <600\xBA"
+                                               "C. standard value is 780\xBA"
+                                               "C");
+    EXPECT_EQ(m.DiagNamesErr[8], "CAN Err");
+    EXPECT_EQ(p.shared.CanChannelCount, 4);
+    EXPECT_FALSE(p.hyper.SendTpropInt.enabled());
+    EXPECT_FALSE(m.Vexilo_OffLine.checked());
+}
+
+TEST_F(PanelTest, DisplayShowsChannelFiveWithItsUnitAndLambdaControllerBringsEverythingBack) {
+    ParseChannelLine(p, 5, "Vin;0x105;1;2;0;0;0;1;0;0;5000;mV;255;NO;0");
+    p.link.identity.DeviceType = "KMV";
+    m.ConfigurePanelForDevice();
+    EXPECT_EQ(m.DisplayLabel[8].caption(), "Vin (mV)");
+    EXPECT_EQ(m.DisplayLabel[0].tooltip(), "Input voltage. Could be from analog input or CANbus.");
+    EXPECT_EQ(m.Alarme_DiagRouge[5].tooltip(), "");
+
+    p.link.identity.DeviceType = "QX3";
+    m.ConfigurePanelForDevice();
+    EXPECT_EQ(m.DisplayLabel[0].caption(), "Vout (mV)");
+    EXPECT_EQ(m.DisplayLabel[0].tooltip(), "Output voltage on analogique out");
+    EXPECT_EQ(m.DisplayLabel[8].caption(), "V Heat (V)");
+    EXPECT_EQ(m.Alarme_DiagRouge[5].tooltip(), "Virtual ground must be closed to 2500mV");
+    EXPECT_FALSE(m.Display[17].visible());
+}
+
+TEST_F(PanelTest, SecondEditionLambdaControllerShowsTheInternalTemperature) {
+    TestProgram second(SecondGenerationEdition());
+    second.program.link.identity.DeviceType = "QX2";
+    second.program.main.ConfigurePanelForDevice();
+    EXPECT_EQ(second.program.main.DisplayLabel[6].caption(), "Int T (\xBA"
+                                                             "C)");
+    EXPECT_TRUE(second.program.main.Vexilo_OffLine.checked());
+}
+
+} // namespace
+} // namespace vx::test

@@ -1,0 +1,103 @@
+// Start-up and exit of the main window: the state the program starts in, and what the exit keeps.
+#include "MainFixture.h"
+
+#include "chart/Chart.h"
+
+namespace vx::test {
+namespace {
+
+using StartupTest = MainTest;
+
+TEST_F(StartupTest, WithoutSettingsFileTheDefaultsHold) {
+    m.Form_Load();
+    EXPECT_EQ(p.link.identity.DeviceType, "QX3");
+    EXPECT_EQ(p.link.SavedPort, 0);
+    EXPECT_EQ(p.link.CurrentPort, 0);
+    EXPECT_TRUE(p.link.FirstSearch);
+    EXPECT_EQ(p.chart.TimeBaseSamples, 1000);
+    EXPECT_EQ(p.chart.ViewStart, 0);
+    EXPECT_EQ(p.chart.ViewEnd, 1000);
+    EXPECT_EQ(p.chart.ZoomEnd, 1000);
+    EXPECT_DOUBLE_EQ(p.shared.StoichRatio, 14.57);
+    EXPECT_EQ(p.shared.SetupFilePath, "Default.VXP");
+    EXPECT_EQ(p.chart.DataFileName, "default.DA1");
+    EXPECT_EQ(m.Panel(4).text(), "User level : Expert");
+    EXPECT_EQ(m.window.caption(), "Vexilo_Monitor 3.05");
+    EXPECT_EQ(p.shared.CanChannelCount, 4);
+    EXPECT_TRUE(p.hyper.WlogRunning);
+    EXPECT_TRUE(p.link.Running);
+}
+
+TEST_F(StartupTest, TimersServiceWindowAndTraceAtTheEndOfStartUp) {
+    m.Form_Load();
+    EXPECT_TRUE(m.Timer1.isEnabled());
+    EXPECT_TRUE(m.Timer_SearchPort.isEnabled());
+    EXPECT_FALSE(m.Timer2.isEnabled());
+    // Loaded before the level was applied, which hid it again.
+    EXPECT_TRUE(p.hyper.loaded);
+    EXPECT_FALSE(p.hyper.isVisible());
+    EXPECT_TRUE(m.OptionChOscillo[1].value());
+    EXPECT_FALSE(p.shared.SetupOpen);
+    // The layout ran for the start-up size and asks the next tick to redraw every display.
+    EXPECT_TRUE(m.RefreshAll);
+    EXPECT_NEAR(m.outerWidthPx, 1200, 0.5);
+}
+
+TEST_F(StartupTest, SavedTimeBaseSetsTheView) {
+    writeSettings({"[Tbase]:50s"});
+    m.Form_Load();
+    EXPECT_EQ(m.TimeBase.text(), "50s");
+    EXPECT_EQ(p.chart.TimeBaseSamples, 2500);
+    EXPECT_EQ(p.chart.ViewEnd, 2500);
+}
+
+TEST_F(StartupTest, RememberedDisplayDressesThePanelBeforeAnyDeviceAnswers) {
+    writeSettings({"[Last Module]:KMV"});
+    m.Form_Load();
+    EXPECT_EQ(p.link.identity.DeviceType, "KMV");
+    EXPECT_EQ(m.DisplayLabel[0].caption(), "V Richness (mV)");
+    EXPECT_EQ(m.SearchPort.caption(), "Search Display");
+    EXPECT_EQ(p.shared.CanChannelCount, 5);
+}
+
+TEST_F(StartupTest, SavedPortIsTriedFirst) {
+    writeSettings({"[COM]: 5"});
+    m.Form_Load();
+    EXPECT_EQ(p.link.SavedPort, 5);
+    EXPECT_EQ(p.link.CurrentPort, 5);
+}
+
+TEST_F(StartupTest, ExitWithUnsavedSamplesAnsweredNoStillWritesSettingsAndClosesThePort) {
+    m.Form_Load();
+    openPort(3);
+    p.link.CurrentPort = 3;
+    p.chart.DataNotSaved = true;
+    tp.prompter.script = {MsgAnswer::No};
+    m.Form_Unload();
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    EXPECT_EQ(tp.prompter.asked[0].text, "Data not saved. Do you want save them?");
+    EXPECT_EQ(tp.prompter.asked[0].title, "Save Data");
+    EXPECT_EQ(tp.prompter.asked[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(p.shared.MsgBoxAnswer, "7");
+    EXPECT_TRUE(tp.files.saved.empty());
+    EXPECT_FALSE(tp.port.isOpen());
+    EXPECT_FALSE(p.hyper.loaded);
+    auto lines = readSettings();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "[COM]: 3");
+}
+
+TEST_F(StartupTest, ExitLandsInTheProgramFolderWhateverTheCurrentFolder) {
+    m.Form_Load();
+    std::filesystem::create_directory(std::filesystem::path(folder) / "elsewhere");
+    std::filesystem::current_path(std::filesystem::path(folder) / "elsewhere");
+    m.Form_Unload();
+    EXPECT_FALSE(readSettings().empty());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "elsewhere" / "QXA_Monitor.ini"));
+    // The exit steps run once, however the window closes.
+    m.Form_Unload();
+    EXPECT_TRUE(tp.prompter.asked.empty());
+}
+
+} // namespace
+} // namespace vx::test
