@@ -48,6 +48,26 @@ bool MakeRaw(int fd) {
     return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
+// The library's defaults suit the third-generation controller; the other devices scale or place
+// their slow values differently, so give each one readings that look like a running device.
+void ShowPlausibleValues(vx::devsim::SimDevice& device, const std::string& code) {
+    vx::devsim::LiveWords& live = device.live();
+    if (code == "QX2" || code == "QXA") {
+        live.slow[2] = 0x8A37; // 13.8 V, internal temperature 35 degrees (offset by 20)
+        live.slow[3] = 511;    // 10-bit converter: virtual ground about 2.5 V
+        live.slow[6] = 604;    // probe voltage about 0.45 V above it
+        if (code == "QXA")
+            device.setVersions(12, 0, 17, 0); // hardware 1.2, firmware 1.7
+    } else if (code == "KMV") {
+        live.slow = {2500, 0x0000, 0x8A01, 512, 0, 0, 500, 0};
+        live.channels = {3000, 850, 1000, 90, 2500};
+    } else if (code == "GRV") {
+        live.grv = {125, 0, 45, 138, 50, 40, 30, 21, 0x05, 0xB1, 12, 200};
+    } else if (code == "KRB") {
+        live.words = {1200, 80, 3, 0x0005};
+    }
+}
+
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -124,6 +144,7 @@ int main(int argc, char** argv) {
     });
     device.setDeviceCode(code);
     device.setSerial(serial);
+    ShowPlausibleValues(device, code);
 
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
