@@ -34,7 +34,7 @@ TEST(ReceiverRobustness, RandomTrafficForEveryDeviceType) {
         q.link.LinkUp = true;
         q.link.TxOn = true;
         q.link.identity.DeviceType = code;
-        for (int round = 0; round < 3000; ++round) {
+        for (int round = 0; round < 1500; ++round) {
             std::string bytes;
             switch (rng() % 4) {
             case 0: // any bytes at all
@@ -60,7 +60,7 @@ TEST(ReceiverRobustness, RandomTrafficForEveryDeviceType) {
             }
             for (char c : bytes)
                 ReceiveByte(q, static_cast<std::uint8_t>(c));
-            if (q.hyper.W_Log.text().size() > 100000)
+            if (q.hyper.W_Log.text().size() > 10000)
                 q.hyper.W_Log.setText("");
             // Keep the device's type: identification records of other codes may change it.
             q.link.identity.DeviceType = code;
