@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "apps/Program.h"
@@ -101,10 +102,55 @@ void ImageCanvas::clear() {
     drawn();
 }
 
+// Traces are thousands of short one-pixel lines: they are clipped to the image and set pixel by pixel,
+// which is several times quicker than a painter call each and draws the same pixels every time.
 void ImageCanvas::line(int x1, int y1, int x2, int y2, Colour colour) {
-    QPainter& g = painter();
-    g.setPen(QPen(Rgb(colour), 0));
-    g.drawLine(x1, y1, x2, y2);
+    finish();
+    const int w = image_.width(), h = image_.height();
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    // Liang-Barsky clipping to the image.
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax, (w - 1) - ax, ay, (h - 1) - ay};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return drawn();
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return drawn();
+    }
+    int cx = static_cast<int>(std::lround(ax + t0 * dx)), cy = static_cast<int>(std::lround(ay + t0 * dy));
+    const int ex = static_cast<int>(std::lround(ax + t1 * dx)),
+              ey = static_cast<int>(std::lround(ay + t1 * dy));
+    const QRgb pixel = Rgb(colour).rgb();
+    const int sx = cx < ex ? 1 : -1, sy = cy < ey ? 1 : -1;
+    const int adx = std::abs(ex - cx), ady = -std::abs(ey - cy);
+    int err = adx + ady;
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (;;) {
+        if (cx >= 0 && cy >= 0 && cx < w && cy < h)
+            reinterpret_cast<QRgb*>(bits + cy * stride)[cx] = pixel;
+        if (cx == ex && cy == ey)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= ady) {
+            err += ady;
+            cx += sx;
+        }
+        if (e2 <= adx) {
+            err += adx;
+            cy += sy;
+        }
+    }
     drawn();
 }
 
