@@ -12,18 +12,6 @@
 
 namespace vx {
 
-namespace {
-
-// Until the windows' own host is in place, secondary windows are simply not shown.
-class NoWindows : public WindowHost {
-public:
-    void show(WindowId, bool) override {}
-    void hide(WindowId) override {}
-    void close(WindowId) override {}
-};
-
-} // namespace
-
 int RunProgram(const Edition& edition, int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(edition.programName));
@@ -39,8 +27,8 @@ int RunProgram(const Edition& edition, int argc, char** argv) {
     QtFileDialogs files;
     QtColourDialog colours;
     SystemClock clock;
-    NoWindows windows;
-    Program program(edition, Services{serial.port(), prompter, files, colours, clock, &windows});
+    // The main window brings the host of the secondary windows; until it exists there is none.
+    Program program(edition, Services{serial.port(), prompter, files, colours, clock, nullptr});
     program.shared.AppPath = folder;
 
     int rc = 0;
