@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <poll.h>
@@ -26,12 +26,13 @@
 namespace vx::test {
 namespace {
 
+// The whole run, the simulator's start included, must finish within this.
 constexpr int kDeadlineMs = 5000;
 
 // The simulator as a child process; its first output line is the terminal's path.
 class DevsimProcess {
 public:
-    explicit DevsimProcess(std::vector<std::string> args) {
+    DevsimProcess(std::vector<std::string> args, const QDeadlineTimer& deadline) {
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -52,7 +53,7 @@ public:
             _exit(127);
         }
         close(out[1]);
-        readPath(out[0]);
+        readPath(out[0], deadline);
         close(out[0]);
     }
     ~DevsimProcess() {
@@ -68,11 +69,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    void readPath(int fd) {
-        QElapsedTimer clock;
-        clock.start();
+    void readPath(int fd, const QDeadlineTimer& deadline) {
         char c = 0;
-        while (clock.elapsed() < kDeadlineMs) {
+        while (!deadline.hasExpired()) {
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0)
                 continue;
@@ -87,16 +86,15 @@ private:
 };
 
 // Runs the event loop until the condition holds or the deadline passes.
-bool RunUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kDeadlineMs)
+bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done) {
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
 TEST(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity) {
-    DevsimProcess sim({"--code", "QX3", "--serial", "4321"});
+    const QDeadlineTimer deadline(kDeadlineMs);
+    DevsimProcess sim({"--code", "QX3", "--serial", "4321"}, deadline);
     ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
 
@@ -117,18 +115,19 @@ TEST(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity) 
     main.Timer_SearchPort.setInterval(50);
     main.Timer_SearchPort.start();
 
-    const bool identified = RunUntil(
-        [&] { return program.link.LinkUp && main.Panel(3).text().rfind("Vexilo V3  S/N: 4321", 0) == 0; });
-    EXPECT_TRUE(identified) << "panel 3: \"" << main.Panel(3).text()
-                            << "\", written: " << program.link.LastSentRecord;
+    const bool identified = RunUntil(deadline, [&] {
+        return program.link.LinkUp && main.Panel(3).text().rfind("Vexilo V3  S/N: 4321", 0) == 0;
+    });
+    EXPECT_TRUE(identified) << "panel 3: \"" << main.Panel(3).text() << "\", panel 1: \""
+                            << main.Panel(1).text() << "\"";
     EXPECT_EQ(program.link.identity.DeviceType, "QX3");
     EXPECT_EQ(program.link.identity.DeviceSerial, 4321u);
     EXPECT_EQ(main.Panel(3).text(), "Vexilo V3  S/N: 4321   HW: 1. 0   FW: 3. 5 ");
 
     // The search's next tick names the port, stops itself and switches live data on.
-    EXPECT_TRUE(RunUntil([&] { return !main.Timer_SearchPort.isEnabled(); }));
+    EXPECT_TRUE(RunUntil(deadline, [&] { return !main.Timer_SearchPort.isEnabled(); }));
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");
-    EXPECT_TRUE(RunUntil([&] {
+    EXPECT_TRUE(RunUntil(deadline, [&] {
         return program.link.live.LiveVout == 2500 && program.link.live.LiveRichness == 1000;
     })) << "no live data reached the receiver";
     EXPECT_TRUE(prompter.asked.empty()) << "no message box was expected";
