@@ -12,6 +12,7 @@
 #include "base/NumberText.h"
 #include "chart/Chart.h"
 #include "chart/ChartInternal.h"
+#include "config/SetupGrids.h"
 
 namespace vx {
 
@@ -314,6 +315,7 @@ DataFileReadResult ReadDataFile(Program& p, const std::string& bytes) {
     c.SampleCount = n;
     c.ViewEnd = n;
     c.SampleWriteIndex = chart::SlotOf(n);
+    RefreshChannelLabels(p);
     UpdateZoomBand(p);
     ResetChart(p);
     RedrawTraces(p);

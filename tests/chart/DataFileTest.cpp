@@ -170,6 +170,7 @@ TEST(DataFile, OldAfColumnIsConvertedOnlyForOldFiles) {
     EXPECT_EQ(t.program.chart.Samples[1].AFR, 32760);
     EXPECT_EQ(t.program.chart.Samples[2].AFR, -200);
     EXPECT_EQ(t.program.config.ChannelTable[1].Name, "Oil");
+    EXPECT_EQ(t.program.main.DisplayLabel[13].caption(), "Oil"); // the caption boxes follow
     EXPECT_EQ(t.program.config.ChannelTable[2].Unit, "\xBA"
                                                      "C");
     EXPECT_EQ(t.program.config.ChannelTable[4].MSB, 7);
