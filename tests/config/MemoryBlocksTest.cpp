@@ -52,6 +52,15 @@ TEST(MemoryBlocks, TableWordsLowByteFirst) {
     EXPECT_TRUE(DecodeTableBlock(Block({}, 122)));
 }
 
+TEST(MemoryBlocks, ReplyOfAnyLengthIsTakenOnlyWhenLongEnough) {
+    for (size_t size = 0; size <= static_cast<size_t>(kMaxRecordData); ++size) {
+        std::vector<std::uint8_t> reply(size, 0xA5);
+        EXPECT_EQ(DecodeBootloaderVersion(reply).has_value(), size >= 1) << size;
+        EXPECT_EQ(DecodeUserCodeId(reply).has_value(), size >= 2) << size;
+        EXPECT_EQ(DecodeTableBlock(reply).has_value(), size >= 32) << size;
+    }
+}
+
 TEST(MemoryBlocks, WhichTableABlockAddressNames) {
     using K = TableBlock::Kind;
     struct Case {
