@@ -36,6 +36,10 @@ TEST_F(StartupTest, TimersServiceWindowAndTraceAtTheEndOfStartUp) {
     // Loaded before the level was applied, which hid it again.
     EXPECT_TRUE(p.hyper.loaded);
     EXPECT_FALSE(p.hyper.isVisible());
+    // Applying the level started recording without a question: nothing was recorded or opened yet.
+    EXPECT_TRUE(p.chart.Recording);
+    EXPECT_FALSE(p.chart.DataNotSaved);
+    EXPECT_TRUE(tp.prompter.asked.empty());
     EXPECT_TRUE(m.OptionChOscillo[1].value());
     EXPECT_FALSE(p.shared.SetupOpen);
     // The layout ran for the start-up size and asks the next tick to redraw every display.
