@@ -3,6 +3,8 @@
 
 #include "config/ParameterMap.h"
 #include "link/Codec.h"
+#include "link/Link.h"
+#include "support/TestProgram.h"
 
 namespace vx {
 namespace {
@@ -27,6 +29,29 @@ TEST(ParameterRecords, TextsOfReadsWritesAndCommands) {
         EXPECT_EQ(c.made, c.expected);
         EXPECT_TRUE(RecordIntact(c.made)) << c.made;
     }
+}
+
+TEST(ParameterRecords, SameTextsAsTheQueueingBuilders) {
+    // The writer and the table write build some records here and queue others through the link's
+    // builders; the device must not be able to tell which way a record was made.
+    test::TestProgram t;
+    Program& p = t.program;
+    p.link.TxOn = false; // keep everything in the ring
+    std::string block(32, '\0');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(0xF0 + i);
+    RequestParameter(p, 0x2E, 1);
+    WriteParameter(p, 0x34, "\x12\x34");
+    SendCommand(p, 5);
+    RequestMemoryBlock(p, 0x0E80, 32);
+    WriteMemoryBlock(p, 0x3E60, block);
+    const std::string expected[] = {ParameterReadRecord(0x2E, 1), ParameterWriteRecord(0x34, "\x12\x34"),
+                                    CommandRecord(5), MemoryReadRecord(0x0E80, 32),
+                                    MemoryWriteRecord(0x3E60, block)};
+    const TransmitRing& ring = p.link.ring;
+    ASSERT_EQ(ring.SendWriteIndex - ring.SendReadIndex, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ring.SendQueue[static_cast<size_t>(ring.SendReadIndex + i)], expected[i]) << i;
 }
 
 TEST(ParameterRecords, DataBeyondOneRecordIsNotBuilt) {
