@@ -45,7 +45,11 @@ std::string HexOf(std::uint32_t value, int count) {
 
 } // namespace
 
-std::string FormatCanId(double& value) {
+std::string FormatCanId(double& value, bool standardInUpperWord) {
+    if (standardInUpperWord && value >= 65536 && value <= 2047.0 * 65536 && std::fmod(value, 65536) == 0) {
+        std::int32_t t = Saturate<std::int32_t>(value / 65536);
+        return "0x" + HexText(t, 3);
+    }
     if (value <= 2047) {
         std::int32_t t = Saturate<std::int32_t>(RoundHalfEven(value)) % 65536;
         return "0x" + HexText(t, 3);

@@ -12,8 +12,11 @@ namespace vx {
 class Program;
 
 // The device value as identifier text. Bit 31, the extended-frame flag, is taken out of value and
-// value is limited to 0x1FFFFFFF; a value of 2047 or less gives the 3-digit form.
-std::string FormatCanId(double& value);
+// value is limited to 0x1FFFFFFF; a value of 2047 or less gives the 3-digit form. With
+// standardInUpperWord (the first-generation controller, which keeps a standard identifier in the
+// upper 16 bits) a value whose low 16 bits are clear and whose upper word is at most 0x7FF gives the
+// 3-digit form of that upper word, so that what was written reads back the same.
+std::string FormatCanId(double& value, bool standardInUpperWord = false);
 
 // What the identifier check needs to know of the setup window: whether the ECU-maker configuration
 // is chosen (it allows standard frames only) and the texts of the three transmit identifiers.

@@ -1,7 +1,6 @@
 // The map of the device's configuration memory as the program uses it: every parameter's address,
 // width, signedness and the devices it is read from and written to, and the wire form of parameter
-// reads, writes and commands. The decoder, the reader, the writer and the simulated device all keep
-// to this one table.
+// reads, writes and commands. Whatever asks, sends or answers a parameter keeps to this one table.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,30 @@ TEST(FormatCanId, StandardAndExtendedForms) {
     }
 }
 
+TEST(FormatCanId, StandardIdentifierInTheUpperWord) {
+    struct Case {
+        double value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0x01230000, "0x123"},
+        {0x07FF0000, "0x7FF"},
+        {0x08000000, "0x08000000"},
+        {0x01230001, "0x01230001"}, // not a standard identifier's form
+        {291, "0x123"},
+        {2147483648.0 + 0x01230000, "0x01230000"},
+    };
+    for (const Case& c : cases) {
+        double v = c.value;
+        EXPECT_EQ(FormatCanId(v, true), c.text) << c.value;
+    }
+    // Written in that form and read back, an identifier keeps its text.
+    auto record = BuildCanIdWriteRecord("0x5A1", 0x14, true);
+    ASSERT_TRUE(record);
+    double stored = std::stod("0x" + record->substr(9, 8));
+    EXPECT_EQ(FormatCanId(stored, true), "0x5A1");
+}
+
 struct ValidateCase {
     std::string typed;
     bool ovrena;
