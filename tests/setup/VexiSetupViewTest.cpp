@@ -1,0 +1,77 @@
+// The setup window's widgets mirror the form model, a user's typing marks the field as changed, and
+// closing the window runs the form's unload.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "config/ChannelTable.h"
+#include "config/Tables.h"
+#include "forms/FieldBindingView.h"
+#include "setup/VexiSetupView.h"
+#include "support/TestProgram.h"
+
+namespace vx {
+namespace {
+
+template <typename W> W* FindShowing(QWidget& root, const QString& text) {
+    for (W* w : root.findChildren<W*>()) {
+        if constexpr (std::is_same_v<W, QLineEdit>) {
+            if (w->text() == text)
+                return w;
+        } else if constexpr (std::is_same_v<W, QComboBox>) {
+            if (w->currentText() == text)
+                return w;
+        } else {
+            if (w->text() == text)
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+TEST(VexiSetupViewTest, WidgetsMirrorTheSetupWindowAndEditsMarkTheirField) {
+    test::TestProgram tp;
+    Program& p = tp.program;
+    p.link.identity.DeviceType = "QX3";
+    for (int k = 1; k <= 13; ++k)
+        ParseChannelLine(p, k, DefaultChannelLine(k));
+    p.setup.Form_Load();
+    {
+        VexiSetupView view(p);
+        EXPECT_EQ(view.windowTitle(), "SETUP");
+        EXPECT_NE(FindShowing<QComboBox>(view, "No special protocol"), nullptr);
+        EXPECT_NE(FindShowing<QComboBox>(view, "Quadrel sensor 16"), nullptr);
+
+        QLineEdit* vout = FindShowing<QLineEdit>(view, "2500");
+        ASSERT_NE(vout, nullptr);
+        EXPECT_EQ(p.setup.Vout_NOT.backColour(), colours::White);
+        vout->setText("25001"); // as the user types it
+        emit vout->textEdited(vout->text());
+        EXPECT_EQ(p.setup.Vout_NOT.text(), "25001");
+        EXPECT_EQ(p.setup.Vout_NOT.backColour(), ChangedColour);
+        EXPECT_TRUE(p.shared.SetupModified);
+
+        p.setup.Vout_NOT.setText("42");
+        EXPECT_EQ(vout->text(), "42");
+
+        bool gridShown = false;
+        for (QTableWidget* t : view.findChildren<QTableWidget*>())
+            if (t->rowCount() == 11 && t->item(1, 1) && t->item(1, 1)->text() == "CAN1")
+                gridShown = true;
+        EXPECT_TRUE(gridShown);
+
+        tp.prompter.asked.clear();
+        view.done(0);
+        EXPECT_FALSE(p.setup.loaded);
+        EXPECT_FALSE(p.shared.SetupOpen);
+        ASSERT_EQ(tp.prompter.asked.size(), 1u); // the unsaved-changes question
+    }
+    p.setup.window.setCaption("after the view"); // no observer left behind
+    SUCCEED();
+}
+
+} // namespace
+} // namespace vx
