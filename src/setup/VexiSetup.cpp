@@ -182,9 +182,12 @@ void VexiSetup::ResetToDesign() {
                      &Label11, &Label20, &Label22, &Label_NotAllowed})
         l->setVisible(true);
 
+    // A fresh window: no cell keeps a text or colour from the previous opening.
+    GrilleCan.resize(0, 0);
     GrilleCan.resize(10, 15);
     GrilleCan.move(120, 2280, 9255, 1575);
     GrilleCan.setVisible(true);
+    GrilleConversion.resize(0, 0);
     GrilleConversion.resize(33, 3);
     GrilleConversion.setVisible(true);
     SaisieText.setVisible(false);

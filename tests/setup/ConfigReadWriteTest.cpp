@@ -257,6 +257,16 @@ TEST_F(ConfigReadWriteTest, AWriteThatDoesNotFitTheRingIsNotQueuedAtAll) {
     EXPECT_NE(tp.prompter.asked[0].text.find("nothing was sent"), std::string::npos);
 }
 
+TEST_F(ConfigReadWriteTest, AReadThatDoesNotFitTheRingIsNotQueuedAtAll) {
+    Open("KMV");
+    for (int k = 0; k < 150; ++k)
+        QueueRecord(p, kStop);
+    ReadConfiguration(p, true);
+    EXPECT_EQ(Queued(p).size(), 150u);
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    EXPECT_NE(tp.prompter.asked[0].text.find("nothing was sent"), std::string::npos);
+}
+
 TEST_F(ConfigReadWriteTest, WriteAllFitsTheRingForEveryDevice) {
     for (const char* type : {"QX3", "KMV", "KRB", "GRV"}) {
         SCOPED_TRACE(type);

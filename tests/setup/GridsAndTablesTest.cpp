@@ -186,6 +186,21 @@ TEST_F(GridsTest, BootLoaderVersionAndUserCodeRepliesNeedTheirWindow) {
     EXPECT_EQ(p.main.SaisieCode.window.caption(), "User Code ID:  31234");
 }
 
+TEST_F(GridsTest, RepliesOfAnyLengthAtAnyAddressAreSafe) {
+    for (const char* type : {"QX3", "KMV"}) {
+        Open(type);
+        p.link.FirmwareWindowVisible = true;
+        p.main.SaisieCode.loaded = true;
+        p.main.SaisieCode.window.setVisible(true);
+        for (int address : {0x0050, 0x1000, 0x3DFF, 0x3E00, 0x3E1F, 0x3E20, 0x3E60, 0x3E80, 0x0E00, 0x0E20,
+                            0x0F20, 0x0F40, 0xFFFF, -1, 70000})
+            for (size_t length : {0, 1, 2, 31, 32, 33, 122})
+                ApplyMemoryBlock(p, address, std::vector<std::uint8_t>(length, 0xFF));
+        s.Form_Unload();
+    }
+    EXPECT_EQ(p.config.VoutTable[1].In, -1); // the full-length blocks were taken
+}
+
 TEST_F(GridsTest, OutputTableWriteQueuesBlocksReadsAndAreaSelects) {
     Open("QX3");
     p.link.LinkUp = true;

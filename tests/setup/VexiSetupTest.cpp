@@ -156,6 +156,16 @@ TEST_F(VexiSetupTest, LayoutPerDeviceType) {
     }
 }
 
+TEST_F(VexiSetupTest, EachOpeningStartsFromAnEmptyGrid) {
+    Open("KMV");
+    EXPECT_EQ(s.GrilleCan.text(5, 1), "Vin");
+    s.GrilleCan.setCellColour(2, 3, ChangedColour);
+    s.Form_Unload();
+    Open("QX3");
+    EXPECT_EQ(s.GrilleCan.text(5, 1), "");
+    EXPECT_EQ(s.GrilleCan.cellColour(2, 3), colours::White);
+}
+
 TEST_F(VexiSetupTest, MasterLevelWithTheServiceWindowKeepsTheThirdMessage) {
     p.hyper.Form_Load();
     Open("QX3", 4);
