@@ -104,6 +104,14 @@ bool ValidateCanIdText(Program& p, std::string_view text, std::string& out, cons
     return true;
 }
 
+bool ValidateCanIdText(Program& p, std::string_view text, std::string& out) {
+    CanIdContext context;
+    context.ovrenaChosen = p.setup.Option_Ovrena.value();
+    for (size_t k = 0; k < context.transmitIds.size(); ++k)
+        context.transmitIds[k] = p.setup.ID[k].text();
+    return ValidateCanIdText(p, text, out, context);
+}
+
 std::optional<std::string> BuildCanIdWriteRecord(std::string_view text, int address,
                                                  bool standardInUpperWord) {
     if (text.size() != 5 && text.size() != 10)

@@ -29,6 +29,8 @@ struct CanIdContext {
 // digits). A character that is no hexadecimal digit is refused (message box, false, out untouched);
 // a value too large for its form becomes the largest of that form after a message box.
 bool ValidateCanIdText(Program& p, std::string_view text, std::string& out, const CanIdContext& context);
+// The same, with the context taken from the setup window's Option_Ovrena and ID(0) to ID(2).
+bool ValidateCanIdText(Program& p, std::string_view text, std::string& out);
 
 // The complete type-0x00 record that writes the identifier's 4 bytes at the parameter address, high
 // byte first, bit 31 set for an extended frame. With standardInUpperWord the standard identifier

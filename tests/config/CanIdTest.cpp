@@ -117,6 +117,26 @@ TEST(ValidateCanIdText, BoxTitles) {
     EXPECT_EQ(t.prompter.asked[1].title, "error");
 }
 
+TEST(ValidateCanIdText, ContextFromTheSetupWindow) {
+    test::TestProgram t;
+    VexiSetup& s = t.program.setup;
+    s.Option_Ovrena.setValue(true);
+    s.ID[0].setText("0x100");
+    s.ID[1].setText("0x00012345");
+    s.ID[2].setText("0x102");
+    std::string out;
+    EXPECT_TRUE(ValidateCanIdText(t.program, "0x0123", out));
+    EXPECT_EQ(out, "0x123");
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].title, "ID Error");
+
+    s.Option_User.setValue(true);
+    t.prompter.asked.clear();
+    EXPECT_TRUE(ValidateCanIdText(t.program, "0x0123", out));
+    EXPECT_EQ(out, "0x00000123");
+    EXPECT_TRUE(t.prompter.asked.empty());
+}
+
 TEST(BuildCanIdWriteRecord, RecordsOfBothForms) {
     struct Case {
         std::string text;
