@@ -98,9 +98,12 @@ void SendNextRecord(Program& p) {
     std::string logLine = "Put in buffer PC " + p.link.LastSentRecord + kCrLf;
     if (p.hyper.isVisible())
         p.hyper.DEBUG_TX.setText(p.link.LastSentRecord);
+    unsigned failuresBefore = p.link.PortFailures;
     if (!p.svc.port.write(p.link.LastSentRecord)) {
-        // The record stays queued: the next XON that reaches us tries it again.
-        PortFailed(p);
+        // The record stays queued: the next XON that reaches us tries it again. A port that died in
+        // this write has said so already.
+        if (p.link.PortFailures == failuresBefore)
+            SayPortDisconnected(p);
         return;
     }
     r.SendReadIndex = Advance(r.SendReadIndex);
@@ -109,6 +112,11 @@ void SendNextRecord(Program& p) {
 }
 
 void PortFailed(Program& p) {
+    ++p.link.PortFailures;
+    SayPortDisconnected(p);
+}
+
+void SayPortDisconnected(Program& p) {
     if (p.link.PortDisconnectedBoxOpen)
         return;
     p.link.PortDisconnectedBoxOpen = true;

@@ -37,6 +37,8 @@ void QueueProgramArea(Program& p);
 void ReceiveByte(Program& p, std::uint8_t byte);
 // The port died under the program (unplugged adapter): says so, one box at a time.
 void PortFailed(Program& p);
+// "COM port disconnected", unless that box is already open.
+void SayPortDisconnected(Program& p);
 // A port the search could not open for a reason the user can fix (permission, held elsewhere).
 void PortOpenProblem(Program& p, const std::string& advice);
 

@@ -219,3 +219,42 @@ TEST_F(RingTest, BuildersClearTheLoaderChecksOfAVisibleServiceWindow) {
 }
 
 } // namespace vx::test
+
+namespace vx::test {
+
+namespace {
+// A port whose failing write also reports the port's death, as the real port does.
+struct DyingPort : InProcessPort {
+    bool write(const std::string& bytes) override {
+        if (dieOnWrite) {
+            hangUp();
+            return false;
+        }
+        return InProcessPort::write(bytes);
+    }
+    bool dieOnWrite = false;
+};
+} // namespace
+
+TEST(RingPortDeath, AWriteThatKillsThePortIsSaidOnce) {
+    DyingPort port;
+    QuietPeer peer;
+    ScriptedPrompter prompter;
+    ScriptedFiles files;
+    ScriptedColours colours;
+    FixedClock clock;
+    Program p(ThirdGenerationEdition(), Services{port, prompter, files, colours, clock});
+    port.attach(1, peer);
+    port.open(1);
+    p.link.LinkUp = true;
+    p.link.TxOn = true;
+    port.dieOnWrite = true;
+    SendCommand(p, 3);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(QueueCount(p), 1);
+    // Later attempts on the dead port are said again, one box each.
+    ReceiveByte(p, 0x11);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+}
+
+} // namespace vx::test
