@@ -172,3 +172,21 @@ TEST_F(ReceiverTest, LowerCaseDigitsAreNotDigits) {
 }
 
 } // namespace vx::test
+
+namespace vx::test {
+
+TEST_F(ReceiverTest, HiddenServiceWindowGetsNoTicksAndNoLog) {
+    p().hyper.Form_Load();
+    p().hyper.window.setVisible(false);
+    Receive("\xC6\xCC\xD8\x11");
+    Receive(":00000015EC");
+    EXPECT_EQ(p().hyper.Check2.value(), 0);
+    EXPECT_EQ(p().hyper.Check3.value(), 0);
+    EXPECT_EQ(p().hyper.Check4.value(), 0);
+    EXPECT_EQ(Log(), "");
+    // The loader state is kept all the same for the firmware window.
+    EXPECT_TRUE(p().link.FlashErrorSeen);
+    EXPECT_EQ(p().link.FlashErrorCode, 0xD8);
+}
+
+} // namespace vx::test
