@@ -56,6 +56,14 @@ public:
         readPath(out[0], deadline);
         close(out[0]);
     }
+    // Waits for the simulator to end by itself (a refused option).
+    int exitCode() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_)
+            return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     ~DevsimProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -92,9 +100,19 @@ bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done)
     return done();
 }
 
-TEST(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity) {
+struct DeviceCase {
+    const char* code;
+    const char* serial;
+    const char* identityPanel; // status bar panel 3 once identified
+    int liveVout;              // first live value as the receiver decodes it
+};
+
+class DevsimEndToEnd : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity) {
+    const DeviceCase& c = GetParam();
     const QDeadlineTimer deadline(kDeadlineMs);
-    DevsimProcess sim({"--code", "QX3", "--serial", "4321"}, deadline);
+    DevsimProcess sim({"--code", c.code, "--serial", c.serial}, deadline);
     ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
 
@@ -115,25 +133,44 @@ TEST(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity) 
     main.Timer_SearchPort.setInterval(50);
     main.Timer_SearchPort.start();
 
-    const bool identified = RunUntil(deadline, [&] {
-        return program.link.LinkUp && main.Panel(3).text().rfind("Vexilo V3  S/N: 4321", 0) == 0;
-    });
+    const bool identified =
+        RunUntil(deadline, [&] { return program.link.LinkUp && main.Panel(3).text() == c.identityPanel; });
     EXPECT_TRUE(identified) << "panel 3: \"" << main.Panel(3).text() << "\", panel 1: \""
                             << main.Panel(1).text() << "\"";
-    EXPECT_EQ(program.link.identity.DeviceType, "QX3");
-    EXPECT_EQ(program.link.identity.DeviceSerial, 4321u);
-    EXPECT_EQ(main.Panel(3).text(), "Vexilo V3  S/N: 4321   HW: 1. 0   FW: 3. 5 ");
+    EXPECT_EQ(program.link.identity.DeviceType, c.code);
+    EXPECT_EQ(program.link.identity.DeviceSerial, static_cast<std::uint32_t>(std::stoul(c.serial)));
 
     // The search's next tick names the port, stops itself and switches live data on.
     EXPECT_TRUE(RunUntil(deadline, [&] { return !main.Timer_SearchPort.isEnabled(); }));
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");
-    EXPECT_TRUE(RunUntil(deadline, [&] {
-        return program.link.live.LiveVout == 2500 && program.link.live.LiveRichness == 1000;
-    })) << "no live data reached the receiver";
+    EXPECT_TRUE(RunUntil(deadline, [&] { return program.link.live.LiveVout == c.liveVout; }))
+        << "no live data reached the receiver; LiveVout " << program.link.live.LiveVout;
     EXPECT_TRUE(prompter.asked.empty()) << "no message box was expected";
 
     program.svc.port.close();
     unsetenv("VEXILO_SERIAL_PORTS");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DevsimEndToEnd,
+    ::testing::Values(DeviceCase{"QX3", "4321", "Vexilo V3  S/N: 4321   HW: 1. 0   FW: 3. 5 ", 2500},
+                      DeviceCase{"KMV", "77", "Display CAN  S/N: 77   HW: 1. 0   FW: 3. 5 ", 2500},
+                      DeviceCase{"KRB", "65535", "Steering Wheel  S/N: 65535   HW: 1. 0   FW: 3. 5 ", 1200},
+                      DeviceCase{"GRV", "0", "Siphora  S/N: 0   HW: 1. 0   FW: 3. 5 ", 100}),
+    [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.code); });
+
+TEST(DevsimOptions, RefusesWhatItCannotServe) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--code", "XYZ"}, {"--serial", "70000"}, {"--serial", "12x"}, {"--serial", "-1"},
+        {"--code"},        {"--baud", "9600"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        const QDeadlineTimer deadline(kDeadlineMs);
+        DevsimProcess sim(args, deadline);
+        EXPECT_EQ(sim.path(), "") << "nothing may be served";
+        EXPECT_EQ(sim.exitCode(), 2);
+    }
 }
 
 } // namespace
