@@ -33,10 +33,6 @@
 #include "setup/VexiSetupView.h"
 #define VEXILO_HAVE_SETUP_VIEW 1
 #endif
-#if __has_include("service/HyperUserView.h")
-#include "service/HyperUserView.h"
-#define VEXILO_HAVE_SERVICE_VIEW 1
-#endif
 
 namespace vx {
 
@@ -185,11 +181,7 @@ QWidget* MainWindowHost::create(WindowId id) {
         return Placeholder(QStringLiteral("SETUP"), &view_);
 #endif
     case WindowId::Service:
-#ifdef VEXILO_HAVE_SERVICE_VIEW
-        return new HyperUserView(p_, &view_);
-#else
         return Placeholder(QStringLiteral("Service"), &view_);
-#endif
     case WindowId::Firmware:
         return Placeholder(QStringLiteral("Load Firmware"), &view_);
     }
@@ -209,6 +201,9 @@ void MainWindowHost::show(WindowId id, bool modal) {
             return;
         w->setAttribute(Qt::WA_DeleteOnClose);
         open_[id] = w;
+        // However a dialog ends, it is destroyed, so that the next opening builds it afresh.
+        if (auto* d = qobject_cast<QDialog*>(w.data()))
+            QObject::connect(d, &QDialog::finished, d, [this, id] { close(id); });
     }
     auto* dialog = qobject_cast<QDialog*>(w.data());
     if (modal && dialog) {
@@ -360,15 +355,14 @@ void MainView::BuildPanel() {
 
     // Created bottom-up: what is made later lies on top (captions over the foot of their displays,
     // buttons and boxes inside the captions, red lamps over green ones).
-    auto* chartArea =
 #ifdef VEXILO_HAVE_CHART_VIEW
-        new ChartView(p_, client_);
+    auto* chartArea = new ChartView(p_, client_, ChartSurface::Chart);
+    auto* zoom = new ChartView(p_, client_, ChartSurface::ZoomStrip);
 #else
-        new QWidget(client_);
+    auto* chartArea = new QWidget(client_);
+    auto* zoom = new QWidget(client_);
 #endif
     BindControl(chartArea, m.Oscillo);
-    chartArea->setAutoFillBackground(true);
-    auto* zoom = new QWidget(client_);
     BindControl(zoom, m.Ctrl_Zoom);
 
     for (size_t k = 0; k < 18; ++k) {
