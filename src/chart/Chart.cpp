@@ -201,8 +201,10 @@ void DrawChartAxes(Program& p) {
 
     // Time grid: one line per 50 x 2^n samples, doubled until the labels no longer overlap.
     const long long span = std::max<long long>(1, static_cast<long long>(c.ViewEnd) - c.ViewStart);
-    const int stripWidth = zoom.width();
-    const int labelWidth = std::max(1, zoom.textWidth(NumberText(static_cast<double>(c.ViewEnd))));
+    // The strip is as wide as the chart; a chart shown without its strip still gets its time grid.
+    Canvas& ruler = zoom.width() > 0 ? zoom : osc;
+    const int stripWidth = ruler.width();
+    const int labelWidth = std::max(1, ruler.textWidth(NumberText(static_cast<double>(c.ViewEnd))));
     if (stripWidth > 0 && osc.width() > 0) {
         long long step = SamplesPerSecond;
         while (static_cast<float>(static_cast<double>(stripWidth) * static_cast<double>(step) /

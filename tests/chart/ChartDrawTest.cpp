@@ -101,6 +101,15 @@ TEST(ChartAxes, NarrowRangeDrawsNoValueGridAndEnds) {
     EXPECT_TRUE(t.osc.texts().empty());
 }
 
+TEST(ChartAxes, ChartWithoutItsStripKeepsItsTimeGrid) {
+    ChartProgram t;
+    t.program.chart.CtrlZoom = nullptr;
+    t.program.main.OptionChOscillo[1].setValue(false);
+    t.osc.ops.clear();
+    RedrawChart(t.program);
+    EXPECT_EQ(t.osc.of(Kind::Dotted).size(), 21u + 11u);
+}
+
 TEST(ChartAxes, EmptyViewBecomesOneSecond) {
     ChartProgram t;
     t.program.chart.ViewStart = t.program.chart.ViewEnd = 0;
