@@ -102,6 +102,7 @@ TEST_F(DeviceRoundTripTest, OpeningReadsTheLambdaControllersConfiguration) {
     EXPECT_EQ(s.GrilleCan.cellColour(1, 2), ReadBackColour);
     EXPECT_EQ(s.GrilleConversion.cellColour(1, 1), ReadBackColour); // the output table was read too
     EXPECT_EQ(device.rejectedRecords(), 0);
+    EXPECT_TRUE(p.shared.SetupModified); // the protocol reply runs the protocol rules, which set it
 }
 
 TEST_F(DeviceRoundTripTest, OpeningReadsTheDisplaysChannelBlocks) {
