@@ -192,6 +192,10 @@ Main::Main(Program& program) : SaisieCode(program), F_About(program), p_(program
     p_.config.onChannelParsed = [this](int channel) { ShowParsedChannel(channel); };
 
     window.setCaption(p_.edition.caption());
+    if (p_.edition.secondGeneration) {
+        minWidthPx = 1024;
+        minHeightPx = 768;
+    }
     SetDesignGeometry();
     // The chart's controls (trace choice, time base, data-file items) get their handlers there.
     ConnectChartControls(p_);

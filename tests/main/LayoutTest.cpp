@@ -101,6 +101,15 @@ TEST_F(LayoutTest, TooSmallWindowIsEnlargedToTheMinimum) {
     EXPECT_DOUBLE_EQ(m.clientHeightPx, 570);
 }
 
+TEST_F(LayoutTest, SecondEditionHasALargerMinimum) {
+    TestProgram second(SecondGenerationEdition());
+    Main& m2 = second.program.main;
+    std::pair<int, int> last;
+    m2.onResizeRequest = [&](int w, int h) { last = {w, h}; };
+    m2.WindowResized(900, 700, 900, 700, false);
+    EXPECT_EQ(last, std::make_pair(1024, 768));
+}
+
 TEST_F(LayoutTest, NoNegativeSizesInATinyClientArea) {
     m.onResizeRequest = [](int, int) {};
     m.minWidthPx = 0;
