@@ -143,6 +143,21 @@ TEST(DataCommands, UnsavedSamplesQuestionBeforeNewAndOpen) {
         }
 }
 
+TEST(DataCommands, YesBeforeRecordingSavesThenStartsAfresh) {
+    CommandProgram t;
+    Program& p = t.program;
+    t.recordCounting(7);
+    t.prompter.script = {MsgAnswer::Yes};
+    t.files.saveAnswers = {t.path("before.DA1")};
+    StartRecording(p);
+    EXPECT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_TRUE(p.chart.Recording);
+    EXPECT_EQ(p.chart.SampleCount, 0);
+    EXPECT_EQ(SplitLines(*ReadFileBytes(t.path("before.DA1"))).size(), 17u + 7u);
+    // New names the default file after the save.
+    EXPECT_EQ(p.chart.DataFileName, t.path("Default.DA1"));
+}
+
 TEST(DataCommands, FailedSaveKeepsNameCaptionFlagAndOldFile) {
     CommandProgram t;
     Program& p = t.program;
