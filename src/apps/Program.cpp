@@ -9,7 +9,7 @@ Program::Program(const Edition& e, Services services)
     : edition(e), svc(services), main(*this), hyper(*this), setup(*this) {
     link.identity.DeviceType = e.defaultDeviceType;
     svc.port.onByte = [this](unsigned char c) { ReceiveByte(*this, c); };
-    svc.port.onFailure = [this](const std::string&) { PortFailed(*this); };
+    svc.port.onFailure = [this](const std::string&) { PortDied(*this); };
     svc.port.onOpenProblem = [this](int, OpenResult, const std::string& advice) {
         PortOpenProblem(*this, advice);
     };

@@ -98,12 +98,9 @@ void SendNextRecord(Program& p) {
     std::string logLine = "Put in buffer PC " + p.link.LastSentRecord + kCrLf;
     if (p.hyper.isVisible())
         p.hyper.DEBUG_TX.setText(p.link.LastSentRecord);
-    unsigned failuresBefore = p.link.PortFailures;
     if (!p.svc.port.write(p.link.LastSentRecord)) {
-        // The record stays queued: the next XON that reaches us tries it again. A port that died in
-        // this write has said so already.
-        if (p.link.PortFailures == failuresBefore)
-            SayPortDisconnected(p);
+        // The record stays queued: the next XON that reaches us tries it again.
+        PortFailed(p);
         return;
     }
     r.SendReadIndex = Advance(r.SendReadIndex);
@@ -111,8 +108,17 @@ void SendNextRecord(Program& p) {
     p.hyper.AppendHyperLog(logLine);
 }
 
+void PortDied(Program& p) {
+    ++p.link.PortDeaths;
+    SayPortDisconnected(p);
+}
+
 void PortFailed(Program& p) {
-    ++p.link.PortFailures;
+    // A port that died in this very write has said so already: one box for one failure.
+    if (p.link.PortDeathsSaid != p.link.PortDeaths) {
+        p.link.PortDeathsSaid = p.link.PortDeaths;
+        return;
+    }
     SayPortDisconnected(p);
 }
 

@@ -35,7 +35,10 @@ void QueueProgramArea(Program& p);
 
 // Receiver: one received byte, handed over from the port's queue.
 void ReceiveByte(Program& p, std::uint8_t byte);
-// The port died under the program (unplugged adapter): says so, one box at a time.
+// The port reported that it died (unplugged adapter): says so, one box at a time.
+void PortDied(Program& p);
+// A write to the port failed: says so, unless the port's own report of its death in that write
+// already did.
 void PortFailed(Program& p);
 // "COM port disconnected", unless that box is already open.
 void SayPortDisconnected(Program& p);

@@ -77,7 +77,8 @@ struct LinkState {
 
     // One "COM port disconnected" box at a time, however many writes fail behind it.
     bool PortDisconnectedBoxOpen = false;
-    unsigned PortFailures = 0; // times the port reported that it died
+    unsigned PortDeaths = 0;     // times the port reported that it died
+    unsigned PortDeathsSaid = 0; // of those, the ones a failed write has already been matched with
 
     // The firmware window's side of the loader text, until that window has a model of its own.
     bool FirmwareWindowVisible = false;

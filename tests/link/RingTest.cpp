@@ -171,6 +171,9 @@ TEST_F(RingTest, OneDisconnectedBoxAtATimeAndWritesFailAfterTheHangUp) {
     SendCommand(p(), 4);
     t.port.hangUp(); // reported once by the port
     ASSERT_EQ(t.prompter.asked.size(), 1u);
+    // The write that follows the report is the same failure.
+    Receive("\x11");
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
     // XONs that arrive while the box is open retry the write, but open no second box.
     t.prompter.whileOpen = [&] {
         for (int i = 0; i < 3; ++i)
