@@ -4,6 +4,10 @@
 namespace vx {
 
 OpenResult InProcessPort::open(int portNumber) {
+    // Opening another port lets go of the current one first, as a real port does: a refused open
+    // must not leave the previous port looking open under the new number.
+    if (open_)
+        close();
     port_ = portNumber;
     if (auto r = refused_.find(portNumber); r != refused_.end())
         return r->second;

@@ -24,6 +24,18 @@ TEST(InProcessPort, OpensOnlyAttachedPorts) {
     EXPECT_EQ(port.portNumber(), 2);
 }
 
+TEST(InProcessPort, RefusedOpenLeavesNoPortOpen) {
+    InProcessPort port;
+    Peer peer;
+    port.attach(1, peer);
+    port.refuse(2, OpenResult::AccessDenied);
+    ASSERT_EQ(port.open(1), OpenResult::Ok);
+    EXPECT_EQ(port.open(2), OpenResult::AccessDenied);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.write("x"));
+    EXPECT_EQ(peer.got, "");
+}
+
 TEST(InProcessPort, RepliesWaitForThePumpAndKeepTheirOrder) {
     InProcessPort port;
     Peer peer;
