@@ -159,6 +159,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"GRV", "0", "Siphora  S/N: 0   HW: 1. 0   FW: 3. 5 ", 100}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.code); });
 
+TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearchGoesOn) {
+    const QDeadlineTimer deadline(kDeadlineMs);
+    DevsimProcess sim({"--code", "QX2"}, deadline);
+    ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
+
+    SerialPortView portView;
+    ScriptedPrompter prompter;
+    ScriptedFiles files;
+    ScriptedColours colours;
+    FixedClock clock;
+    Program program(ThirdGenerationEdition(), Services{portView.port(), prompter, files, colours, clock});
+    Main& main = program.main;
+    program.link.SavedPort = 0;
+    program.link.CurrentPort = 0;
+    program.link.FirstSearch = true;
+    TimerBindingView searchTimer(main.Timer_SearchPort);
+    main.Timer_SearchPort.setInterval(50);
+    main.Timer_SearchPort.start();
+
+    // COM2 to COM32 have no path here, so the search runs out quickly once COM1 is passed over.
+    EXPECT_TRUE(RunUntil(deadline, [&] { return !prompter.asked.empty(); }));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "No device found");
+    EXPECT_EQ(program.link.identity.DeviceType, "QX2");
+    EXPECT_FALSE(program.link.LinkUp);
+    EXPECT_EQ(main.Panel(1).text(), "COM:??");
+
+    program.svc.port.close();
+    unsetenv("VEXILO_SERIAL_PORTS");
+}
+
 TEST(DevsimOptions, RefusesWhatItCannotServe) {
     const std::vector<std::vector<std::string>> refused = {
         {"--code", "XYZ"}, {"--serial", "70000"}, {"--serial", "12x"}, {"--serial", "-1"},
