@@ -1,4 +1,6 @@
 // The second-generation program.
 #include "apps/AppView.h"
 
-int main(int argc, char** argv) { return vx::RunProgram(vx::SecondGenerationEdition(), argc, argv); }
+int main(int argc, char** argv) {
+    return vx::RunProgram(vx::SecondGenerationEdition(), argc, argv);
+}

@@ -2,8 +2,8 @@
 #include "base/NumberText.h"
 
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace vx {
 
