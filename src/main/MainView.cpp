@@ -62,6 +62,15 @@ void Paint(QWidget* w, const Control& f, bool back = true) {
     w->setPalette(pal);
 }
 
+// Only the area around a radio button's or check box's mark takes the field's colour: the mark
+// itself keeps the style's light face, so that it stays visible on the black panel.
+void PaintBehind(QWidget* w, const Control& f) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, ToQColor(f.backColour()));
+    w->setAutoFillBackground(true);
+    w->setPalette(pal);
+}
+
 // A value display or a lamp: its back colour and one text, drawn centred across its width; a
 // display also centres it vertically, a lamp draws it near its top.
 class PictureView : public QWidget {
@@ -381,10 +390,10 @@ void MainView::BuildPanel() {
     for (size_t k = 0; k < 5; ++k) {
         auto* o = new QRadioButton(client_);
         BindOptionButton(o, m.OptionChOscillo[k]);
-        Paint(o, m.OptionChOscillo[k]);
+        PaintBehind(o, m.OptionChOscillo[k]);
         auto* box = new QCheckBox(client_);
         BindCheckBox(box, m.ShowCanal[k]);
-        Paint(box, m.ShowCanal[k]);
+        PaintBehind(box, m.ShowCanal[k]);
     }
     for (Label& v : m.ValCurseur) {
         auto* l = new QLabel(client_);
