@@ -6,14 +6,17 @@
 
 #include "forms/FieldBindingView.h"
 #include "main/MainView.h"
+#include "support/TempDir.h"
 #include "support/TestProgram.h"
 
 namespace vx::test {
 namespace {
 
 TEST(MainViewTest, MirrorsItsForm) {
+    TempDir folder; // the exit writes the settings file into the program folder
     TestProgram tp;
     Program& p = tp.program;
+    p.shared.AppPath = folder.path();
     Main& m = p.main;
     MainView view(p);
     EXPECT_EQ(p.svc.windows, &view.host());
