@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -21,18 +22,11 @@
 #include <QVBoxLayout>
 
 #include "apps/Program.h"
+#include "chart/ChartView.h"
 #include "forms/FieldBindingView.h"
 #include "main/AboutView.h"
 #include "main/Saisie_CodeView.h"
-
-#if __has_include("chart/ChartView.h")
-#include "chart/ChartView.h"
-#define VEXILO_HAVE_CHART_VIEW 1
-#endif
-#if __has_include("setup/VexiSetupView.h")
 #include "setup/VexiSetupView.h"
-#define VEXILO_HAVE_SETUP_VIEW 1
-#endif
 
 namespace vx {
 
@@ -184,11 +178,7 @@ QWidget* MainWindowHost::create(WindowId id) {
     case WindowId::About:
         return new AboutView(p_.main.F_About, &view_);
     case WindowId::Setup:
-#ifdef VEXILO_HAVE_SETUP_VIEW
         return new VexiSetupView(p_, &view_);
-#else
-        return Placeholder(QStringLiteral("SETUP"), &view_);
-#endif
     case WindowId::Service:
         return Placeholder(QStringLiteral("Service"), &view_);
     case WindowId::Firmware:
@@ -352,6 +342,8 @@ void MainView::BuildToolbar() {
     auto* timeBase = new QComboBox(client_);
     timeBase->setEditable(true);
     BindListBox(timeBase, m.TimeBase);
+    // A typed time base takes effect when the user confirms it, as a chosen one does at once.
+    connect(timeBase->lineEdit(), &QLineEdit::editingFinished, this, [this] { p_.main.TimeBase_Validate(); });
     timeBase->raise();
 }
 
@@ -364,13 +356,8 @@ void MainView::BuildPanel() {
 
     // Created bottom-up: what is made later lies on top (captions over the foot of their displays,
     // buttons and boxes inside the captions, red lamps over green ones).
-#ifdef VEXILO_HAVE_CHART_VIEW
     auto* chartArea = new ChartView(p_, client_, ChartSurface::Chart);
     auto* zoom = new ChartView(p_, client_, ChartSurface::ZoomStrip);
-#else
-    auto* chartArea = new QWidget(client_);
-    auto* zoom = new QWidget(client_);
-#endif
     BindControl(chartArea, m.Oscillo);
     BindControl(zoom, m.Ctrl_Zoom);
 
