@@ -89,8 +89,12 @@ void Main::Timer_SearchPort_Timer() {
 
     // Every port has been tried. The timer stops before the box so no tick runs behind it.
     Timer_SearchPort.stop();
+    // The last port tried may have left a fragment in the line buffer; the last whole record is what
+    // it holds from here on.
+    l.LineBuf = l.RxPrevFrameText;
     p_.MsgBox("No device found", MsgButtons::Ok, MsgIcon::Critical, "Error");
     Panel(1).setText("COM:??");
+    Panel(1).setTooltip(""); // no port is named any more, not even the last one tried
     if (ValidPort(l.SavedPort)) {
         l.CurrentPort = l.SavedPort;
         OpenPort(p_, l.CurrentPort);

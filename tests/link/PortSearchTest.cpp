@@ -91,6 +91,19 @@ TEST_F(PortSearchTest, NoSavedPortTriesAllAndLeavesNoneOpen) {
     }
 }
 
+TEST_F(PortSearchTest, FruitlessSearchNamesNoPortAndKeepsTheLastWholeRecord) {
+    for (int n = 1; n <= 32; ++n)
+        t.port.attach(n, peer); // every port opens, nobody answers
+    p().link.RxPrevFrameText = ":00000015EB";
+    p().link.LineBuf = ":0004"; // a fragment some port left behind
+    StartUp(0);
+    EXPECT_EQ(RunSearch(), Range(1, 32));
+    EXPECT_FALSE(t.port.isOpen());
+    EXPECT_EQ(m().Panel(1).text(), "COM:??");
+    EXPECT_EQ(m().Panel(1).tooltip(), "");
+    EXPECT_EQ(p().link.LineBuf, ":00000015EB");
+}
+
 TEST_F(PortSearchTest, NoTickRunsBehindTheNoDeviceBox) {
     StartUp(0);
     bool enabledBehindBox = true;
