@@ -7,11 +7,6 @@ namespace vx::test {
 
 namespace {
 
-// Records every port the program opens and answers nothing.
-struct PortLog : PortPeer {
-    void fromProgram(const std::string&) override {}
-};
-
 class PortSearchTest : public ::testing::Test {
 protected:
     Program& p() { return t.program; }
@@ -36,7 +31,7 @@ protected:
         return opened;
     }
     TestProgram t;
-    PortLog peer;
+    QuietPeer peer; // on every port attached: opens, answers nothing
 };
 
 std::vector<int> Range(int from, int to) {
