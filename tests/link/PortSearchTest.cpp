@@ -74,10 +74,16 @@ TEST_F(PortSearchTest, NoSavedPortTriesAllAndLeavesNoneOpen) {
         fresh.program.link.CurrentPort = saved;
         mm.Timer_SearchPort.setEnabled(true);
         std::vector<int> intervals;
+        const std::string shownBefore = mm.Panel(1).text();
+        std::vector<std::string> panels;
         for (int guard = 0; guard < 100 && mm.Timer_SearchPort.isEnabled(); ++guard) {
             mm.Timer_SearchPort.fire();
             intervals.push_back(mm.Timer_SearchPort.interval());
+            panels.push_back(mm.Panel(1).text());
         }
+        // A port that did not open is never named, not even while it is being tried.
+        for (const std::string& shown : panels)
+            EXPECT_EQ(shown, shownBefore) << saved;
         EXPECT_EQ(intervals.size(), 33u) << saved; // COM1..COM32, then the end of the search
         EXPECT_EQ(intervals.front(), 50) << saved; // nothing opens: the next port comes soon
         EXPECT_FALSE(fresh.port.isOpen());
