@@ -12,7 +12,9 @@ std::string ProgramFolder(const std::string& executableDir, const std::string& p
     if (!executableDir.empty() && ::access(executableDir.c_str(), W_OK) == 0)
         return executableDir;
     std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME would depend on where the program was started from; it is ignored, as
+    // the XDG rules ask.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = std::string(home) + "/.local/share";

@@ -5,7 +5,7 @@
 
 namespace vx {
 
-// The executable's folder when it is writable, otherwise $XDG_DATA_HOME/<program> (default
+// The executable's folder when it is writable, otherwise $XDG_DATA_HOME/<program> (an absolute one; default
 // ~/.local/share/<program>), created when missing.
 std::string ProgramFolder(const std::string& executableDir, const std::string& programName);
 
