@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <clocale>
 
 #include "apps/Program.h"
 #include "main/MainView.h"
@@ -15,6 +16,9 @@ namespace vx {
 int RunProgram(const Edition& edition, int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(edition.programName));
+    // QApplication takes the user's locale for the C library too; numbers in files, records and
+    // texts always use "." whatever the user's language, so the numeric part stays "C".
+    std::setlocale(LC_NUMERIC, "C");
 
     // The settings file, the "lib" folder and the cursor files are found relative to the program
     // folder, so it becomes the current directory before anything is read.
