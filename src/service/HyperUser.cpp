@@ -1,6 +1,8 @@
 // Service window model: the parts the link, the decoder and the monitor tick use.
 #include "service/HyperUser.h"
 
+#include <cmath>
+
 #include "apps/Program.h"
 #include "base/NumberText.h"
 
@@ -35,15 +37,24 @@ void HyperUser::AppendHyperLog(const std::string& text) {
 }
 
 namespace {
-std::string WithoutSign(int v) {
-    std::string s = NumberText(v);
-    return s.substr(1);
+// The two voltage bars stand upside down (minus the value), so their fields show the magnitude as an
+// ordinary number text, blank included.
+std::string Magnitude(int v) {
+    return NumberText(std::fabs(static_cast<double>(v)));
 }
 } // namespace
 
-void HyperUser::Scroll_Vgnd_Change() { OffsetVgnd.setText(WithoutSign(Scroll_Vgnd.value())); }
-void HyperUser::Scroll_VDD_Change() { VDD.setText(WithoutSign(Scroll_VDD.value())); }
-void HyperUser::Scroll_OffVout_Change() { OffsetVout.setText(NumberText(Scroll_OffVout.value())); }
-void HyperUser::Scroll_GVout_Change() { GainVout.setText(NumberText(Scroll_GVout.value())); }
+void HyperUser::Scroll_Vgnd_Change() {
+    OffsetVgnd.setText(Magnitude(Scroll_Vgnd.value()));
+}
+void HyperUser::Scroll_VDD_Change() {
+    VDD.setText(Magnitude(Scroll_VDD.value()));
+}
+void HyperUser::Scroll_OffVout_Change() {
+    OffsetVout.setText(NumberText(Scroll_OffVout.value()));
+}
+void HyperUser::Scroll_GVout_Change() {
+    GainVout.setText(NumberText(Scroll_GVout.value()));
+}
 
 } // namespace vx

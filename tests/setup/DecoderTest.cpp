@@ -8,6 +8,7 @@
 #include "config/ChannelTable.h"
 #include "config/Config.h"
 #include "config/Tables.h"
+#include "setup/SetupFixture.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -15,13 +16,7 @@ namespace {
 
 class DecoderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        p.link.identity.DeviceType = "QX3";
-        p.shared.UserLevel = 3;
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        p.setup.Form_Load();
-    }
+    void SetUp() override { test::OpenSetupWindow(p, "QX3", 3); }
     void Apply(int address, double value) { ApplyParameterValue(p, address, value); }
 
     test::TestProgram tp;
@@ -282,7 +277,8 @@ TEST_F(DecoderTest, ServiceCalibrationValuesWhileTheWindowIsShown) {
     Apply(0x34, 5000);
     EXPECT_EQ(p.config.VgndOffset, 4095);
     EXPECT_EQ(h.Scroll_Vgnd.value(), -4095);
-    EXPECT_EQ(h.OffsetVgnd.text(), "4095"); // the scroll bar moved and wrote its value over "Overflow"
+    // The scroll bar moved and wrote its magnitude, as a number text, over "Overflow".
+    EXPECT_EQ(h.OffsetVgnd.text(), " 4095");
 
     Apply(0x36, 200);
     EXPECT_EQ(p.config.VoutOffset, -56);
@@ -296,7 +292,13 @@ TEST_F(DecoderTest, ServiceCalibrationValuesWhileTheWindowIsShown) {
 
     Apply(0x38, 5000);
     EXPECT_EQ(p.config.VddAdjust, 5000);
-    EXPECT_EQ(h.VDD.text(), "5000");
+    EXPECT_EQ(h.VDD.text(), " 5000");
+    Apply(0x38, 6000);
+    EXPECT_EQ(p.config.VddAdjust, 4099);
+    EXPECT_EQ(h.Scroll_VDD.value(), -4099);
+    EXPECT_EQ(h.VDD.text(), " 4099");
+    Apply(0x34, 0);
+    EXPECT_EQ(h.OffsetVgnd.text(), " 0");
 
     Apply(0x28, 5); // one byte read as two: fast 0, slow 5
     EXPECT_EQ(p.config.TpropFast, 0);
