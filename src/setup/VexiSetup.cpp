@@ -3,12 +3,16 @@
 #include "setup/VexiSetup.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
 #include "config/ConfigRW.h"
+#include "config/ParameterMap.h"
 #include "config/SetupGrids.h"
 #include "config/Tables.h"
+#include "link/Codec.h"
 #include "link/Link.h"
 
 namespace vx {
@@ -60,6 +64,7 @@ VexiSetup::VexiSetup(Program& program) : p_(program) {
     wire(TabStripCarto.onClick, [this] { RefreshConversionGrid(p_, 0); });
     ReadVout.onClick = [this] { ReadVout_Click(); };
     WriteVout.onClick = [this] { WriteVout_Click(); };
+    Send_Time.onClick = [this] { Send_Time_Click(); };
     ReadCfg_Selection.onClick = [this] { ReadCfg_Selection_Click(); };
     WriteCfg_selection.onClick = [this] { WriteCfg_selection_Click(); };
     ReadCfgCAN.onClick = [this] { ReadCfgCAN_Click(); };
@@ -580,6 +585,30 @@ void VexiSetup::ReadVout_Click() {
 
 void VexiSetup::WriteVout_Click() {
     WriteTables(p_);
+}
+
+void VexiSetup::Send_Time_Click() {
+    const std::string& t = Set_Time.text();
+    auto part = [&t](size_t from, size_t count) {
+        return from < t.size() ? LeadingNumber(std::string_view(t).substr(from, count)) : 0.0;
+    };
+    const double hundredths = RoundHalfEven((part(0, 4) * 3600 + part(5, 2) * 60 + part(8, 2)) * 100);
+    // Four bytes hold at most 9999:99:99; a text the mask would not let through is not sent at all
+    // rather than wrapped into another time.
+    std::optional<std::string> bytes;
+    if (hundredths >= 0 && hundredths <= 4294967295.0)
+        bytes = ParameterBytes(static_cast<std::int64_t>(hundredths), 4);
+    if (!bytes) {
+        p_.MsgBox("Invalid time format(hhhhh:mm:ss)", MsgButtons::Ok, MsgIcon::Exclamation, "ERROR");
+        return;
+    }
+    if (QueueRoom(p_) < 3) {
+        ShowRingFullMessage(p_);
+        return;
+    }
+    QueueRecord(p_, kParameterArea);
+    WriteParameter(p_, 0x40, *bytes);
+    SendCommand(p_, 4);
 }
 
 void VexiSetup::ReadCfg_Selection_Click() {

@@ -100,6 +100,8 @@ public:
     void OptionAF_Click();
     void ReadVout_Click();
     void WriteVout_Click();
+    // "SEND TIME": the probe used time typed as hhhh:mm:ss, written in hundredths of a second.
+    void Send_Time_Click();
 
     // Configuration read and write
     void ReadCfg_Selection_Click();

@@ -120,6 +120,15 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         fuel->addRow(QString::fromLatin1(atoms[k]), edit(fuelBox, s.Text_HC[k]));
     fuel->addRow(tr("Stoichiometric"), edit(fuelBox, s.W_Stoichio));
 
+    // The used time is not part of the configuration: typing it marks nothing.
+    auto* timeBox = new QGroupBox(this);
+    BindFrame(timeBox, s.Time_setup);
+    auto* time = new QHBoxLayout(timeBox);
+    auto* timeEdit = new QLineEdit(timeBox);
+    BindTextBox(timeEdit, s.Set_Time);
+    time->addWidget(timeEdit);
+    time->addWidget(Push(timeBox, s.Send_Time));
+
     auto* tableBox = new QGroupBox(this);
     BindFrame(tableBox, s.Linearisation_Vout);
     auto* table = new QVBoxLayout(tableBox);
@@ -155,6 +164,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     left->addLayout(lower);
     auto* right = new QVBoxLayout;
     right->addWidget(tableBox, 1);
+    right->addWidget(timeBox);
     right->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 3);

@@ -12,28 +12,17 @@
 #include "config/Tables.h"
 #include "link/Codec.h"
 #include "link/Link.h"
+#include "setup/SetupFixture.h"
 #include "support/TestProgram.h"
 
 namespace vx {
 namespace {
 
-std::vector<std::string> Queued(const Program& p) {
-    std::vector<std::string> out;
-    const TransmitRing& r = p.link.ring;
-    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.SendQueue[static_cast<size_t>(i)]);
-    return out;
-}
+using test::Queued;
 
 class VexiSetupTest : public ::testing::Test {
 protected:
-    void Open(const std::string& type, int level = 3) {
-        p.link.identity.DeviceType = type;
-        p.shared.UserLevel = level;
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        s.Form_Load();
-    }
+    void Open(const std::string& type, int level = 3) { test::OpenSetupWindow(p, type, level); }
     test::TestProgram tp;
     Program& p = tp.program;
     VexiSetup& s = p.setup;
@@ -250,6 +239,38 @@ TEST_F(VexiSetupTest, WriterPutsOnlyWellFormedRecordsOnTheWireWhateverTheControl
                 EXPECT_TRUE(RecordIntact(r)) << type << " " << k << " " << r;
             }
             s.Form_Unload();
+        }
+    }
+}
+
+TEST_F(VexiSetupTest, SendTimeWritesTheUsedTimeInHundredthsWithoutReadBack) {
+    Open("QX3");
+    struct Case {
+        const char* typed;
+        const char* write; // the write record, or nothing when the time cannot be sent
+    };
+    const Case cases[] = {
+        {"0001:00:00", ":0400400000057E40F9"},
+        {"0001:02:03", ":040040000005AE4CBD"},
+        {"9999:99:99", ":04004000D6975CBC37"},
+        {"0001:3_:__", ":040040000005C49063"}, // a part starting with an unfilled place reads 0
+        {"__01:00:00", ":0400400000000000BC"},
+        {"", ":0400400000000000BC"},
+        {"1e99:00:00", nullptr}, // no such time fits the device's four bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EmptyRing(p);
+        tp.prompter.asked.clear();
+        s.Set_Time.setText(c.typed);
+        s.Send_Time.click();
+        if (c.write) {
+            EXPECT_EQ(Queued(p), (std::vector<std::string>{kParameterArea, c.write, ":00000414E8"}));
+            EXPECT_TRUE(tp.prompter.asked.empty());
+        } else {
+            EXPECT_TRUE(Queued(p).empty());
+            ASSERT_EQ(tp.prompter.asked.size(), 1u);
+            EXPECT_EQ(tp.prompter.asked[0].text, "Invalid time format(hhhhh:mm:ss)");
         }
     }
 }
