@@ -14,6 +14,7 @@
 #include "config/Tables.h"
 #include "link/Codec.h"
 #include "link/Link.h"
+#include "setup/SetupFixture.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -22,13 +23,7 @@ namespace {
 const std::string kStop = ":00000013ED";
 const std::string kStart = ":00000113EC";
 
-std::vector<std::string> Queued(const Program& p) {
-    std::vector<std::string> out;
-    const TransmitRing& r = p.link.ring;
-    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.SendQueue[static_cast<size_t>(i)]);
-    return out;
-}
+using test::Queued;
 
 std::vector<std::string> Requests(const std::vector<std::pair<int, int>>& list) {
     std::vector<std::string> out;
@@ -44,13 +39,9 @@ std::string Write(int address, std::string bytes) {
 class ConfigReadWriteTest : public ::testing::Test {
 protected:
     void Open(const std::string& type, int level = 3) {
-        p.link.identity.DeviceType = type;
         p.link.identity.DeviceSerial = 1234;
-        p.shared.UserLevel = level;
         p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        p.setup.Form_Load();
+        test::OpenSetupWindow(p, type, level);
         p.link.LinkUp = true;
         p.link.LinkSeen = true;
         Unmark();

@@ -13,18 +13,13 @@
 #include "config/Tables.h"
 #include "link/Codec.h"
 #include "link/Link.h"
+#include "setup/SetupFixture.h"
 #include "support/TestProgram.h"
 
 namespace vx {
 namespace {
 
-std::vector<std::string> Queued(const Program& p) {
-    std::vector<std::string> out;
-    const TransmitRing& r = p.link.ring;
-    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.SendQueue[static_cast<size_t>(i)]);
-    return out;
-}
+using test::Queued;
 
 std::vector<std::uint8_t> Block(std::vector<std::uint8_t> head) {
     head.resize(32, 0);
@@ -34,11 +29,7 @@ std::vector<std::uint8_t> Block(std::vector<std::uint8_t> head) {
 class GridsTest : public ::testing::Test {
 protected:
     void Open(const std::string& type) {
-        p.link.identity.DeviceType = type;
-        p.shared.UserLevel = 3;
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        p.setup.Form_Load();
+        test::OpenSetupWindow(p, type, 3);
         EmptyRing(p);
     }
     test::TestProgram tp;

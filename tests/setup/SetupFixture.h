@@ -1,0 +1,29 @@
+// Pieces the setup window tests share: the records waiting in the transmit ring, and a setup window
+// opened on one device type and user level with the default channel definitions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apps/Program.h"
+#include "config/ChannelTable.h"
+
+namespace vx::test {
+
+inline std::vector<std::string> Queued(const Program& p) {
+    std::vector<std::string> out;
+    const TransmitRing& r = p.link.ring;
+    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
+        out.push_back(r.SendQueue[static_cast<size_t>(i)]);
+    return out;
+}
+
+inline void OpenSetupWindow(Program& p, const std::string& deviceType, int level) {
+    p.link.identity.DeviceType = deviceType;
+    p.shared.UserLevel = level;
+    for (int k = 1; k <= 13; ++k)
+        ParseChannelLine(p, k, DefaultChannelLine(k));
+    p.setup.Form_Load();
+}
+
+} // namespace vx::test
