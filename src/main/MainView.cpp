@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -326,7 +327,16 @@ void MainView::BuildToolbar() {
     Main& m = p_.main;
     auto* bar = new QToolBar(client_);
     bar->setMovable(false);
-    bar->setIconSize(QSize(20, 20));
+    // Small buttons packed tight: the seven of them must end before the time base list, which the
+    // window's design places at a fixed spot over the toolbar.
+    bar->setIconSize(QSize(16, 16));
+    bar->setContentsMargins(0, 0, 0, 0);
+    if (bar->layout()) {
+        bar->layout()->setContentsMargins(0, 0, 0, 0);
+        bar->layout()->setSpacing(0);
+    }
+    bar->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
+    toolbar_ = bar;
     BindControl(bar, m.ToolbarArea);
     for (int n = 1; n <= 8; ++n) {
         ToolbarButton& b = m.ToolbarButtonAt(n);
@@ -341,7 +351,21 @@ void MainView::BuildToolbar() {
     // The time base list sits over the toolbar's right part.
     auto* timeBase = new QComboBox(client_);
     timeBase->setEditable(true);
+    QFont narrow = Font("Arial Narrow", 9, false);
+    // Where that face is missing, a narrow one of the system rather than a wide default.
+    narrow.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Nimbus Sans Narrow"),
+                        QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
+    timeBase->setFont(narrow);
     BindListBox(timeBase, m.TimeBase);
+    // The list is narrow: a text set while the user is not typing shows from its start, not its end.
+    QLineEdit* edit = timeBase->lineEdit();
+    edit->setTextMargins(0, 0, 0, 0);
+    connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
+    edit->setCursorPosition(0);
+    timeBase_ = timeBase;
     // A typed time base takes effect when the user confirms it, as a chosen one does at once.
     connect(timeBase->lineEdit(), &QLineEdit::editingFinished, this, [this] { p_.main.TimeBase_Validate(); });
     timeBase->raise();
@@ -419,6 +443,8 @@ void MainView::BuildStatusBar() {
     Main& m = p_.main;
     auto* bar = new QWidget(client_);
     BindControl(bar, m.StatusBarArea);
+    // Docked over the panel's foot on a short window: nothing beneath may show through.
+    bar->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(2);
@@ -428,6 +454,9 @@ void MainView::BuildStatusBar() {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         BindStatusPanel(panel, m.Panel(n));
+        // The date and the time are never cut.
+        if (n >= 7)
+            panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 8);
         layout->addWidget(panel, stretch[n - 1]);
         panels_[static_cast<size_t>(n - 1)] = panel;
     }

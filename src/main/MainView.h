@@ -10,8 +10,10 @@
 
 #include "platform/WindowHost.h"
 
+class QComboBox;
 class QLabel;
 class QDialog;
+class QToolBar;
 class QWidget;
 
 namespace vx {
@@ -49,6 +51,8 @@ public:
     QLabel* captionWidget(int k) const { return captions_[static_cast<size_t>(k)]; }
     QLabel* panelWidget(int n) const { return panels_[static_cast<size_t>(n - 1)]; }
     QWidget* client() const { return client_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QComboBox* timeBaseWidget() const { return timeBase_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +72,8 @@ private:
     std::array<QWidget*, 18> displays_{};
     std::array<QLabel*, 18> captions_{};
     std::array<QLabel*, 8> panels_{};
+    QToolBar* toolbar_ = nullptr;
+    QComboBox* timeBase_ = nullptr;
 };
 
 } // namespace vx

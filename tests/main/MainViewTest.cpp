@@ -1,7 +1,10 @@
 // The main window's widgets mirror the Main form model.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "forms/FieldBindingView.h"
@@ -48,6 +51,44 @@ TEST(MainViewTest, MirrorsItsForm) {
     // The exit runs once when the window closes.
     view.close();
     EXPECT_TRUE(m.unloaded());
+}
+
+TEST(MainViewTest, ToolbarTimeBaseAndStatusBarAreReadable) {
+    TempDir folder;
+    TestProgram tp;
+    Program& p = tp.program;
+    p.shared.AppPath = folder.path();
+    MainView view(p);
+    p.main.Form_Load();
+    view.show();
+    QApplication::processEvents();
+
+    // Every toolbar button ends before the time base list that lies over the toolbar.
+    QComboBox* timeBase = view.timeBaseWidget();
+    ASSERT_NE(timeBase, nullptr);
+    QToolBar* bar = view.toolbar();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions()) {
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        QRect r(button->mapTo(view.client(), QPoint(0, 0)), button->size());
+        EXPECT_LE(r.right(), timeBase->geometry().left()) << a->toolTip().toStdString();
+    }
+    // The list's design text shows whole, from its start.
+    QLineEdit* edit = timeBase->lineEdit();
+    EXPECT_EQ(edit->text(), "TimeBase");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width());
+    p.main.TimeBase.setText("500s");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    // The date and time panels show their whole text over whatever lies beneath the status bar.
+    for (int n : {7, 8}) {
+        QLabel* panel = view.panelWidget(n);
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+            << panel->text().toStdString();
+        EXPECT_TRUE(panel->parentWidget()->autoFillBackground());
+    }
 }
 
 TEST(MainViewTest, MenusFollowTheirItems) {
