@@ -36,11 +36,18 @@ TEST(InProcessPort, RefusedOpenLeavesNoPortOpen) {
     EXPECT_EQ(peer.got, "");
 }
 
-TEST(InProcessPort, RepliesWaitForThePumpAndKeepTheirOrder) {
+// A port with a peer on COM1, already open.
+class OpenPort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port.attach(1, peer);
+        ASSERT_EQ(port.open(1), OpenResult::Ok);
+    }
     InProcessPort port;
     Peer peer;
-    port.attach(1, peer);
-    ASSERT_EQ(port.open(1), OpenResult::Ok);
+};
+
+TEST_F(OpenPort, RepliesWaitForThePumpAndKeepTheirOrder) {
     std::string seen;
     port.onByte = [&](unsigned char c) { seen += static_cast<char>(c); };
     EXPECT_TRUE(port.write(std::string("\x02:10\x11", 5)));
@@ -51,11 +58,7 @@ TEST(InProcessPort, RepliesWaitForThePumpAndKeepTheirOrder) {
     EXPECT_EQ(seen, "\x13\x11\xFF\x80");
 }
 
-TEST(InProcessPort, NestedPumpCarriesOnFromTheSameQueue) {
-    InProcessPort port;
-    Peer peer;
-    port.attach(1, peer);
-    ASSERT_EQ(port.open(1), OpenResult::Ok);
+TEST_F(OpenPort, NestedPumpCarriesOnFromTheSameQueue) {
     std::string seen;
     port.onByte = [&](unsigned char c) {
         seen += static_cast<char>(c);
@@ -67,11 +70,7 @@ TEST(InProcessPort, NestedPumpCarriesOnFromTheSameQueue) {
     EXPECT_EQ(seen, "abcde");
 }
 
-TEST(InProcessPort, HangUpIsToldOnceAndLaterWritesFail) {
-    InProcessPort port;
-    Peer peer;
-    port.attach(1, peer);
-    ASSERT_EQ(port.open(1), OpenResult::Ok);
+TEST_F(OpenPort, HangUpIsToldOnceAndLaterWritesFail) {
     int failures = 0;
     port.onFailure = [&](const std::string&) { ++failures; };
     port.toProgram("xyz");
@@ -83,11 +82,7 @@ TEST(InProcessPort, HangUpIsToldOnceAndLaterWritesFail) {
     EXPECT_EQ(port.pump(), 0u);
 }
 
-TEST(InProcessPort, DeadAdapterFailsWrites) {
-    InProcessPort port;
-    Peer peer;
-    port.attach(1, peer);
-    ASSERT_EQ(port.open(1), OpenResult::Ok);
+TEST_F(OpenPort, DeadAdapterFailsWrites) {
     port.failWrites = true;
     EXPECT_FALSE(port.write("x"));
     EXPECT_EQ(peer.got, "");
