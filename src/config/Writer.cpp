@@ -59,7 +59,9 @@ public:
     }
     void skip(int address, const std::string& name) {
         skipped.insert(address);
-        skippedNames.push_back(name);
+        // The basic level's sensor identifier goes out twice; the user is told about it once.
+        if (std::find(skippedNames.begin(), skippedNames.end(), name) == skippedNames.end())
+            skippedNames.push_back(name);
     }
 
     std::vector<Outgoing> items;

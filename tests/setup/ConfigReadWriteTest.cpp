@@ -207,6 +207,16 @@ TEST_F(ConfigReadWriteTest, SensorIdentifierAtTheBasicLevel) {
     EXPECT_EQ(w[2], id); // once for the basic level and once as a marked identifier
     EXPECT_EQ(std::count(w.begin(), w.end(), ParameterReadRecord(0x20, 4)), 1);
 
+    // A sensor identifier that cannot be sent is named once, though both steps skip it.
+    EmptyRing(p);
+    s.ID[3].setText("0x005AFF0G");
+    s.WriteCfg_selection.click();
+    for (const std::string& r : WriterRecords())
+        EXPECT_EQ(r.find(":0400200"), std::string::npos) << r;
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    const std::string& text = tp.prompter.asked[0].text;
+    EXPECT_EQ(text.find("ID msg ECU"), text.rfind("ID msg ECU"));
+
     // The drain tool has no CAN identifier: nothing of it is sent.
     Open("GRV", 1);
     s.ListSensorOvrena.setListIndex(5);
