@@ -240,7 +240,10 @@ void DrawChartAxes(Program& p) {
             int y = h - ScaleToPixel(v, lo, top, 0.0, PixelBound(h));
             osc.dottedLine(0, y, osc.width(), y, kGridColour);
             std::int32_t label = Saturate<std::int32_t>(v);
-            osc.text(0, y - osc.textHeight() / 2, FormatFixed(label, false, 0, dec), kValueLabelColour);
+            // Centred on its line, but kept inside the chart so that the top and bottom labels stay whole.
+            const int th = osc.textHeight();
+            const int labelTop = std::clamp(y - th / 2, 0, std::max(0, h - th));
+            osc.text(0, labelTop, FormatFixed(label, false, 0, dec), kValueLabelColour);
         }
     }
 }

@@ -93,6 +93,17 @@ TEST(ChartAxes, ValueGridOfTheMainTrace) {
     }
 }
 
+TEST(ChartAxes, EndValueLabelsStayInsideTheChart) {
+    ChartProgram t;
+    t.osc.ops.clear();
+    RedrawChart(t.program);
+    auto labels = t.osc.of(Kind::Text);
+    ASSERT_EQ(labels.size(), 11u);
+    EXPECT_EQ(labels.front().y1, 300 - 12) << "bottom label";
+    EXPECT_EQ(labels.back().y1, 0) << "top label";
+    EXPECT_EQ(labels[5].y1, 150 - 6) << "a middle label is centred on its line";
+}
+
 TEST(ChartAxes, NarrowRangeDrawsNoValueGridAndEnds) {
     ChartProgram t;
     ChannelRecord& r = t.program.config.ChannelTable[7];
