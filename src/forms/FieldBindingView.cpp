@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <memory>
 
@@ -167,6 +168,14 @@ void BindTextBox(QLineEdit* widget, TextBox& field) {
 void BindTextBox(QTextEdit* widget, TextBox& field) {
     widget->setAcceptRichText(false);
     Observe(widget, field, [](QTextEdit* w, TextBox& f) {
+        if (f.appended() > 0) {
+            QTextCursor end(w->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(ToQt(f.text().substr(f.text().size() - f.appended())));
+            if (w->isReadOnly() != f.locked)
+                w->setReadOnly(f.locked);
+            return;
+        }
         QString t = ToQt(f.text());
         if (w->toPlainText() != t)
             w->setPlainText(t);

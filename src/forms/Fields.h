@@ -134,11 +134,24 @@ public:
     }
     // For the rare places that must not run the handler; say why at the call.
     void setTextSilently(std::string t) { change(text_, std::move(t)); }
+    // Adds to the end and runs onChange. A log that grows line by line costs only the new part,
+    // here and in the skin, which sees the added length in appended() while it mirrors the change.
+    void appendText(const std::string& more) {
+        if (more.empty())
+            return;
+        text_ += more;
+        appended_ = more.size();
+        notify();
+        appended_ = 0;
+        onChange();
+    }
+    size_t appended() const { return appended_; }
     bool locked = false;
     int maxLength = 0;
 
 private:
     std::string text_;
+    size_t appended_ = 0;
 };
 
 // A list or combo box: items, a position (-1 for none) and a text.

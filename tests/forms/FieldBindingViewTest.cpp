@@ -104,6 +104,22 @@ TEST_F(BindingTest, MultiLineTextBox) {
     EXPECT_EQ(runs, 2);
 }
 
+TEST_F(BindingTest, MultiLineTextBoxTakesAppendsAtTheEnd) {
+    auto* w = new QTextEdit(&window);
+    TextBox f;
+    f.onChange = count;
+    f.locked = true;
+    BindTextBox(w, f);
+    f.setText("first\r\n");
+    f.appendText("second 20\xBA\r\n");
+    f.appendText("third");
+    EXPECT_EQ(w->toPlainText(), QString::fromUtf8("first\nsecond 20\u00BA\nthird"));
+    EXPECT_TRUE(w->isReadOnly());
+    EXPECT_EQ(runs, 3); // showing the additions never echoes back as an edit
+    f.setText("fresh");
+    EXPECT_EQ(w->toPlainText(), "fresh");
+}
+
 TEST_F(BindingTest, ComboFollowsItemsAndChoice) {
     auto* w = new QComboBox(&window);
     ListBox f;

@@ -107,6 +107,28 @@ TEST(Fields, HandlerSeesTheNewValue) {
     EXPECT_EQ(list.listIndex(), 1);
 }
 
+TEST(TextBox, AppendAddsAtTheEndAndRunsTheHandler) {
+    TextBox log;
+    int runs = 0;
+    std::string seen;
+    size_t appendedSeen = 0;
+    log.onChange = [&] {
+        ++runs;
+        seen = log.text();
+    };
+    log.observer = [&] { appendedSeen = log.appended(); };
+    log.setText("12:00 start\r\n");
+    EXPECT_EQ(appendedSeen, 0u);
+    log.appendText("12:01 \xBA ok\r\n");
+    EXPECT_EQ(log.text(), "12:00 start\r\n12:01 \xBA ok\r\n");
+    EXPECT_EQ(seen, log.text());
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(appendedSeen, 12u); // the observer is told how much is new
+    EXPECT_EQ(log.appended(), 0u);
+    log.appendText("");
+    EXPECT_EQ(runs, 2);
+}
+
 TEST(ListBox, TextSelectsTheFirstMatchingItem) {
     ListBox list;
     list.setItems({"x", "y", "x"});
