@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
@@ -102,7 +103,9 @@ bool ApplyChannelRow(const std::array<std::string_view, kRowFields>& f, std::arr
         return true;
     };
     if (label == "Name") {
-        afrColumn = f[5] == "AFR";
+        // Once a Name row has shown the A/F column in hundredths, a later Name row does not undo it.
+        if (f[5] == "AFR")
+            afrColumn = true;
         return each([](ChannelRecord& c, std::string_view v, size_t) { return c.Name = v, true; });
     }
     if (label == "ID")
@@ -153,42 +156,36 @@ bool ApplyChannelRow(const std::array<std::string_view, kRowFields>& f, std::arr
 
 std::optional<SampleRecord> ParseSample(const std::array<std::string_view, kRowFields>& f, bool afrColumn) {
     SampleRecord s;
-    auto vout = WholeField<std::int16_t>(f[1]);
-    auto richness = WholeField<std::int16_t>(f[2]);
-    auto o2 = WholeField<std::int32_t>(f[3]);
-    auto lambda = WholeField<std::int32_t>(f[4]);
-    auto afr = WholeField<std::int32_t>(f[5]);
-    auto tprobe = WholeField<std::int16_t>(f[6]);
-    auto vs = WholeField<std::int16_t>(f[7]);
-    auto diag = WholeField<std::uint8_t>(f[8]);
-    auto can1 = WholeField<std::int32_t>(f[9]);
-    auto can2 = WholeField<std::int32_t>(f[10]);
-    auto can3 = WholeField<std::int32_t>(f[11]);
-    auto can4 = WholeField<std::int32_t>(f[12]);
-    auto vin = WholeField<std::int32_t>(f[13]);
-    if (!vout || !richness || !o2 || !lambda || !afr || !tprobe || !vs || !diag || !can1 || !can2 || !can3 ||
-        !can4 || !vin)
+    bool fits = true;
+    auto take = [&fits](auto& target, std::string_view field) {
+        auto n = WholeField<std::remove_reference_t<decltype(target)>>(field);
+        if (n)
+            target = *n;
+        else
+            fits = false;
+    };
+    take(s.Vout, f[1]);
+    take(s.Richness, f[2]);
+    take(s.O2, f[3]);
+    take(s.Lambda, f[4]);
+    take(s.AFR, f[5]);
+    take(s.TProbe, f[6]);
+    take(s.Vs, f[7]);
+    take(s.Diag, f[8]);
+    take(s.Can1, f[9]);
+    take(s.Can2, f[10]);
+    take(s.Can3, f[11]);
+    take(s.Can4, f[12]);
+    take(s.Vin, f[13]);
+    if (!fits)
         return std::nullopt;
     if (!afrColumn) {
         // Older files hold A/F times 10; the ring holds it times 100.
-        auto scaled = Narrow<std::int32_t>(static_cast<long long>(std::min<std::int32_t>(*afr, 3276)) * 10);
+        auto scaled = Narrow<std::int32_t>(static_cast<long long>(std::min<std::int32_t>(s.AFR, 3276)) * 10);
         if (!scaled)
             return std::nullopt;
-        afr = scaled;
+        s.AFR = *scaled;
     }
-    s.Vout = *vout;
-    s.Richness = *richness;
-    s.O2 = *o2;
-    s.Lambda = *lambda;
-    s.AFR = *afr;
-    s.TProbe = *tprobe;
-    s.Vs = *vs;
-    s.Diag = *diag;
-    s.Can1 = *can1;
-    s.Can2 = *can2;
-    s.Can3 = *can3;
-    s.Can4 = *can4;
-    s.Vin = *vin;
     return s;
 }
 

@@ -179,6 +179,15 @@ TEST(DataFile, OldAfColumnIsConvertedOnlyForOldFiles) {
     EXPECT_EQ(t.program.chart.Samples[0].AFR, 1457);
     ReadDataFile(t.program, Fixture("old-af.DA1"));
     EXPECT_EQ(t.program.chart.Samples[0].AFR, 1470);
+
+    // A second Name row without "AFR" does not turn a new file back into an old one.
+    std::string twice = Fixture("known.DA1");
+    const size_t data = twice.find("DATA\r\n");
+    ASSERT_NE(data, std::string::npos);
+    twice.insert(data, "Name;Vout;Richness;O2;Lambda;A/F;TProbe;Vs;Diag;CAN1;CAN2;CAN3;CAN4;Vin\r\n");
+    ReadDataFile(t.program, twice);
+    EXPECT_TRUE(t.program.chart.AfrColumnPresent);
+    EXPECT_EQ(t.program.chart.Samples[0].AFR, 1457);
 }
 
 TEST(DataFile, ChannelFiveAndItsBoxAreNeverRead) {
