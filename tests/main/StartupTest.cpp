@@ -71,6 +71,18 @@ TEST_F(StartupTest, SavedPortIsTriedFirst) {
     EXPECT_EQ(p.link.CurrentPort, 5);
 }
 
+TEST_F(StartupTest, SettingsAreReadFromTheProgramFolderWhateverTheCurrentFolder) {
+    writeSettings({"[COM]: 5"});
+    std::filesystem::path elsewhere = std::filesystem::path(folder) / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ASSERT_TRUE(SaveFileAtomic((elsewhere / "QXA_Monitor.ini").string(), "[COM]: 9\r\n").ok);
+    std::filesystem::current_path(elsewhere);
+    m.Form_Load();
+    EXPECT_EQ(p.link.SavedPort, 5);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder))
+        << "the program folder is the current folder from start-up on";
+}
+
 TEST_F(StartupTest, ExitWithUnsavedSamplesAnsweredNoStillWritesSettingsAndClosesThePort) {
     m.Form_Load();
     openPort(3);
