@@ -74,8 +74,10 @@ TEST_F(LevelTest, MasterWithTheRightCode) {
 TEST_F(LevelTest, WrongCodeKeepsTheLevelTwiceAlike) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string wrong = std::to_string((std::stol(codeFor(3)) + 1) % 100000);
+        m.Panel(4).setText("");
         choose(m.NiveauExpert, wrong);
         EXPECT_EQ(p.shared.UserLevel, 3);
+        EXPECT_EQ(m.Panel(4).text(), "User level : Expert") << "the current level is applied again";
         EXPECT_FALSE(m.SaisieCode.loaded);
     }
     ASSERT_EQ(tp.prompter.asked.size(), 2u);
