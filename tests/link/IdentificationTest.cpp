@@ -50,27 +50,29 @@ TEST_F(IdentificationTest, EachKnownDeviceShowsItsIdentity) {
          &Main::GRV_OffLine,
          false},
     };
-    for (const auto& c : cases) {
-        TestProgram fresh;
-        Program& q = fresh.program;
-        q.main.GRV_OffLine.setChecked(true);
-        q.main.Timer1.stop();
-        q.main.Timer2.stop();
-        for (char ch : Ident(c.code, 1234, c.tail))
-            ReceiveByte(q, static_cast<std::uint8_t>(ch));
-        EXPECT_EQ(q.link.identity.DeviceType, c.code);
-        EXPECT_EQ(q.link.identity.DeviceSerial, 1234u);
-        EXPECT_EQ(q.main.window.caption(), c.caption) << c.code;
-        EXPECT_EQ(q.main.Panel(3).text(), c.panel) << c.code;
-        EXPECT_EQ(q.main.Panel(2).text(), "Link ON");
-        EXPECT_TRUE(q.link.LinkUp);
-        EXPECT_TRUE(q.main.Timer1.isEnabled());
-        EXPECT_EQ(q.main.Timer2.isEnabled(), c.usagePoll) << c.code;
-        for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
-            EXPECT_EQ((q.main.*item).checked(), item == c.checked) << c.code;
-        EXPECT_FALSE(q.main.Vexilo_OffLine.enabled());
-        EXPECT_FALSE(q.main.Kalto_OffLine.enabled());
-    }
+    for (const auto& c : cases)
+        for (bool pollingBefore : {false, true}) {
+            TestProgram fresh;
+            Program& q = fresh.program;
+            q.main.GRV_OffLine.setChecked(true);
+            q.main.Timer1.stop();
+            q.main.Timer2.setEnabled(pollingBefore);
+            for (char ch : Ident(c.code, 1234, c.tail))
+                ReceiveByte(q, static_cast<std::uint8_t>(ch));
+            EXPECT_EQ(q.link.identity.DeviceType, c.code);
+            EXPECT_EQ(q.link.identity.DeviceSerial, 1234u);
+            EXPECT_EQ(q.main.window.caption(), c.caption) << c.code;
+            EXPECT_EQ(q.main.Panel(3).text(), c.panel) << c.code;
+            EXPECT_EQ(q.main.Panel(2).text(), "Link ON");
+            EXPECT_TRUE(q.link.LinkUp);
+            EXPECT_TRUE(q.main.Timer1.isEnabled());
+            // Only the devices that report a usage time start the poll; the others leave it as it was.
+            EXPECT_EQ(q.main.Timer2.isEnabled(), c.usagePoll || pollingBefore) << c.code;
+            for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
+                EXPECT_EQ((q.main.*item).checked(), item == c.checked) << c.code;
+            EXPECT_FALSE(q.main.Vexilo_OffLine.enabled());
+            EXPECT_FALSE(q.main.Kalto_OffLine.enabled());
+        }
 }
 
 TEST_F(IdentificationTest, ServiceWindowGetsVersionsAndSerial) {
