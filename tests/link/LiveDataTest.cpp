@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkFixture.h"
+#include "chart/ChartTestSupport.h"
 #include "config/ChannelTable.h"
 
 namespace vx::test {
@@ -199,6 +200,27 @@ TEST_F(LiveDataTest, NotRunningAnswersWithAStopRecordAndStillDecodes) {
     EXPECT_EQ(v().LiveVout, 1234);
     ASSERT_EQ(QueueCount(p()), 1);
     EXPECT_EQ(p().link.ring.SendQueue[0], ":00000013ED");
+}
+
+TEST(LiveDataRecording, EachSampleDrawsItsOwnSegmentUnlessPaused) {
+    ChartProgram t;
+    Program& q = t.program;
+    q.link.LinkUp = true;
+    q.link.identity.DeviceType = "QX3";
+    q.chart.Recording = true;
+    auto live = [&](int vout) {
+        for (char c : MakeRecord(0x13, 0, Words({vout, 1000, 1000, 0, 0, 0, 0, 0, 0})))
+            ReceiveByte(q, static_cast<std::uint8_t>(c));
+    };
+    long before = q.chart.SampleCount;
+    live(1000); // the first sample has nothing to join yet
+    EXPECT_TRUE(t.osc.of(RecordingCanvas::Kind::Line).empty());
+    live(1100);
+    EXPECT_EQ(t.osc.of(RecordingCanvas::Kind::Line).size(), 1u);
+    q.chart.RecordPaused = true;
+    live(1200); // stored, not drawn
+    EXPECT_EQ(t.osc.of(RecordingCanvas::Kind::Line).size(), 1u);
+    EXPECT_EQ(q.chart.SampleCount, before + 3);
 }
 
 TEST_F(LiveDataTest, RecordingCountsSamples) {
