@@ -102,6 +102,22 @@ TEST_F(ReceiverTest, ProgramChecksumMismatchIsSaidOnceThenIsAnOrdinaryCharacter)
     EXPECT_EQ(p().link.LineBuf, ":\x88");
 }
 
+TEST_F(ReceiverTest, LoaderXonReleasesTheNextRecordOfAnUpload) {
+    // The firmware window sends without a link; the boot loader paces it with its own XON.
+    p().link.TransmitWithoutLink = true;
+    QueueProgramArea(p());
+    QueueProgramArea(p());
+    EXPECT_EQ(Sent(), "");
+    Receive("\x91");
+    EXPECT_EQ(Sent(), kProgramArea);
+    EXPECT_FALSE(p().link.TxOn); // taken by the record just sent
+    Receive("\x91");
+    EXPECT_EQ(Sent(), kProgramArea);
+    EXPECT_TRUE(QueueIsEmpty(p()));
+    Receive("\x91");
+    EXPECT_TRUE(p().link.TxOn);
+}
+
 TEST_F(ReceiverTest, BootLoaderTextIsCollectedNeverParsed) {
     p().link.FirmwareWindowVisible = true;
     Receive("\x91");
