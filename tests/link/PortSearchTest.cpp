@@ -138,6 +138,24 @@ TEST_F(PortSearchTest, DeviceAnsweringOnCom7EndsTheSearch) {
     EXPECT_EQ(p().link.ring.SendQueue[p().link.ring.SendReadIndex], ":00000113EC");
 }
 
+TEST_F(PortSearchTest, LinkedTickAsksForLiveDataOnlyWhenItIsWanted) {
+    for (bool running : {true, false}) {
+        TestProgram fresh;
+        QuietPeer quiet;
+        fresh.port.attach(4, quiet);
+        fresh.port.open(4);
+        LinkState& l = fresh.program.link;
+        l.LinkUp = true;
+        l.CurrentPort = 4;
+        l.Running = running;
+        fresh.program.main.Timer_SearchPort.setEnabled(true);
+        fresh.program.main.Timer_SearchPort.fire();
+        EXPECT_EQ(fresh.program.main.Panel(1).text(), "COM: 4") << running;
+        EXPECT_FALSE(fresh.program.main.Timer_SearchPort.isEnabled()) << running;
+        EXPECT_EQ(QueueCount(fresh.program), running ? 1 : 0) << running;
+    }
+}
+
 TEST_F(PortSearchTest, ChattyPortDoesNotRestartTheSearchTimer) {
     m().Timer_SearchPort.setEnabled(true);
     m().Timer_SearchPort.setInterval(500);
