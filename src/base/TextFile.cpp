@@ -89,9 +89,12 @@ SaveResult SaveFileAtomic(const std::string& path, const std::string& bytes) {
     }
     if (::fsync(fd) != 0)
         return fail("cannot flush");
-    // Keep the permissions of the file being replaced, or the usual ones for a new file.
+    // Keep the permissions of the file being replaced; a new file gets what the user's umask allows,
+    // as any other program's new file would, not more.
     struct stat st {};
-    mode_t mode = 0644;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
     if (::stat(path.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
     ::fchmod(fd, mode);

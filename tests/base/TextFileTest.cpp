@@ -86,6 +86,21 @@ TEST(SaveFileAtomic, ReplacesTheFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(files, 1);
 }
 
+TEST(SaveFileAtomic, NewFileFollowsTheUsersUmask) {
+    test::TempDir dir;
+    const std::pair<mode_t, mode_t> cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+    mode_t old = ::umask(022);
+    for (auto [mask, expected] : cases) {
+        ::umask(mask);
+        std::string path = dir.file("new-" + std::to_string(mask) + ".DA1");
+        ASSERT_TRUE(SaveFileAtomic(path, "data\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, expected) << std::oct << mask;
+    }
+    ::umask(old);
+}
+
 TEST(SaveFileAtomic, TargetThatIsAFolderFailsAndStays) {
     test::TempDir dir;
     std::string target = dir.file("data");
