@@ -33,7 +33,7 @@ void HyperUser::Unload() {
 void HyperUser::AppendHyperLog(const std::string& text) {
     if (!isVisible() || !WlogRunning)
         return;
-    W_Log.setText(W_Log.text() + text);
+    W_Log.appendText(text);
 }
 
 namespace {
