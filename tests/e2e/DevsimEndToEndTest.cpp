@@ -100,6 +100,29 @@ bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done)
     return done();
 }
 
+// A third-generation program on the real serial port, its port search started with no saved port,
+// so the search begins at COM1 (the simulator's terminal).
+struct SearchingProgram {
+    SearchingProgram()
+        : program(ThirdGenerationEdition(), Services{portView.port(), prompter, files, colours, clock}),
+          main(program.main), searchTimer(main.Timer_SearchPort) {
+        program.link.SavedPort = 0;
+        program.link.CurrentPort = 0;
+        program.link.FirstSearch = true;
+        main.Timer_SearchPort.setInterval(50);
+        main.Timer_SearchPort.start();
+    }
+    ~SearchingProgram() { program.svc.port.close(); }
+    SerialPortView portView;
+    ScriptedPrompter prompter;
+    ScriptedFiles files;
+    ScriptedColours colours;
+    FixedClock clock;
+    Program program;
+    Main& main;
+    TimerBindingView searchTimer;
+};
+
 struct DeviceCase {
     const char* code;
     const char* serial;
@@ -116,22 +139,10 @@ TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity
     ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
 
-    SerialPortView portView;
-    ScriptedPrompter prompter;
-    ScriptedFiles files;
-    ScriptedColours colours;
-    FixedClock clock;
-    Program program(ThirdGenerationEdition(), Services{portView.port(), prompter, files, colours, clock});
-    Main& main = program.main;
-
-    // Start-up's part of the search: no saved port, so the search starts at COM1.
-    program.link.SavedPort = 0;
-    program.link.CurrentPort = 0;
-    program.link.FirstSearch = true;
-    program.link.Running = true;
-    TimerBindingView searchTimer(main.Timer_SearchPort);
-    main.Timer_SearchPort.setInterval(50);
-    main.Timer_SearchPort.start();
+    SearchingProgram run;
+    Program& program = run.program;
+    Main& main = run.main;
+    ScriptedPrompter& prompter = run.prompter;
 
     const bool identified =
         RunUntil(deadline, [&] { return program.link.LinkUp && main.Panel(3).text() == c.identityPanel; });
@@ -147,7 +158,6 @@ TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity
         << "no live data reached the receiver; LiveVout " << program.link.live.LiveVout;
     EXPECT_TRUE(prompter.asked.empty()) << "no message box was expected";
 
-    program.svc.port.close();
     unsetenv("VEXILO_SERIAL_PORTS");
 }
 
@@ -165,19 +175,10 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
 
-    SerialPortView portView;
-    ScriptedPrompter prompter;
-    ScriptedFiles files;
-    ScriptedColours colours;
-    FixedClock clock;
-    Program program(ThirdGenerationEdition(), Services{portView.port(), prompter, files, colours, clock});
-    Main& main = program.main;
-    program.link.SavedPort = 0;
-    program.link.CurrentPort = 0;
-    program.link.FirstSearch = true;
-    TimerBindingView searchTimer(main.Timer_SearchPort);
-    main.Timer_SearchPort.setInterval(50);
-    main.Timer_SearchPort.start();
+    SearchingProgram run;
+    Program& program = run.program;
+    Main& main = run.main;
+    ScriptedPrompter& prompter = run.prompter;
 
     // COM2 to COM32 have no path here, so the search runs out quickly once COM1 is passed over.
     EXPECT_TRUE(RunUntil(deadline, [&] { return !prompter.asked.empty(); }));
@@ -187,7 +188,6 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     EXPECT_FALSE(program.link.LinkUp);
     EXPECT_EQ(main.Panel(1).text(), "COM:??");
 
-    program.svc.port.close();
     unsetenv("VEXILO_SERIAL_PORTS");
 }
 
