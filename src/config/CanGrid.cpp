@@ -109,6 +109,9 @@ void RefreshCanGrid(Program& p, int state) {
     int row = s.CurrentGridRow < grid.rows() ? s.CurrentGridRow : 1;
     int col = s.CurrentGridCol < grid.cols() ? s.CurrentGridCol : 1;
     grid.setCurrent(row, col);
+    // The user goes on editing in the grid after a refresh.
+    if (grid.visible())
+        grid.requestFocus();
 }
 
 void RefreshChannelLabels(Program& p) {

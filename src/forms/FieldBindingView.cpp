@@ -52,6 +52,7 @@ struct ColourMemory {
     Colour initialFore;
     bool backGiven = false;
     bool foreGiven = false;
+    unsigned focusSeen = 0; // focus requests already carried out
 };
 
 void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
@@ -89,6 +90,10 @@ void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
         if (pal != w->palette())
             w->setPalette(pal);
     }
+    if (f.focusRequests() != colours.focusSeen) {
+        colours.focusSeen = f.focusRequests();
+        w->setFocus();
+    }
     if (f.fontSize() > 0 && w->font().pointSize() != f.fontSize()) {
         QFont font = w->font();
         font.setPointSize(f.fontSize());
@@ -100,7 +105,8 @@ void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
 // blocks the widget's signals so that showing a value is never taken for a user's edit.
 template <typename W, typename F, typename Mirror> void Observe(W* widget, F& field, Mirror mirror) {
     QPointer<W> guard(widget);
-    auto colours = std::make_shared<ColourMemory>(ColourMemory{field.backColour(), field.foreColour()});
+    auto colours = std::make_shared<ColourMemory>(
+        ColourMemory{field.backColour(), field.foreColour(), false, false, field.focusRequests()});
     auto run = [guard, &field, colours, mirror] {
         if (!guard)
             return;

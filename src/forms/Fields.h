@@ -55,6 +55,12 @@ public:
     void setCaption(std::string c) { change(caption_, std::move(c)); }
     void setTooltip(std::string t) { change(tooltip_, std::move(t)); }
     void setFontSize(int s) { change(fontSize_, s); }
+    // Asks the skin to give this control the keyboard focus. A request, not a state: each call counts.
+    void requestFocus() {
+        ++focusRequests_;
+        notify();
+    }
+    unsigned focusRequests() const { return focusRequests_; }
     void setLeft(int v) { change(left_, v); }
     void setTop(int v) { change(top_, v); }
     void setWidth(int v) { change(width_, v); }
@@ -88,6 +94,7 @@ private:
     std::string tooltip_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int fontSize_ = 0; // 0: the skin's default
+    unsigned focusRequests_ = 0;
 };
 
 // A form's event handler; empty until the form assigns it. Re-entry is the caller's concern: a timer

@@ -3,6 +3,7 @@
 #include "forms/FieldBindingView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -53,6 +54,23 @@ TEST_F(BindingTest, LabelMirrorsCaptionStateAndColour) {
     EXPECT_TRUE(w->autoFillBackground());
     f.setForeColour(Bgr(0, 0, 255));
     EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+TEST_F(BindingTest, FocusRequestsAreCarriedOutOnce) {
+    auto* a = new QLineEdit(&window);
+    auto* b = new QLineEdit(&window);
+    TextBox fa, fb;
+    fa.requestFocus(); // made before binding: not carried out later
+    BindTextBox(a, fa);
+    BindTextBox(b, fb);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    b->setFocus();
+    QApplication::processEvents();
+    fa.setText("x"); // an unrelated change does not move the focus
+    EXPECT_TRUE(b->hasFocus());
+    fa.requestFocus();
+    EXPECT_TRUE(a->hasFocus());
 }
 
 TEST_F(BindingTest, UntouchedColourKeepsTheStyle) {

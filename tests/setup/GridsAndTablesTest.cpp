@@ -57,6 +57,16 @@ TEST_F(GridsTest, CanGridShowsTheChannelTable) {
     EXPECT_EQ(p.main.DisplayLabel[13].caption(), "CAN1");
 }
 
+TEST_F(GridsTest, CanGridRefreshGivesTheVisibleGridTheFocus) {
+    Open("QX3");
+    unsigned before = can.focusRequests();
+    RefreshCanGrid(p, 0);
+    EXPECT_EQ(can.focusRequests(), before + 1);
+    can.setVisible(false);
+    RefreshCanGrid(p, 0);
+    EXPECT_EQ(can.focusRequests(), before + 1) << "a hidden grid takes no focus";
+}
+
 TEST_F(GridsTest, CanGridRedrawColoursByState) {
     Open("QX3");
     RefreshCanGrid(p, 1);
