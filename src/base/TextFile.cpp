@@ -1,6 +1,8 @@
 // Reading and atomically saving the program's 8-bit text files.
 #include "base/TextFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,54 +62,154 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
-SaveResult SaveFileAtomic(const std::string& path, const std::string& bytes) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file a save lands in: a symbolic link is followed to the file it names, so the link stays and
+// its file gets the new content.
+fs::path SaveTarget(const std::string& path) {
+    fs::path p(path);
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+// The hidden name "." + file name + "." + six characters that a save gives its temporary file.
+bool IsTemporaryOf(const std::string& entry, const std::string& fileName) {
+    const std::string prefix = "." + fileName + ".";
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t k = prefix.size(); k < entry.size(); ++k)
+        if (!std::isalnum(static_cast<unsigned char>(entry[k])))
+            return false;
+    return true;
+}
+
+// A save that was killed before its rename leaves its temporary file behind; the next save of the
+// same file removes the ones that belong to this user.
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& fileName) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        struct stat st {};
+        if (IsTemporaryOf(entry, fileName) && ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlink(it->path().c_str());
+    }
+}
+
+// Flushes the folder itself, so that the renamed entry survives a power loss.
+void FlushFolder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return {false, std::string("cannot create a file in ") + dir.string() + ": " + std::strerror(errno)};
-    auto fail = [&](const char* what) {
-        SaveResult r{false, std::string(what) + " " + path + ": " + std::strerror(errno)};
-        ::close(fd);
-        ::unlink(name.data());
-        return r;
-    };
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
-            return fail("cannot write");
+            return false;
         done += static_cast<size_t>(w);
     }
-    if (::fsync(fd) != 0)
-        return fail("cannot flush");
+    return true;
+}
+
+SaveResult Failed(const std::string& what, const std::string& path, int err) {
+    return {false, what + " " + path + ": " + std::strerror(err)};
+}
+
+} // namespace
+
+SaveResult SaveFileAtomic(const std::string& path, const std::string& bytes) {
+    const fs::path target = SaveTarget(path);
+    fs::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    const std::string fileName = target.filename().string();
+
+    // The rename would go around the file's own permission: a file the user may not write is
+    // refused as an ordinary write to it would be.
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Failed("cannot write", path, errno);
+    if (exists && S_ISDIR(existing.st_mode))
+        return Failed("cannot replace", path, EISDIR);
+
     // Keep the permissions of the file being replaced; a new file gets what the user's umask allows,
     // as any other program's new file would, not more.
-    struct stat st {};
     mode_t mask = ::umask(0);
     ::umask(mask);
-    mode_t mode = 0666 & ~mask;
-    if (::stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
+    const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~mask;
+
+    RemoveStaleTemporaries(dir, fileName);
+
+    // An unnamed file first: a save killed before its end then leaves nothing behind. It gets its
+    // name only once its content is complete, just before the rename.
+    std::string tmpl = (dir / ("." + fileName + ".XXXXXX")).string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    bool named = false;
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fd = ::mkstemp(name.data());
+        if (fd < 0)
+            return {false,
+                    std::string("cannot create a file in ") + dir.string() + ": " + std::strerror(errno)};
+        named = true;
+    }
+    auto fail = [&](const char* what) {
+        SaveResult r = Failed(what, path, errno);
+        ::close(fd);
+        if (named)
+            ::unlink(name.data());
+        return r;
+    };
+    if (!WriteAll(fd, bytes))
+        return fail("cannot write");
+    if (::fsync(fd) != 0)
+        return fail("cannot flush");
     ::fchmod(fd, mode);
+    if (!named) {
+        // A free hidden name for the finished file; mkstemp's own name is taken and freed again, so a
+        // name taken meanwhile by someone else only makes the link fail, never overwrite.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 8 && !named; ++attempt) {
+            int probe = ::mkstemp(name.data());
+            if (probe < 0)
+                break;
+            ::close(probe);
+            ::unlink(name.data());
+            named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0;
+            if (!named)
+                std::copy(tmpl.begin(), tmpl.end(), name.begin());
+        }
+        if (!named)
+            return fail("cannot create");
+    }
     if (::close(fd) != 0) {
-        SaveResult r{false, std::string("cannot close ") + path + ": " + std::strerror(errno)};
+        SaveResult r = Failed("cannot close", path, errno);
         ::unlink(name.data());
         return r;
     }
-    if (::rename(name.data(), path.c_str()) != 0) {
-        SaveResult r{false, std::string("cannot replace ") + path + ": " + std::strerror(errno)};
+    if (::rename(name.data(), target.c_str()) != 0) {
+        SaveResult r = Failed("cannot replace", path, errno);
         ::unlink(name.data());
         return r;
     }
+    FlushFolder(dir);
     return {true, {}};
 }
 

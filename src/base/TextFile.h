@@ -26,8 +26,10 @@ struct SaveResult {
     explicit operator bool() const { return ok; }
 };
 
-// Writes bytes to a temporary file in the target's folder, flushes it and renames it over the target.
-// On any failure the target keeps its old content and the temporary file is removed.
+// Writes bytes to a temporary file in the target's folder, flushes it and renames it over the target,
+// then flushes the folder. A symbolic link is followed: the file it names gets the bytes. A target
+// the user may not write is refused. On any failure the target keeps its old content and no
+// temporary file stays; one that a killed save left is removed by the next save of that file.
 SaveResult SaveFileAtomic(const std::string& path, const std::string& bytes);
 
 // Windows-1252 <-> UTF-8, for the skin only: the core keeps bytes.

@@ -1,19 +1,31 @@
 // Line splitting, CR LF writing, the code page conversion and the save that keeps the old file.
 #include "base/TextFile.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 namespace vx {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The names in a folder, sorted.
+Lines FilesIn(const std::string& folder) {
+    Lines names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(SplitLines, ReadsCrLfAndLfAlike) {
     const std::pair<std::string, Lines> cases[] = {
@@ -118,18 +130,100 @@ TEST(SaveFileAtomic, TargetThatIsAFolderFailsAndStays) {
 }
 
 TEST(SaveFileAtomic, ReadOnlyFolderKeepsTheOldFileByteForByte) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     test::TempDir dir;
     std::string path = dir.file("Default.VXP");
     std::string old("line one\r\n\xBA\x00\xFF\r\n", 14);
     ASSERT_TRUE(SaveFileAtomic(path, old));
-    ::chmod(dir.path().c_str(), 0500);
-    SaveResult r = SaveFileAtomic(path, "replacement");
-    ::chmod(dir.path().c_str(), 0700);
-    EXPECT_FALSE(r);
-    EXPECT_FALSE(r.error.empty());
+    std::string outcome = test::RunAsOrdinaryUser(dir.path(), [&] {
+        ::chmod(dir.path().c_str(), 0500);
+        SaveResult r = SaveFileAtomic(path, "replacement");
+        ::chmod(dir.path().c_str(), 0700);
+        return std::string(r ? "saved" : r.error.empty() ? "failed without a reason" : "failed");
+    });
+    EXPECT_EQ(outcome, "failed");
     EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(FilesIn(dir.path()), Lines{"Default.VXP"});
+}
+
+TEST(SaveFileAtomic, WriteProtectedFileIsRefusedAndKept) {
+    test::TempDir dir;
+    std::string path = dir.file("run.DA1");
+    ASSERT_TRUE(SaveFileAtomic(path, "recorded\r\n"));
+    ::chmod(path.c_str(), 0444);
+    std::string outcome = test::RunAsOrdinaryUser(dir.path(), [&] {
+        SaveResult r = SaveFileAtomic(path, "replacement");
+        return std::string(r                                         ? "saved"
+                           : r.error.find(path) == std::string::npos ? "no path in " + r.error
+                                                                     : "failed");
+    });
+    EXPECT_EQ(outcome, "failed");
+    EXPECT_EQ(ReadFileBytes(path), "recorded\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(FilesIn(dir.path()), Lines{"run.DA1"});
+}
+
+TEST(SaveFileAtomic, SavingThroughALinkWritesTheFileItNames) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("store"));
+    ASSERT_TRUE(SaveFileAtomic(dir.file("store/real.DA1"), "old"));
+    struct Case {
+        std::string link, pointsTo, file;
+    };
+    const Case cases[] = {
+        {"relative.DA1", "store/real.DA1", "store/real.DA1"},
+        {"absolute.DA1", dir.file("store/real.DA1"), "store/real.DA1"},
+        {"chain.DA1", "relative.DA1", "store/real.DA1"},
+        {"dangling.DA1", "store/new.DA1", "store/new.DA1"}, // the named file is created
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_symlink(c.pointsTo, dir.file(c.link));
+        ASSERT_TRUE(SaveFileAtomic(dir.file(c.link), "via " + c.link)) << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.link))) << c.link;
+        EXPECT_EQ(ReadFileBytes(dir.file(c.file)), "via " + c.link) << c.link;
+    }
+    EXPECT_EQ(FilesIn(dir.file("store")), (Lines{"new.DA1", "real.DA1"}));
+}
+
+TEST(SaveFileAtomic, KilledSaveLeavesNoTemporaryFileOnceTheFileIsSavedAgain) {
+    test::TempDir dir;
+    std::string path = dir.file("data.DA1");
+    ASSERT_TRUE(SaveFileAtomic(path, "old"));
+    // The child is killed partway through writing: a file-size limit with its signal left to kill.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        (void)SaveFileAtomic(path, std::string(8000, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(ReadFileBytes(path), "old");
+
+    ASSERT_TRUE(SaveFileAtomic(path, "new"));
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(FilesIn(dir.path()), Lines{"data.DA1"});
+}
+
+TEST(SaveFileAtomic, RemovesOnlyItsOwnStaleTemporaries) {
+    test::TempDir dir;
+    const Lines others{".data.DA1.bak", ".data.DA1.toolong7", ".other.DA1.a1B2c3", "data.DA1.Xy12Zz"};
+    for (const auto& name : Lines{".data.DA1.a1B2c3", ".data.DA1.ZZZZZZ"})
+        ASSERT_TRUE(SaveFileAtomic(dir.file(name), "left by a killed save"));
+    for (const auto& name : others)
+        ASSERT_TRUE(SaveFileAtomic(dir.file(name), "someone else's"));
+    ASSERT_TRUE(SaveFileAtomic(dir.file("data.DA1"), "new"));
+    Lines expected = others;
+    expected.push_back("data.DA1");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dir.path()), expected);
 }
 
 TEST(SaveFileAtomic, WriteFailingMidwayKeepsTheOldFile) {

@@ -6,6 +6,7 @@
 
 #include "ChartTestSupport.h"
 #include "base/TextFile.h"
+#include "support/OrdinaryUser.h"
 
 namespace vx::test {
 namespace {
@@ -188,6 +189,26 @@ TEST(DataCommands, FailedSaveKeepsNameCaptionFlagAndOldFile) {
     EXPECT_TRUE(p.chart.DataNotSaved);
     EXPECT_EQ(*ReadFileBytes(t.path("good.DA1")), before);
     EXPECT_FALSE(fs::exists(t.path("gone")));
+}
+
+TEST(DataCommands, SaveOntoAWriteProtectedFileIsRefused) {
+    CommandProgram t;
+    Program& p = t.program;
+    ASSERT_TRUE(SaveFileAtomic(t.path("locked.DA1"), "recorded\r\n"));
+    fs::permissions(t.path("locked.DA1"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    p.chart.DataFileName = t.path("locked.DA1");
+    t.recordCounting(10);
+    // What the user saw and what the program kept, told back from the unprivileged run.
+    std::string outcome = RunAsOrdinaryUser(t.dir.string(), [&] {
+        p.main.DataSave_Click();
+        std::string told;
+        for (const auto& r : t.prompter.asked)
+            told += r.text + " / " + r.title + "\n";
+        return told + (p.chart.DataNotSaved ? "unsaved" : "flag cleared");
+    });
+    EXPECT_EQ(outcome, "Fail to open file " + t.path("locked.DA1") + " / Error\nunsaved");
+    EXPECT_EQ(ReadFileBytes(t.path("locked.DA1")), "recorded\r\n");
 }
 
 TEST(DataCommands, OpenLoadsTheFileAndRemembersIt) {
