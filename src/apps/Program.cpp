@@ -23,4 +23,18 @@ MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon i
     return a;
 }
 
+std::optional<MsgAnswer> Program::MsgBoxOfKind(const std::string& kind, const std::string& text,
+                                               MsgButtons buttons, MsgIcon icon, const std::string& title) {
+    if (!openKinds_.insert(kind).second) {
+        hyper.AppendHyperLog("Not shown, the same box is open: " + text + "\r\n");
+        return std::nullopt;
+    }
+    struct Close {
+        std::set<std::string>& open;
+        const std::string& kind;
+        ~Close() { open.erase(kind); }
+    } close{openKinds_, kind};
+    return MsgBox(text, buttons, icon, title);
+}
+
 } // namespace vx

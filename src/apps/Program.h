@@ -2,6 +2,8 @@
 // of every subsystem and the window models. The skin and the tests build one of these.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,18 @@ public:
 
     // Shows a message box, stores its answer's code in MsgBoxAnswer ("1" OK, "2" Cancel, "6" Yes,
     // "7" No) and returns it. A box given no title shows the program's title.
-    MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
-                     const std::string& title = {});
+    MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
+                     MsgIcon icon = MsgIcon::None, const std::string& title = {});
+    // A box that something outside the user's hands opens (a received byte, a failing port): while a
+    // box of the same kind is open, a second one is not stacked on it; its text goes to the log and
+    // nothing is returned.
+    std::optional<MsgAnswer> MsgBoxOfKind(const std::string& kind, const std::string& text,
+                                          MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                                          const std::string& title = {});
+    bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
+
+private:
+    std::set<std::string> openKinds_;
 };
 
 } // namespace vx

@@ -194,7 +194,14 @@ void DrawChartAxes(Program& p) {
     Canvas& zoom = ZoomCanvas(p);
     osc.clear();
     zoom.clear();
-    zoom.box(c.ZoomBandLeft, 0, c.ZoomBandRight, zoom.height(), kZoomBandColour);
+    // The band is drawn as its outline: a filled one would hide the time labels drawn over it.
+    {
+        const int l = c.ZoomBandLeft, r = c.ZoomBandRight, b = std::max(0, zoom.height() - 1);
+        zoom.line(l, 0, l, b, kZoomBandColour);
+        zoom.line(r, 0, r, b, kZoomBandColour);
+        zoom.line(l, 0, r, 0, kZoomBandColour);
+        zoom.line(l, b, r, b, kZoomBandColour);
+    }
 
     if (c.ViewStart > c.ViewEnd || c.ViewEnd == 0)
         c.ViewEnd = c.ViewStart + 50;

@@ -123,14 +123,8 @@ void PortFailed(Program& p) {
 }
 
 void SayPortDisconnected(Program& p) {
-    if (p.link.PortDisconnectedBoxOpen)
-        return;
-    p.link.PortDisconnectedBoxOpen = true;
-    struct Reset {
-        bool& open;
-        ~Reset() { open = false; }
-    } reset{p.link.PortDisconnectedBoxOpen};
-    p.MsgBox("COM port disconnected", MsgButtons::Ok, MsgIcon::Critical, "USB ERROR");
+    p.MsgBoxOfKind(kPortDisconnectedBox, "COM port disconnected", MsgButtons::Ok, MsgIcon::Critical,
+                   "USB ERROR");
 }
 
 void ClearLinkErrorChecks(Program& p) {

@@ -33,6 +33,10 @@ void WriteMemoryBlock(Program& p, int address, const std::string& dataBytes);
 void QueueParameterArea(Program& p);
 void QueueProgramArea(Program& p);
 
+// Kinds of the boxes the device's bytes and the port open: one of each at a time.
+inline constexpr const char* kPortDisconnectedBox = "port disconnected";
+inline constexpr const char* kBootErrorBox = "boot error";
+
 // Receiver: one received byte, handed over from the port's queue.
 void ReceiveByte(Program& p, std::uint8_t byte);
 // The port reported that it died (unplugged adapter): says so, one box at a time.

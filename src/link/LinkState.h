@@ -75,8 +75,8 @@ struct LinkState {
     int LastFrameCounter = 0;
     std::string LastDataFrameText;
 
-    // One "COM port disconnected" box at a time, however many writes fail behind it.
-    bool PortDisconnectedBoxOpen = false;
+    // One "COM port disconnected" box at a time (a box of its own kind), however many writes fail
+    // behind it.
     unsigned PortDeaths = 0;     // times the port reported that it died
     unsigned PortDeathsSaid = 0; // of those, the ones a failed write has already been matched with
 

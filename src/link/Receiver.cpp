@@ -80,8 +80,10 @@ bool ControlByte(Program& p, std::uint8_t byte) {
             return false;
         l.FlashErrorSeen = true;
         l.FlashErrorCode = 0x88;
-        p.MsgBox("Checksum programme not match. Device start in boot mode. You must load a firmware.",
-                 MsgButtons::Ok, MsgIcon::None, "Boot Error");
+        // A device that keeps sending loader bytes gets one box; the rest only reach the log.
+        p.MsgBoxOfKind(kBootErrorBox,
+                       "Checksum programme not match. Device start in boot mode. You must load a firmware.",
+                       MsgButtons::Ok, MsgIcon::None, "Boot Error");
         Log(p, "Checksum programme zone error");
         Tick(p, h.Check1);
         return true;

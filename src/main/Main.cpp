@@ -38,6 +38,10 @@ const char* const kInitialSlotCaptions[13] = {"Vout (mV)",
 
 } // namespace
 
+const char* Main::DesignCaption(size_t slot) {
+    return slot < 13 ? kInitialSlotCaptions[slot] : "";
+}
+
 std::vector<std::string> SplitNames(const std::string& text) {
     std::vector<std::string> out;
     std::string cur;
@@ -56,7 +60,7 @@ std::vector<std::string> SplitNames(const std::string& text) {
 Main::Main(Program& program) : SaisieCode(program), F_About(program), p_(program) {
     Timer1.setInterval(330);
     Timer2.setInterval(1000);
-    Timer_SearchPort.setInterval(500);
+    Timer_SearchPort.setInterval(50);
     Timer1.onTick = [this] { Timer1_Timer(); };
     Timer2.onTick = [this] { Timer2_Timer(); };
     Timer_SearchPort.onTick = [this] { Timer_SearchPort_Timer(); };

@@ -147,6 +147,8 @@ public:
     void SearchPort_Click();       // (link)
 
     // Panel and layout
+    // The caption of display slot 0..12 as the window is designed.
+    static const char* DesignCaption(size_t slot);
     void ConfigurePanelForDevice();
     void Form_Resize();
     void UpdateAfLabel();
@@ -212,6 +214,8 @@ private:
     Program& p_;
     std::unordered_map<const Control*, UnitRect> geometry_;
     bool unloaded_ = false;
+    // The A/F slot's caption follows the stoichiometric ratio of the settings, whatever the device.
+    std::string afCaption_ = DesignCaption(4);
 };
 
 // Splits a list of names at ","; an empty name stays an empty entry.

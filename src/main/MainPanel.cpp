@@ -7,12 +7,14 @@ namespace vx {
 
 namespace {
 
+const char* const kDesignSlot0Tooltip = "Output voltage on analogique out";
+
 struct PanelConfig {
     MenuItem Main::*checkedItem;
-    // Captions of slots 0..12; nullptr keeps the caption.
+    // Captions of slots 0..12; nullptr shows the design caption.
     const char* captions[13];
     bool channel5Label;       // slot 8 shows channel 5's name and unit
-    const char* slot0Tooltip; // nullptr keeps it
+    const char* slot0Tooltip; // nullptr: the design's
     bool fifthChannel;
     const char* searchCaption;
     const char* identifyCaption;
@@ -98,9 +100,11 @@ void Main::ConfigurePanelForDevice() {
     for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
         (this->*item).setChecked(item == cfg->checkedItem);
     // 2.
+    // Each device type starts from the design captions: nothing stays from the device before.
     for (size_t k = 0; k < 13; ++k)
-        if (cfg->captions[k])
-            DisplayLabel[k].setCaption(cfg->captions[k]);
+        DisplayLabel[k].setCaption(cfg->captions[k] ? cfg->captions[k]
+                                   : k == 4         ? afCaption_
+                                                    : DesignCaption(k));
     if (cfg == &kLambdaController && second)
         DisplayLabel[6].setCaption("Int T (\xBA"
                                    "C)");
@@ -108,8 +112,7 @@ void Main::ConfigurePanelForDevice() {
         const ChannelRecord& ch5 = p_.config.ChannelTable[5];
         DisplayLabel[8].setCaption(ch5.Name + " (" + ch5.Unit + ")");
     }
-    if (cfg->slot0Tooltip)
-        DisplayLabel[0].setTooltip(cfg->slot0Tooltip);
+    DisplayLabel[0].setTooltip(cfg->slot0Tooltip ? cfg->slot0Tooltip : kDesignSlot0Tooltip);
     // 3.
     Display[17].setVisible(cfg->fifthChannel);
     DisplayLabel[17].setVisible(cfg->fifthChannel);

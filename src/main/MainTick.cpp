@@ -200,7 +200,8 @@ std::string FormatDuration(long seconds) {
 }
 
 void Main::UpdateAfLabel() {
-    DisplayLabel[4].setCaption("A/F (St:" + NumberText(p_.shared.StoichRatio) + " )");
+    afCaption_ = "A/F (St:" + NumberText(p_.shared.StoichRatio) + " )";
+    DisplayLabel[4].setCaption(afCaption_);
 }
 
 } // namespace vx

@@ -1,6 +1,9 @@
 // Chart drawing: scaling, grid steps and labels, trace segments, decimation and the zoom band.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "ChartTestSupport.h"
 
 namespace vx::test {
@@ -294,11 +297,49 @@ TEST(ZoomBand, StandsForTheWholeRing) {
         EXPECT_EQ(t.program.chart.ZoomBandLeft, c.left);
         EXPECT_EQ(t.program.chart.ZoomBandRight, c.right);
         RedrawChart(t.program);
-        auto band = t.zoom.of(Kind::Box);
-        ASSERT_EQ(band.size(), 1u);
-        EXPECT_EQ(band[0].x1, c.left);
-        EXPECT_EQ(band[0].x2, c.right);
-        EXPECT_EQ(band[0].colour, 0x0F0F0Fu);
+        // The band's outline: its two ends from top to bottom of the strip, joined along both edges.
+        auto band = t.zoom.of(Kind::Line);
+        ASSERT_EQ(band.size(), 4u);
+        EXPECT_EQ(std::make_pair(band[0].x1, band[0].x2), std::make_pair(c.left, c.left));
+        EXPECT_EQ(std::make_pair(band[1].x1, band[1].x2), std::make_pair(c.right, c.right));
+        for (const auto& edge : band)
+            EXPECT_EQ(edge.colour, 0x0F0F0Fu);
+        EXPECT_EQ(std::make_pair(band[0].y1, band[0].y2), std::make_pair(0, 15));
+        EXPECT_EQ(std::make_pair(band[2].x1, band[2].x2), std::make_pair(c.left, c.right));
+        EXPECT_EQ(std::make_pair(band[3].y1, band[3].y2), std::make_pair(15, 15));
+    }
+}
+
+TEST(ZoomBand, TimeLabelsStayReadableOverIt) {
+    // A whole file in view (the band covers the strip) or a zoomed part: every time label is drawn on
+    // a background it stands out from.
+    auto luminance = [](Colour c) {
+        return 0.114 * (c >> 16 & 0xFF) + 0.587 * (c >> 8 & 0xFF) + 0.299 * (c & 0xFF);
+    };
+    const std::pair<long, long> views[] = {{0, 65000}, {0, 1000}, {20000, 40000}};
+    for (auto [start, end] : views) {
+        ChartProgram t(ThirdGenerationEdition(), 650, 100);
+        t.program.chart.SampleCount = 65000;
+        t.program.chart.ViewStart = start;
+        t.program.chart.ViewEnd = end;
+        UpdateZoomBand(t.program);
+        RedrawChart(t.program);
+        auto labels = t.zoom.of(Kind::Text);
+        ASSERT_GE(labels.size(), 2u) << start << ".." << end;
+        for (const auto& label : labels) {
+            const int right = label.x1 + t.zoom.textWidth(label.text),
+                      bottom = label.y1 + t.zoom.textHeight();
+            // The strip's own background is light: black text is readable on it.
+            EXPECT_GT(255 - luminance(label.colour), 100) << label.text;
+            for (const auto& under : t.zoom.of(Kind::Box)) {
+                bool overlaps =
+                    under.x1 <= right && label.x1 <= under.x2 && under.y1 <= bottom && label.y1 <= under.y2;
+                if (overlaps) {
+                    EXPECT_GT(std::abs(luminance(under.colour) - luminance(label.colour)), 100)
+                        << label.text << " over the box at " << under.x1 << ".." << under.x2;
+                }
+            }
+        }
     }
 }
 

@@ -54,6 +54,24 @@ TEST_F(DeviceFlowTest, SearchFindsAndIdentifiesTheDeviceThenStartsLiveData) {
     EXPECT_TRUE(p().link.DataFresh);
 }
 
+TEST_F(DeviceFlowTest, DeviceOnTheSavedPortIsLinkedSoonAfterStartUp) {
+    // As start-up leaves it: the saved port is the first one tried, on the timer's first tick.
+    p().link.SavedPort = 3;
+    p().link.CurrentPort = 3;
+    p().link.FirstSearch = true;
+    m().Timer_SearchPort.start();
+    int elapsed = 0;
+    while (!p().link.LinkUp && elapsed < 5000) {
+        int wait = m().Timer_SearchPort.interval();
+        Step(wait); // the device runs while the program waits for its next tick
+        elapsed += wait;
+        m().Timer_SearchPort.fire();
+    }
+    ASSERT_TRUE(p().link.LinkUp);
+    EXPECT_EQ(p().link.CurrentPort, 3);
+    EXPECT_LE(elapsed, 300) << "ms from start-up to the link";
+}
+
 TEST_F(DeviceFlowTest, RecordsLeaveOnePerXon) {
     p().link.Running = false;
     Search();

@@ -102,6 +102,37 @@ TEST_F(ReceiverTest, ProgramChecksumMismatchIsSaidOnceThenIsAnOrdinaryCharacter)
     EXPECT_EQ(p().link.LineBuf, ":\x88");
 }
 
+TEST_F(ReceiverTest, LoaderByteFloodBehindTheBootErrorBoxOpensNoSecondBox) {
+    // A boot loader (or noise on a probed port) sending 0x88 and another status byte, over and over.
+    ShowService();
+    int behind = 0;
+    t.prompter.whileOpen = [&] {
+        if (behind++ > 0)
+            return; // a nested box would deliver nothing more
+        for (int i = 0; i < 100; ++i)
+            Receive("\x88\xC3");
+    };
+    Receive("\x88");
+    EXPECT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(behind, 1) << "boxes opened behind the first one";
+    // The program goes on: the last status byte holds, the box is closed, the log kept the rest.
+    EXPECT_TRUE(p().link.FlashErrorSeen);
+    EXPECT_EQ(p().link.FlashErrorCode, 0xC3);
+    EXPECT_FALSE(p().BoxOfKindOpen(kBootErrorBox));
+    EXPECT_NE(Log().find("Not shown, the same box is open: Checksum programme not match."),
+              std::string::npos);
+    EXPECT_NE(Log().find("Checksum error"), std::string::npos);
+    // With the box closed, the next mismatch is said again, in its own box.
+    t.prompter.whileOpen = nullptr;
+    Receive("\x88");
+    EXPECT_EQ(t.prompter.asked.size(), 2u);
+    // A box of another kind is not held back by an open boot error box.
+    t.prompter.whileOpen = [&] { SayPortDisconnected(p()); };
+    Receive("\xC3\x88");
+    ASSERT_EQ(t.prompter.asked.size(), 4u);
+    EXPECT_EQ(t.prompter.asked[3].text, "COM port disconnected");
+}
+
 TEST_F(ReceiverTest, LoaderXonReleasesTheNextRecordOfAnUpload) {
     // The firmware window sends without a link; the boot loader paces it with its own XON.
     p().link.TransmitWithoutLink = true;

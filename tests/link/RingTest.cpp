@@ -182,7 +182,7 @@ TEST_F(RingTest, OneDisconnectedBoxAtATimeAndWritesFailAfterTheHangUp) {
     Receive("\x11");
     EXPECT_EQ(t.prompter.asked.size(), 2u);
     EXPECT_EQ(QueueCount(p()), 2);
-    EXPECT_FALSE(p().link.PortDisconnectedBoxOpen);
+    EXPECT_FALSE(p().BoxOfKindOpen(kPortDisconnectedBox));
 }
 
 TEST_F(RingTest, SendIdentifyBeforeAndAfterTheLink) {

@@ -101,6 +101,53 @@ TEST_F(PanelTest, DisplayShowsChannelFiveWithItsUnitAndLambdaControllerBringsEve
     EXPECT_FALSE(m.Display[17].visible());
 }
 
+TEST_F(PanelTest, EachDeviceTypeStartsFromTheDesignCaptions) {
+    // One run of the program meets several devices; each panel must be the one a fresh run shows.
+    const std::pair<const char*, const char*> runs[] = {{"GRV", "QX3"}, {"KMV", "QX3"}, {"GRV", "KMV"},
+                                                        {"KMV", "GRV"}, {"QX3", "GRV"}, {"GRV", "GRV"}};
+    for (auto [before, after] : runs) {
+        TestProgram fresh, met;
+        for (TestProgram* t : {&fresh, &met}) {
+            ParseChannelLine(t->program, 5, "Vin;0x105;1;2;0;0;0;1;0;0;5000;mV;255;NO;0");
+            t->program.shared.StoichRatio = 14.7;
+            t->program.main.UpdateAfLabel();
+        }
+        met.program.link.identity.DeviceType = before;
+        met.program.main.ConfigurePanelForDevice();
+        for (TestProgram* t : {&fresh, &met}) {
+            t->program.link.identity.DeviceType = after;
+            t->program.main.ConfigurePanelForDevice();
+        }
+        for (size_t k = 0; k < 13; ++k)
+            EXPECT_EQ(met.program.main.DisplayLabel[k].caption(),
+                      fresh.program.main.DisplayLabel[k].caption())
+                << before << " then " << after << ", slot " << k;
+        EXPECT_EQ(met.program.main.DisplayLabel[0].tooltip(), fresh.program.main.DisplayLabel[0].tooltip())
+            << before << " then " << after;
+    }
+    // The drain tool's captions, then the lambda controller's own.
+    p.link.identity.DeviceType = "GRV";
+    m.ConfigurePanelForDevice();
+    p.link.identity.DeviceType = "QX3";
+    m.ConfigurePanelForDevice();
+    const char* expected[] = {"Vout (mV)",
+                              "Richness",
+                              "Lambda",
+                              "O2 (%)",
+                              "A/F",
+                              "Probe T (\xBA"
+                              "C)",
+                              "I Heat (A)",
+                              "V Bat (V)",
+                              "V Heat (V)",
+                              "PWM (%)",
+                              "Vgnd (mV)",
+                              "Vs (mV)",
+                              "Slew Rate"};
+    for (size_t k = 0; k < 13; ++k)
+        EXPECT_EQ(m.DisplayLabel[k].caption(), expected[k]) << k;
+}
+
 TEST_F(PanelTest, SecondEditionLambdaControllerShowsTheInternalTemperature) {
     TestProgram second(SecondGenerationEdition());
     second.program.link.identity.DeviceType = "QX2";

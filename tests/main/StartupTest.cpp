@@ -32,6 +32,7 @@ TEST_F(StartupTest, TimersServiceWindowAndTraceAtTheEndOfStartUp) {
     m.Form_Load();
     EXPECT_TRUE(m.Timer1.isEnabled());
     EXPECT_TRUE(m.Timer_SearchPort.isEnabled());
+    EXPECT_EQ(m.Timer_SearchPort.interval(), 50); // the first port is tried at once
     EXPECT_FALSE(m.Timer2.isEnabled());
     // Loaded before the level was applied, which hid it again.
     EXPECT_TRUE(p.hyper.loaded);
