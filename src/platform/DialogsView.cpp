@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "forms/FieldBindingView.h"
@@ -106,11 +107,26 @@ std::optional<std::string> QtFileDialogs::openFile(const FileRequest& r) {
 }
 
 std::optional<std::string> QtFileDialogs::saveFile(const FileRequest& r) {
-    QString path = QFileDialog::getSaveFileName(Owner(parent), ToQt(r.title), StartPath(r),
-                                                ToQt(QtFilterText(r.filter)));
-    if (path.isEmpty())
-        return std::nullopt;
-    return WithDefaultExtension(FromQt(path), r.defaultExt);
+    auto show = [this](const FileRequest& req) -> std::optional<std::string> {
+        QFileDialog dialog(Owner(parent), ToQt(req.title), StartPath(req), ToQt(QtFilterText(req.filter)));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The replace question is asked below, once the default extension is on the name.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (useOwnDialog)
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return FromQt(dialog.selectedFiles().first());
+    };
+    auto replace = [this, &r](const std::string& path) {
+        QString name = QFileInfo(ToQt(path)).fileName();
+        return QMessageBox::warning(
+                   Owner(parent), ToQt(r.title),
+                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    return ChooseSaveName(r, show, replace);
 }
 
 std::optional<Colour> QtColourDialog::chooseColour(Colour initial) {

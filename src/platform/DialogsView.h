@@ -19,8 +19,12 @@ public:
 class QtFileDialogs : public FileDialogs {
 public:
     std::optional<std::string> openFile(const FileRequest& request) override;
+    // A name typed without an extension gets the request's default one before an existing file of
+    // that name is asked about.
     std::optional<std::string> saveFile(const FileRequest& request) override;
     QPointer<QWidget> parent;
+    // Qt's own dialog rather than the desktop's, as the tests drive it.
+    bool useOwnDialog = false;
 };
 
 class QtColourDialog : public ColourDialog {

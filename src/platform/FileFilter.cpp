@@ -1,6 +1,8 @@
 // Converting the file dialogs' filter text.
 #include "platform/FileFilter.h"
 
+#include <sys/stat.h>
+
 namespace vx {
 
 namespace {
@@ -73,6 +75,24 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         return path;
     return path + (defaultExt.front() == '.' ? "" : ".") + defaultExt;
+}
+
+std::optional<std::string>
+ChooseSaveName(const FileRequest& request,
+               const std::function<std::optional<std::string>(const FileRequest&)>& showDialog,
+               const std::function<bool(const std::string& path)>& confirmReplace) {
+    FileRequest shown = request;
+    for (;;) {
+        std::optional<std::string> typed = showDialog(shown);
+        if (!typed || typed->empty())
+            return std::nullopt;
+        std::string path = WithDefaultExtension(*typed, request.defaultExt);
+        // A link that names no file replaces nothing: the save creates the file it names.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || confirmReplace(path))
+            return path;
+        shown.fileName = path;
+    }
 }
 
 } // namespace vx

@@ -2,8 +2,12 @@
 // "Name (*.ext);;..." entries.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Prompter.h"
 
 namespace vx {
 
@@ -20,5 +24,14 @@ std::string QtFilterText(const std::string& pipeFilter);
 
 // The name a save dialog returns, with the default extension added when the user typed none.
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
+
+// Runs a save dialog until a name is settled: the default extension goes on a name typed without
+// one first, and only then is a file of that name looked for, so "rec1" where "rec1.DA1" exists is
+// asked about like "rec1.DA1". confirmReplace gets the full name and says whether to replace it; a
+// No shows the dialog again with that name, a cancelled dialog gives nothing.
+std::optional<std::string>
+ChooseSaveName(const FileRequest& request,
+               const std::function<std::optional<std::string>(const FileRequest&)>& showDialog,
+               const std::function<bool(const std::string& path)>& confirmReplace);
 
 } // namespace vx

@@ -1,13 +1,18 @@
 // The real message box: the answer of each button, the way out when the box is closed without one,
-// and the texts shown in Unicode.
+// and the texts shown in Unicode; the real save dialog's question before a file is replaced.
 #include "platform/DialogsView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "base/TextFile.h"
+#include "support/TempDir.h"
 
 namespace vx {
 namespace {
@@ -63,6 +68,69 @@ TEST(MessageBoxPrompter, ShowsTheCodePageTextInUnicode) {
     AskAndThen(
         r, [](QMessageBox& b) { Press(b, QMessageBox::Ok); }, &shown);
     EXPECT_EQ(shown, QString::fromUtf8("Temp\u00E9rature 20\u00BA"));
+}
+
+// A user at the save dialog: types the next name (an empty one cancels), and answers the replace
+// question from a script, remembering it.
+struct SaveDialogUser {
+    SaveDialogUser(std::deque<QString> names, std::deque<QMessageBox::StandardButton> answers)
+        : typed(std::move(names)), replies(std::move(answers)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] { act(); });
+        timer.start(0);
+    }
+    void act() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            QString name = typed.empty() ? QString() : typed.front();
+            if (!typed.empty())
+                typed.pop_front();
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(name);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            questions.push_back(box->text());
+            QMessageBox::StandardButton reply = replies.empty() ? QMessageBox::No : replies.front();
+            if (!replies.empty())
+                replies.pop_front();
+            box->button(reply)->click();
+        }
+    }
+    std::deque<QString> typed;
+    std::deque<QMessageBox::StandardButton> replies;
+    QStringList questions;
+    QTimer timer;
+};
+
+TEST(QtFileDialogs, NameTypedWithoutExtensionIsAskedAboutBeforeAFileIsReplaced) {
+    test::TempDir dir;
+    ASSERT_TRUE(SaveFileAtomic(dir.file("rec1.DA1"), "recording"));
+    const QString replace = QString("rec1.DA1 already exists.\nDo you want to replace it?");
+    struct Case {
+        std::deque<QString> typed;
+        std::deque<QMessageBox::StandardButton> replies;
+        std::optional<std::string> chosen;
+        QStringList questions;
+    };
+    const Case cases[] = {
+        {{"rec1"}, {QMessageBox::Yes}, dir.file("rec1.DA1"), {replace}},
+        {{"rec1.DA1"}, {QMessageBox::Yes}, dir.file("rec1.DA1"), {replace}},
+        {{"fresh"}, {}, dir.file("fresh.DA1"), {}},
+        {{"rec1", ""}, {QMessageBox::No}, std::nullopt, {replace}},
+        {{"rec1", "other"}, {QMessageBox::No}, dir.file("other.DA1"), {replace}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.front().toStdString());
+        QtFileDialogs dialogs;
+        dialogs.useOwnDialog = true;
+        SaveDialogUser user(c.typed, c.replies);
+        FileRequest r{"Save as", "Setup archive (*.DA1)|*.DA1", dir.path(), "Default", "DA1"};
+        EXPECT_EQ(dialogs.saveFile(r), c.chosen);
+        EXPECT_EQ(user.questions, c.questions);
+    }
+    EXPECT_EQ(ReadFileBytes(dir.file("rec1.DA1")), "recording");
 }
 
 } // namespace
