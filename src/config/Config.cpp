@@ -397,12 +397,49 @@ void ChannelBlock(Program& p, int address, double& value) {
     }
 }
 
+// Parameters that only the setup window's controls show.
+bool SetupWindowOnly(int address) {
+    switch (address) {
+    case 0x11:
+    case 0x13:
+    case 0x14:
+    case 0x18:
+    case 0x1C:
+    case 0x20:
+    case 0x24:
+    case 0x2E:
+    case 0x2F:
+    case 0x30:
+    case 0x32:
+    case 0x3A:
+    case 0x3C:
+    case 0x3F:
+    case 0x48:
+    case 0x49:
+    case 0x4A:
+    case 0x78:
+    case 0x7A:
+    case 0x7B:
+    case 0x7C:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void ApplyParameterValue(Program& p, int& address, double& value) {
     address &= 0xFF;
     if (!(value >= 0) || !std::isfinite(value))
         return; // a reply is an unsigned number; anything else is not a device value
+    // A reply that arrives after the setup window closed has no window to fill: it must neither ask
+    // about that window nor mark the setup as changed.
+    if (!p.shared.SetupOpen && SetupWindowOnly(address)) {
+        if (address == 0x2F && value <= 2 && value == std::floor(value))
+            p.config.EcuProtocolIndex = static_cast<int>(value);
+        return;
+    }
     bool carryOn = true;
     switch (address) {
     case 0x30:

@@ -1,5 +1,6 @@
 // Setup window model: design state, the load and unload sequences, the layout per device type and user
-// level, and the handlers of the CAN, output, heater and table controls.
+// level, and the handlers of the CAN controls. The field, grid, table and toolbox handlers are in
+// VexiSetupEditors.cpp, the file commands in VexiSetupFiles.cpp.
 #include "setup/VexiSetup.h"
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
+#include "config/CanId.h"
 #include "config/ConfigRW.h"
 #include "config/ParameterMap.h"
 #include "config/SetupGrids.h"
@@ -20,6 +22,7 @@ namespace vx {
 namespace {
 
 const char* const kSensorIdPrefix = "0x005AFF0";
+const char* const kIdTip = "Write 0x000 for hexa format 11bit or 0x00000000 for 29bit format";
 
 std::vector<std::string> SensorNames() {
     std::vector<std::string> names;
@@ -37,6 +40,8 @@ VexiSetup::VexiSetup(Program& program) : p_(program) {
     OptionRich.join(UnitGroup);
     OptionLbda.join(UnitGroup);
     OptionAF.join(UnitGroup);
+    OptionAx.join(CoefGroup);
+    Option1surX.join(CoefGroup);
 
     // Handlers stay quiet while the design state is put back at each load.
     auto wire = [this](Handler& h, std::function<void()> fn) {
@@ -52,6 +57,7 @@ VexiSetup::VexiSetup(Program& program) : p_(program) {
     for (int k = 0; k < 3; ++k)
         wire(SelMsg[static_cast<size_t>(k)].onClick, [this, k] { SelMsg_Click(k); });
     wire(Combo_Filtre.onClick, [this] { Combo_Filtre_Click(); });
+    wire(Combo_FuelType.onClick, [this] { Combo_FuelType_Click(); });
     wire(Check_FastMode.onClick, [this] { Check_FastMode_Click(); });
     wire(Check_Heater.onClick, [this] { Check_Heater_Click(); });
     wire(Check_WarmInit.onClick, [this] { Check_WarmInit_Click(); });
@@ -61,16 +67,30 @@ VexiSetup::VexiSetup(Program& program) : p_(program) {
     wire(OptionRich.onClick, [this] { OptionRich_Click(); });
     wire(OptionLbda.onClick, [this] { OptionLbda_Click(); });
     wire(OptionAF.onClick, [this] { OptionAF_Click(); });
-    wire(TabStripCarto.onClick, [this] { RefreshConversionGrid(p_, 0); });
+    wire(OptionAx.onClick, [this] { OptionAx_Click(); });
+    wire(Option1surX.onClick, [this] { Option1surX_Click(); });
+    wire(TabStripCarto.onClick, [this] { TabStripCarto_Click(); });
+    wire(FileListLib.onClick, [this] { FileListLib_Click(); });
     ReadVout.onClick = [this] { ReadVout_Click(); };
     WriteVout.onClick = [this] { WriteVout_Click(); };
+    FactorySet.onClick = [this] { FactorySet_Click(); };
     Send_Time.onClick = [this] { Send_Time_Click(); };
+    SET_COEF.onClick = [this] { SET_COEF_Click(); };
+    CloseFrame.onClick = [this] { CloseFrame_Click(); };
     ReadCfg_Selection.onClick = [this] { ReadCfg_Selection_Click(); };
     WriteCfg_selection.onClick = [this] { WriteCfg_selection_Click(); };
     ReadCfgCAN.onClick = [this] { ReadCfgCAN_Click(); };
     WriteCfgCAN.onClick = [this] { WriteCfgCAN_Click(); };
     for (int k = 0; k < 4; ++k)
         SetupToolBarre[static_cast<size_t>(k)].onClick = [this, k] { SetupToolBarre_ButtonClick(k + 1); };
+    Open.onClick = [this] { Open_Click(); };
+    Save.onClick = [this] { Save_Click(); };
+    Save_as.onClick = [this] { Save_as_Click(); };
+    Exit_Setup.onClick = [this] { Exit_Setup_Click(); };
+    SelFromLibrary.onClick = [this] { SelFromLibrary_Click(); };
+    AddToLibrary.onClick = [this] { AddToLibrary_Click(); };
+    LoadMapFile.onClick = [this] { LoadMapFile_Click(); };
+    SaveMapFile.onClick = [this] { SaveMapFile_Click(); };
 
     ResetToDesign();
 }
@@ -78,40 +98,70 @@ VexiSetup::VexiSetup(Program& program) : p_(program) {
 void VexiSetup::ResetToDesign() {
     designing_ = true;
     window.setCaption("SETUP");
-    CAN_SETUP.setCaption("CAN SETUP");
-    VOUT_SETUP.setCaption("Vout and Richness setup");
-    Linearisation_Vout.setCaption("Vout=f(richness)");
-    Frame_Heater.setCaption("Heater setup");
-    Frame_FuelType.setCaption("Fuel Type");
-    Time_setup.setCaption("Time SETUP");
-    for (Frame* f :
-         {&CAN_SETUP, &VOUT_SETUP, &Linearisation_Vout, &Frame_Heater, &Frame_FuelType, &Time_setup}) {
-        f->setEnabled(true);
-        f->setVisible(true);
+    window.move(0, 0, 12780, 8625);
+    struct FrameDesign {
+        Frame& frame;
+        const char* caption;
+        int left, top, width, height;
+    };
+    FrameDesign frames[] = {
+        {CAN_SETUP, "CAN SETUP", 120, 600, 9495, 4215},
+        {VOUT_SETUP, "Vout and Richness setup", 120, 4920, 9495, 1575},
+        {Linearisation_Vout, "Vout=f(richness)", 9720, 600, 2895, 5895},
+        {Frame_Heater, "Heater setup", 120, 6600, 2895, 1935},
+        {Frame_FuelType, "Fuel Type", 3120, 6600, 3615, 1935},
+        {Time_setup, "Time SETUP", 6840, 6600, 2775, 735},
+        {Frame_CalculCoef, "Coefficients toolbox", 1920, 3240, 5895, 1575},
+    };
+    for (FrameDesign& f : frames) {
+        f.frame.setCaption(f.caption);
+        f.frame.move(f.left, f.top, f.width, f.height);
+        f.frame.setEnabled(true);
+        f.frame.setVisible(true);
     }
+    Frame_CalculCoef.setVisible(false);
 
     struct ListDesign {
         ListBox& list;
         std::vector<std::string> items;
         const char* text;
+        const char* tip;
     };
     ListDesign lists[] = {
-        {BaudRateList, {"1Mb", "500k", "250k", "125k"}, "BaudRate"},
-        {TypeDataMSG1, {"mV", "Richness", "Lambda", "O2", "A/F"}, "Type Data"},
-        {ListeProtocoles, {"No special protocol", "Ovrena", "Tarsel"}, "Protocole"},
-        {ListSensorOvrena, SensorNames(), "List Sensor"},
-        {Combo_Filtre, {"No filter", "Low", "Medium", "High"}, "Filter"},
+        {BaudRateList, {"1Mb", "500k", "250k", "125k"}, "BaudRate", ""},
+        {TypeDataMSG1,
+         {"mV", "Richness", "Lambda", "O2", "A/F"},
+         "Type Data",
+         "Select the channel to send on 4th word"},
+        {ListeProtocoles,
+         {"No special protocol", "Ovrena", "Tarsel"},
+         "Protocole",
+         "Select here the ECU CAN protocol. Tha appropriate message will be sent on the CAN bus."},
+        {ListSensorOvrena, SensorNames(), "List Sensor", ""},
+        {Combo_Filtre, {"No filter", "Low", "Medium", "High"}, "Filter", "Richness filter coefficient"},
+        {Combo_FuelType,
+         {"Standard (C=1 H=2 O=0)", "Gasoline (C=1 H=1.9 O=0)", "Diesel fuel (C=1 H=1.8 O=0) ",
+          "Natural gas (C=1 H=3.8 O=0)", "Methanol (C=1 H=4 O=1)", "Ethanol (C=1 H=3 O=0.5)"},
+         "Fuel Type",
+         "H/C"},
     };
     for (ListDesign& d : lists) {
+        d.list.setItems({});
         d.list.setItems(d.items);
         d.list.setText(d.text);
+        d.list.setTooltip(d.tip);
         d.list.setBackColour(colours::White);
         d.list.setEnabled(true);
         d.list.setVisible(true);
     }
+    FileListLib.clear();
+    FileListLib.setVisible(false);
+    FileListLib.move(4440, 2880, 2295, 2430);
 
     Option_User.setCaption("User configuration");
+    Option_User.setTooltip("Free usable IDs and speed");
     Option_Ovrena.setCaption("Ovrena configuration");
+    Option_Ovrena.setTooltip("Default Ovrena configuration (1Mb,Intel, 29 bit, ID 5AFF00)");
     Option_User.setValue(true);
     for (OptionButton* o : {&Option_User, &Option_Ovrena}) {
         o->setBackColour(colours::ButtonFace);
@@ -119,10 +169,15 @@ void VexiSetup::ResetToDesign() {
         o->setVisible(true);
     }
     Format_Intel.setCaption("Intel format");
+    Format_Intel.setTooltip("Enable Intel format (LSB MSB) for words");
     Format_Intel.setValue(0);
-    for (CheckBox& c : SelMsg)
+    for (CheckBox& c : SelMsg) {
         c.setValue(1);
+        c.setTooltip("Enable message");
+    }
     Check_FastMode.setCaption("Fast Mode");
+    Check_FastMode.setTooltip(
+        "Check this box to allow dynamic response. Filtering signal are resumed to the minimum.");
     Check_Heater.setCaption("Enable strategy");
     Check_WarmInit.setCaption("Warm at init");
     for (CheckBox* c : {&Format_Intel, &SelMsg[0], &SelMsg[1], &SelMsg[2], &Check_FastMode, &Check_Heater,
@@ -141,51 +196,85 @@ void VexiSetup::ResetToDesign() {
         ID[k].setBackColour(colours::White);
         ID[k].setEnabled(true);
         ID[k].setVisible(true);
-        ID[k].setTooltip("Write 0x000 for hexa format 11bit or 0x00000000 for 29bit format");
+        ID[k].setTooltip(kIdTip);
     }
-    ID[3].locked = true;
+    ID[3].locked = true; // set by the sensor list only
 
     struct TextDesign {
         TextBox& box;
         const char* text;
+        const char* tip;
     };
     TextDesign texts[] = {
-        {Vout_NOT, "2500"},
-        {Vout_HS, "100"},
-        {Rich_NOT, "1"},
-        {Rich_HS, "0"},
-        {RPM_threshold, "RPM threshold"},
-        {Heater_Timeout, "Heater timeout"},
-        {Heater_Delai, "Heater delay"},
-        {Text_HC[0], "1.0"},
-        {Text_HC[1], "2.0"},
-        {Text_HC[2], "1.0"},
-        {W_Stoichio, "14.57"},
-        {Set_Time, "0000:00:00"},
+        {Vout_NOT, "2500", ""},
+        {Vout_HS, "100", ""},
+        {Rich_NOT, "1", ""},
+        {Rich_HS, "0", ""},
+        {RPM_threshold, "RPM threshold",
+         "RPM threshold. RPM CAN channel must first of CAN channels setting."},
+        {Heater_Timeout, "Heater timeout", "Time to switch off probe heater if RPM less than threshold"},
+        {Heater_Delai, "Heater delay",
+         "When RPM is greater than threshold, probe is warming up after this delay. If RPM go below during "
+         "this delay, timer is starting from 0."},
+        {Text_HC[0], "1.0", ""},
+        {Text_HC[1], "2.0", ""},
+        {Text_HC[2], "1.0", ""},
+        {W_Stoichio, "14.57", "Use to calculate AF from Richness. Usually 14.57 for gasoline engine."},
+        {Set_Time, "0000:00:00", "Set probe used time (hhhh:mm:ss)"},
+        {VX1, "500", ""},
+        {VY1, "0", ""},
+        {VX2, "4500", ""},
+        {VY2, "10", ""},
+        {Vdec, "2", ""},
     };
     for (TextDesign& t : texts) {
         t.box.setText(t.text);
+        t.box.setTooltip(t.tip);
         t.box.setBackColour(colours::White);
         t.box.setEnabled(true);
         t.box.setVisible(true);
     }
 
-    Label1.setCaption("Richness on invalid measurement");
-    Label2.setCaption("Baud Rate");
-    Label3.setCaption("ID 1");
-    Label4.setCaption("ID 2");
-    Label5.setCaption("ID Display");
-    Label7.setCaption("ID msg ECU");
-    Label8.setCaption("Word4");
-    Label9.setCaption("Vout on invalid measurement");
-    Label10.setCaption("Vout on probe out of order");
-    Label11.setCaption("Richness on probe out of order");
-    Label20.setCaption("ECU protocol");
-    Label22.setCaption("Richness filter coefficient");
-    Label_NotAllowed.setCaption("Table not allowed in Display mode (Only for Vexilo)");
-    for (Label* l : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label7, &Label8, &Label9, &Label10,
-                     &Label11, &Label20, &Label22, &Label_NotAllowed})
-        l->setVisible(true);
+    struct LabelDesign {
+        Label& label;
+        const char* caption;
+    };
+    const char* const canTip = "Here, setup grid of messages to be read on the CAN  bus";
+    LabelDesign labels[] = {
+        {Label1, "Richness on invalid measurement"},
+        {Label2, "Baud Rate"},
+        {Label3, "ID 1"},
+        {Label4, "ID 2"},
+        {Label5, "ID Display"},
+        {Label6, "Delay"},
+        {Label7, "ID msg ECU"},
+        {Label8, "Word4"},
+        {Label9, "Vout on invalid measurement"},
+        {Label10, "Vout on probe out of order"},
+        {Label11, "Richness on probe out of order"},
+        {Label13, "Stoichiometric"},
+        {Label14, "IN value"},
+        {Label15, "OUT value"},
+        {Label16, "--->"},
+        {Label17, "--->"},
+        {Label18, "Decimales"},
+        {Label19, "CAN messages received from CAN bus"},
+        {Label20, "ECU protocol"},
+        {Label21, "CAN messages sended on the CAN bus"},
+        {Label22, "Richness filter coefficient"},
+        {Label23, "RPM threshold"},
+        {Label24, "Timeout (s)"},
+        {Label25, "H"},
+        {Label26, "O"},
+        {Label_C, "C"},
+        {Label_NotAllowed, "Table not allowed in Display mode (Only for Vexilo)"},
+    };
+    for (LabelDesign& l : labels) {
+        l.label.setCaption(l.caption);
+        l.label.setVisible(true);
+    }
+    Label19.setTooltip(canTip);
+    Label21.setTooltip(canTip);
 
     // A fresh window: no cell keeps a text or colour from the previous opening.
     GrilleCan.resize(0, 0);
@@ -195,8 +284,13 @@ void VexiSetup::ResetToDesign() {
     GrilleConversion.resize(0, 0);
     GrilleConversion.resize(33, 3);
     GrilleConversion.setVisible(true);
+    SaisieText.setText("Text2");
+    SaisieTextCan.setText("Text1");
     SaisieText.setVisible(false);
     SaisieTextCan.setVisible(false);
+    EditPending = false;
+    EditorRow = EditorCol = 0;
+    LibraryPopupX = LibraryPopupY = 0;
 
     TabStripCarto.tabs = {"T1", "T2", "T3", "T4", "T5"};
     TabStripCarto.setSelected(1);
@@ -206,7 +300,14 @@ void VexiSetup::ResetToDesign() {
     OptionRich.setCaption("Rich");
     OptionLbda.setCaption("Lbda");
     OptionAF.setCaption("AF");
+    for (OptionButton* o : {&OptionRich, &OptionLbda, &OptionAF})
+        o->setVisible(true);
     OptionRich.setValue(true);
+    OptionAx.setCaption("Type Ax+B");
+    Option1surX.setCaption("Type 1/(Cx+D)");
+    OptionAx.setValue(true);
+    SET_COEF.setCaption("SET grid");
+    CloseFrame.setCaption("X");
 
     ReadVout.setCaption("Read");
     WriteVout.setCaption("Write");
@@ -214,15 +315,34 @@ void VexiSetup::ResetToDesign() {
     FactorySet.setVisible(true);
     Send_Time.setCaption("SEND TIME");
     ReadCfg_Selection.setCaption("Read selected cells");
+    ReadCfg_Selection.move(9720, 6600, 1455, 975);
     WriteCfg_selection.setCaption("Write selected cells");
+    WriteCfg_selection.move(11280, 6600, 1455, 975);
     ReadCfgCAN.setCaption("Read all");
+    ReadCfgCAN.move(9720, 7680, 1455, 855);
     WriteCfgCAN.setCaption("Write all");
+    WriteCfgCAN.move(11280, 7680, 1455, 855);
     const char* tips[] = {"Open", "Save", "Read from Vexilo", "Write to Vexilo"};
     const int images[] = {1, 2, 4, 3};
     for (size_t k = 0; k < SetupToolBarre.size(); ++k) {
         SetupToolBarre[k].setTooltip(tips[k]);
         SetupToolBarre[k].setImage(images[k]);
     }
+
+    File.setCaption("&File");
+    Open.setCaption("&Open");
+    Save.setCaption("&Save");
+    Save_as.setCaption("&Save as");
+    Exit_Setup.setCaption("&Exit Setup");
+    ChannelsLibrary.setCaption("&Channels Library");
+    ChannelsLibrary.setVisible(false);
+    SelFromLibrary.setCaption("&Select From Library");
+    AddToLibrary.setCaption("&Add to Library");
+    MapFile.setCaption("&MapFile");
+    MapFile.setVisible(false);
+    LoadMapFile.setCaption("&Load Map from File");
+    SaveMapFile.setCaption("&Save Map in File ");
+
     CurrentGridRow = 1;
     CurrentGridCol = 1;
     designing_ = false;
@@ -258,15 +378,18 @@ void VexiSetup::Form_Load() {
         ID[2].setEnabled(false);
     }
     GrilleCan.resize(p_.shared.UserLevel == 4 ? 13 : 11, 15);
+    FileListLib.setVisible(false);
     LayOutForDevice();
 
     MsgAnswer answer =
-        p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::None, "Setup File");
+        p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
     InitConversionGrid(p_);
     InitCanGrid(p_);
+    OptionAx.setValue(true);
 
     if (answer == MsgAnswer::Yes) {
-        // Reloading the last setup file belongs to the setup-file reader; without it nothing is read.
+        if (!p_.shared.SetupFilePath.empty())
+            LoadLastSetupFile();
     } else if (p_.link.LinkSeen) {
         ReadCfgCAN_Click();
         if (p_.link.identity.DeviceType != "KMV") {
@@ -289,7 +412,10 @@ void VexiSetup::Form_Load() {
         RefreshCanGrid(p_, 0);
     }
     Set_Time.setText("0000:00:00");
+    Frame_CalculCoef.move(VOUT_SETUP.left(), VOUT_SETUP.top(), Frame_CalculCoef.width(),
+                          Frame_CalculCoef.height());
     ApplyUserLevelToSetup();
+    RefreshLibraryList();
     p_.shared.SetupModified = false;
     if (p_.link.Running)
         SendStartStream(p_);
@@ -323,6 +449,10 @@ void VexiSetup::LayOutForDevice() {
         TabStripCarto.setVisible(true);
         FactorySet.setVisible(false);
         Label_NotAllowed.setVisible(true);
+        // The unit options show the lambda controller's 32-point table; a display table has 16 points
+        // and no unit, so they are not offered while one is shown.
+        for (OptionButton* o : {&OptionRich, &OptionLbda, &OptionAF})
+            o->setVisible(false);
         Combo_Filtre.setVisible(true);
         Combo_Filtre.setEnabled(p_.link.identity.FwMinor >= 6);
         Label22.setCaption("Analog input filter coefficient");
@@ -358,22 +488,51 @@ void VexiSetup::LayOutForDevice() {
     }
 }
 
-void VexiSetup::Form_Unload() {
-    if (p_.shared.SetupModified)
-        p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo, MsgIcon::None,
-                  "Setup message");
+bool VexiSetup::Form_Unload() {
+    if (p_.shared.SetupModified) {
+        MsgAnswer answer = p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
+                                     MsgIcon::Question, "Setup message");
+        if (answer == MsgAnswer::Yes && Save_as_Click() == SaveOutcome::Failed) {
+            // Closing now would throw the edits away with nothing on disk.
+            p_.MsgBox("The setup could not be saved. The setup window stays open with your changes.",
+                      MsgButtons::Ok, MsgIcon::Exclamation, "Setup message");
+            return false;
+        }
+    }
     HideCellEditors();
+    Frame_CalculCoef.setVisible(false);
+    FileListLib.setVisible(false);
     window.setVisible(false);
     loaded = false;
     p_.main.Timer2.start();
     p_.shared.SetupOpen = false;
+    return true;
+}
+
+void VexiSetup::Exit_Setup_Click() {
+    if (!loaded || !Form_Unload())
+        return;
+    if (p_.svc.windows)
+        p_.svc.windows->close(WindowId::Setup);
 }
 
 void VexiSetup::SetupToolBarre_ButtonClick(int button) {
-    if (button == 3)
+    switch (button) {
+    case 1:
+        Open_Click();
+        break;
+    case 2:
+        Save_Click();
+        break;
+    case 3:
         ReadCfgCAN_Click();
-    else if (button == 4)
+        break;
+    case 4:
         WriteCfgCAN_Click();
+        break;
+    default:
+        break;
+    }
 }
 
 void VexiSetup::ShowNoDeviceMessage() {
@@ -390,6 +549,17 @@ void VexiSetup::HideCellEditors() {
 
 void VexiSetup::Mark(Control& c) {
     c.setBackColour(ChangedColour);
+}
+
+void VexiSetup::MarkCell(Grid& g, int r, int c) {
+    g.setCellColour(r, c, ChangedColour);
+}
+
+void VexiSetup::PopupMenu(MenuItem& menu) {
+    lastPopup = &menu;
+    ++popups;
+    if (onPopupMenu)
+        onPopupMenu(menu);
 }
 
 void VexiSetup::ApplyUserLevelToSetup() {
@@ -512,21 +682,6 @@ void VexiSetup::SelMsg_Click(int index) {
     p_.shared.SetupModified = true;
 }
 
-void VexiSetup::Combo_Filtre_Click() {
-    Mark(Combo_Filtre);
-    p_.shared.SetupModified = true;
-}
-
-void VexiSetup::Check_FastMode_Click() {
-    Mark(Check_FastMode);
-}
-void VexiSetup::Check_Heater_Click() {
-    Mark(Check_Heater);
-}
-void VexiSetup::Check_WarmInit_Click() {
-    Mark(Check_WarmInit);
-}
-
 void VexiSetup::Option_User_Click() {
     Mark(Option_User);
     Option_Ovrena.setBackColour(colours::ButtonFace);
@@ -552,92 +707,84 @@ void VexiSetup::ListSensorOvrena_Click() {
     p_.shared.SetupModified = true;
 }
 
-void VexiSetup::TextEdited(TextBox& field) {
-    Mark(field);
+void VexiSetup::BaudRateList_DblClick() {
+    Mark(BaudRateList);
+    Mark(ID[3]);
+}
+
+void VexiSetup::TypeDataMSG1_DblClick() {
+    Mark(TypeDataMSG1);
+}
+
+void VexiSetup::Option_Ovrena_DblClick() {
+    BaudRateList.setEnabled(true);
+}
+
+void VexiSetup::ListSensorOvrena_KeyPress(int key) {
+    int position = ListSensorOvrena.listIndex();
+    if (key != keys::Enter || position < 0)
+        return;
+    std::string number = NumberText(position);
+    ID[3].setText(kSensorIdPrefix + number.substr(number.size() - 1));
+}
+
+void VexiSetup::ID_KeyPress(int index, int key) {
+    if (index < 0 || index >= static_cast<int>(ID.size()))
+        return;
+    TextBox& id = ID[static_cast<size_t>(index)];
+    if (id.locked || key == keys::Esc)
+        return;
+    if (key == keys::Enter) {
+        std::string normalised;
+        if (ValidateCanIdText(p_, id.text(), normalised)) {
+            id.setText(normalised);
+            CheckDuplicateCanIds();
+            p_.shared.SetupModified = true;
+        }
+    }
+    Mark(id);
     p_.shared.SetupModified = true;
 }
 
-void VexiSetup::RewriteInColumn(const char* header) {
-    HideCellEditors();
-    for (int r = 1; r <= 32; ++r)
-        GrilleConversion.setText(r, 1, VoutInText(p_, p_.config.VoutTable[static_cast<size_t>(r)].In));
-    GrilleConversion.setText(0, 1, header);
-}
-
-void VexiSetup::OptionRich_Click() {
-    RewriteInColumn("Richness");
-}
-void VexiSetup::OptionLbda_Click() {
-    RewriteInColumn("Lambda");
-}
-void VexiSetup::OptionAF_Click() {
-    RewriteInColumn("A/F");
-}
-
-void VexiSetup::ReadVout_Click() {
-    HideCellEditors();
-    if (!p_.link.LinkUp) {
-        ShowNoDeviceMessage();
+void VexiSetup::ID_Validate(int index) {
+    if (index < 0 || index >= static_cast<int>(ID.size()))
         return;
-    }
-    ReadTables(p_);
-}
-
-void VexiSetup::WriteVout_Click() {
-    WriteTables(p_);
-}
-
-void VexiSetup::Send_Time_Click() {
-    const std::string& t = Set_Time.text();
-    auto part = [&t](size_t from, size_t count) {
-        return from < t.size() ? LeadingNumber(std::string_view(t).substr(from, count)) : 0.0;
-    };
-    const double hundredths = RoundHalfEven((part(0, 4) * 3600 + part(5, 2) * 60 + part(8, 2)) * 100);
-    // Four bytes hold at most 9999:99:99; a text the mask would not let through is not sent at all
-    // rather than wrapped into another time.
-    std::optional<std::string> bytes;
-    if (hundredths >= 0 && hundredths <= 4294967295.0)
-        bytes = ParameterBytes(static_cast<std::int64_t>(hundredths), 4);
-    if (!bytes) {
-        p_.MsgBox("Invalid time format(hhhhh:mm:ss)", MsgButtons::Ok, MsgIcon::Exclamation, "ERROR");
+    TextBox& id = ID[static_cast<size_t>(index)];
+    if (id.locked)
         return;
+    std::string normalised;
+    if (ValidateCanIdText(p_, id.text(), normalised)) {
+        id.setText(normalised);
+        CheckDuplicateCanIds();
     }
-    if (QueueRoom(p_) < 3) {
-        ShowRingFullMessage(p_);
-        return;
-    }
-    QueueRecord(p_, kParameterArea);
-    WriteParameter(p_, 0x40, *bytes);
-    SendCommand(p_, 4);
 }
 
-void VexiSetup::ReadCfg_Selection_Click() {
-    SendStopStream(p_);
-    ReadConfiguration(p_, false);
-    if (p_.link.Running)
-        SendStartStream(p_);
+void VexiSetup::ID_DblClick(int index) {
+    if (index >= 0 && index < static_cast<int>(ID.size()))
+        Mark(ID[static_cast<size_t>(index)]);
 }
 
-void VexiSetup::ReadCfgCAN_Click() {
-    SendStopStream(p_);
-    ReadConfiguration(p_, true);
-    if (p_.link.Running)
-        SendStartStream(p_);
+void VexiSetup::Label3_DblClick() {
+    Mark(SelMsg[0]);
+}
+void VexiSetup::Label4_DblClick() {
+    Mark(SelMsg[1]);
+}
+void VexiSetup::Label5_DblClick() {
+    Mark(SelMsg[2]);
+}
+void VexiSetup::Label8_Click() {
+    Mark(ListSensorOvrena);
 }
 
-void VexiSetup::WriteCfg_selection_Click() {
-    SendStopStream(p_);
-    WriteConfiguration(p_, false);
-    if (p_.link.Running)
-        SendStartStream(p_);
-}
-
-void VexiSetup::WriteCfgCAN_Click() {
-    SendStopStream(p_);
-    WriteConfiguration(p_, true);
-    WriteVout_Click();
-    if (p_.link.Running)
-        SendStartStream(p_);
+void VexiSetup::CheckDuplicateCanIds() {
+    bool conflict = false;
+    for (size_t a = 0; a < 3; ++a)
+        for (size_t b = a + 1; b < 3; ++b)
+            if (SelMsg[a].checked() && SelMsg[b].checked() && ID[a].text() == ID[b].text())
+                conflict = true;
+    if (conflict)
+        p_.MsgBox("IDs could not be same", MsgButtons::Ok, MsgIcon::Critical, "ID Error");
 }
 
 } // namespace vx

@@ -1,9 +1,11 @@
 // Form model of the setup window: the CAN section, the output and heater fields, the fuel fields, the
-// two grids with their cell editors, and the handlers that mark a control as changed and apply the
-// protocol, configuration and user-level rules.
+// two grids with their floating cell editors, the coefficient toolbox, the menus and toolbar, and the
+// handlers that mark a control as changed and apply the protocol, configuration and user-level rules.
+// Positions and sizes on these fields are twips, the window's one unit; the view converts them.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "forms/Fields.h"
@@ -12,12 +14,28 @@ namespace vx {
 
 class Program;
 
+// Keys as the handlers receive them.
+namespace keys {
+constexpr int Enter = 13;
+constexpr int Esc = 27;
+} // namespace keys
+
+// Mouse buttons as the grid handlers receive them.
+namespace mouse {
+constexpr int Left = 1;
+constexpr int Right = 2;
+constexpr int Middle = 4;
+} // namespace mouse
+
+// How a Save as ended: the unload keeps the window open only when the file could not be written.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
 class VexiSetup {
 public:
     explicit VexiSetup(Program& program);
 
     bool loaded = false;
-    Control window; // caption "SETUP"
+    Control window; // caption "SETUP"; client area 12780 x 8625 twips
 
     // Frames
     Frame CAN_SETUP, VOUT_SETUP, Linearisation_Vout, Frame_Heater, Frame_FuelType, Time_setup;
@@ -29,7 +47,7 @@ public:
     CheckBox Format_Intel;
     std::array<CheckBox, 3> SelMsg;
     std::array<TextBox, 5> ID;
-    Label Label2, Label3, Label4, Label5, Label7, Label8, Label20;
+    Label Label2, Label3, Label4, Label5, Label7, Label8, Label19, Label20, Label21;
     Grid GrilleCan;
     TextBox SaisieTextCan;
 
@@ -42,13 +60,16 @@ public:
     // Heater
     CheckBox Check_Heater, Check_WarmInit;
     TextBox RPM_threshold, Heater_Timeout, Heater_Delai;
+    Label Label6, Label23, Label24;
 
     // Fuel
+    ListBox Combo_FuelType;
     std::array<TextBox, 3> Text_HC;
     TextBox W_Stoichio;
+    Label Label_C, Label25, Label26, Label13;
 
     // Probe used time
-    TextBox Set_Time;
+    TextBox Set_Time; // masked "####:##:##", "_" for an unfilled place
     Button Send_Time;
 
     // Table section
@@ -60,17 +81,47 @@ public:
     Button ReadVout, WriteVout, FactorySet;
     Label Label_NotAllowed;
 
+    // Coefficient toolbox, floating over VOUT_SETUP
+    Frame Frame_CalculCoef;
+    TextBox VX1, VY1, VX2, VY2, Vdec;
+    Label Label14, Label15, Label16, Label17, Label18;
+    OptionGroup CoefGroup;
+    OptionButton OptionAx, Option1surX;
+    Button SET_COEF, CloseFrame;
+
+    // Channel library chooser: the "*.lib" files of the library folder, floating over the grid.
+    ListBox FileListLib;
+    std::string FileListLibPath;
+
     // Read and write buttons and the toolbar (1 Open, 2 Save, 3 Read all, 4 Write all)
     Button ReadCfg_Selection, WriteCfg_selection, ReadCfgCAN, WriteCfgCAN;
     std::array<ToolbarButton, 4> SetupToolBarre;
 
+    // Menus: File on the menu bar; ChannelsLibrary and MapFile only as pop-up menus of the grids.
+    MenuItem File, Open, Save, Save_as, Exit_Setup;
+    MenuItem ChannelsLibrary, SelFromLibrary, AddToLibrary;
+    MenuItem MapFile, LoadMapFile, SaveMapFile;
+    // The skin shows a pop-up menu when asked; headless runs count the requests.
+    std::function<void(MenuItem& menu)> onPopupMenu;
+    MenuItem* lastPopup = nullptr;
+    unsigned popups = 0;
+
     // The cell being edited or chosen in either grid.
     int CurrentGridRow = 1;
     int CurrentGridCol = 1;
+    // A key was typed in a cell editor since it was last accepted or abandoned.
+    bool EditPending = false;
+    // The cell a floating editor lies over (the skin places it over that cell's rectangle).
+    int EditorRow = 0, EditorCol = 0;
+    // Where the last right click on the CAN grid was, in the grid's twips.
+    int LibraryPopupX = 0, LibraryPopupY = 0;
 
     // Opening and closing
     void Form_Load();
-    void Form_Unload();
+    // The closing rule. False only when the save that the closing question started failed to write:
+    // the window then stays open with its edits.
+    bool Form_Unload();
+    void Exit_Setup_Click();
     void SetupToolBarre_ButtonClick(int button);
 
     void ShowNoDeviceMessage();
@@ -78,30 +129,73 @@ public:
     void ApplyOvrenaConfiguration();
     void ApplyUserConfiguration();
 
-    // Control handlers: each marks its control as changed (and most set SetupModified).
+    // CAN section handlers: each marks its control as changed (and most set SetupModified).
     void ListeProtocoles_Click();
     void BaudRateList_Click();
+    void BaudRateList_DblClick();
     void TypeDataMSG1_Click();
+    void TypeDataMSG1_DblClick();
     void Format_Intel_Click();
     void SelMsg_Click(int index);
+    void Option_User_Click();
+    void Option_Ovrena_Click();
+    void Option_Ovrena_DblClick();
+    void ListSensorOvrena_Click();
+    void ListSensorOvrena_KeyPress(int key);
+    void ID_KeyPress(int index, int key);
+    void ID_Validate(int index);
+    void ID_DblClick(int index);
+    void Label3_DblClick();
+    void Label4_DblClick();
+    void Label5_DblClick();
+    void Label8_Click();
+    void CheckDuplicateCanIds();
+
+    // Output, heater, fuel and ratio fields: one family of handlers per kind of field.
+    void Field_KeyPress(TextBox& field, int key);
+    void Field_Validate(TextBox& field);
+    void Field_DblClick(Control& field);
     void Combo_Filtre_Click();
     void Check_FastMode_Click();
     void Check_Heater_Click();
     void Check_WarmInit_Click();
-    void Option_User_Click();
-    void Option_Ovrena_Click();
-    void ListSensorOvrena_Click();
-    // A user's edit of a setup text field (the skin calls it after the text changed): marks it.
-    void TextEdited(TextBox& field);
+    void Combo_FuelType_Click();
+    // The used time left with its mask not filled.
+    void Set_Time_Validate();
+    // "SEND TIME": the probe used time typed as hhhh:mm:ss, written in hundredths of a second.
+    void Send_Time_Click();
 
-    // Table unit options and table read and write
+    // CAN channel grid and its editor
+    void GrilleCan_MouseDown(int button, int row, int col, int x, int y);
+    void GrilleCan_KeyPress(int key);
+    void GrilleCan_Scroll();
+    void GrilleCan_DblClick(int row, int col);
+    void EditCanCell();
+    void SaisieTextCan_KeyPress(int key);
+    void SaisieTextCan_DblClick();
+    void SaisieTextCan_Validate();
+
+    // Coefficient toolbox
+    void OpenCoefficientToolbox();
+    void OptionAx_Click();
+    void Option1surX_Click();
+    void SET_COEF_Click();
+    void CloseFrame_Click();
+
+    // Table grid, its editor, unit options and table read and write
+    void GrilleConversion_MouseDown(int button, int row, int col);
+    void GrilleConversion_KeyPress(int key);
+    void GrilleConversion_Scroll();
+    void EditConversionCell();
+    void SaisieText_KeyPress(int key);
+    void SaisieText_Validate();
     void OptionRich_Click();
     void OptionLbda_Click();
     void OptionAF_Click();
     void ReadVout_Click();
     void WriteVout_Click();
-    // "SEND TIME": the probe used time typed as hhhh:mm:ss, written in hundredths of a second.
-    void Send_Time_Click();
+    void FactorySet_Click();
+    void TabStripCarto_Click();
 
     // Configuration read and write
     void ReadCfg_Selection_Click();
@@ -111,13 +205,35 @@ public:
 
     void HideCellEditors();
 
+    // File commands (setup file, table files, channel library), in VexiSetupFiles.cpp.
+    void Open_Click();
+    void Save_Click();
+    SaveOutcome Save_as_Click();
+    // The load's reload of the last setup file, after a "Yes" to its question.
+    void LoadLastSetupFile();
+    void LoadMapFile_Click();
+    void SaveMapFile_Click();
+    void SelFromLibrary_Click();
+    void AddToLibrary_Click();
+    void FileListLib_Click();
+    // Points the library list at the "lib" folder of the program folder and lists its files.
+    void RefreshLibraryList();
+
 private:
     void ResetToDesign();
     void LayOutForDevice();
     void Mark(Control& c);
+    void MarkCell(Grid& g, int r, int c);
     void RewriteInColumn(const char* header);
+    void PopupMenu(MenuItem& menu);
+    void CheckLimited(TextBox& field);
+    void ValidateStoichio();
+    void ValidateAtomCount(TextBox& field);
+    bool TakeCanEntry(int row, int col, std::string& text);
     Program& p_;
     bool designing_ = false;
+    bool validatingCan_ = false;
+    bool validatingTable_ = false;
 };
 
 } // namespace vx

@@ -61,7 +61,6 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     auto edit = [this, &s](QWidget* parentWidget, TextBox& field) {
         auto* w = new QLineEdit(parentWidget);
         BindTextBox(w, field);
-        connect(w, &QLineEdit::textEdited, this, [&s, &field] { s.TextEdited(field); });
         return w;
     };
 
@@ -180,8 +179,8 @@ VexiSetupView::~VexiSetupView() {
 }
 
 void VexiSetupView::done(int result) {
-    if (p_.setup.loaded)
-        p_.setup.Form_Unload();
+    if (p_.setup.loaded && !p_.setup.Form_Unload())
+        return;
     QDialog::done(result);
 }
 

@@ -245,6 +245,7 @@ TEST_F(VexiSetupTest, WriterPutsOnlyWellFormedRecordsOnTheWireWhateverTheControl
 
 TEST_F(VexiSetupTest, SendTimeWritesTheUsedTimeInHundredthsWithoutReadBack) {
     Open("QX3");
+    p.link.LinkUp = true;
     struct Case {
         const char* typed;
         const char* write; // the write record, or nothing when the time cannot be sent
@@ -273,6 +274,18 @@ TEST_F(VexiSetupTest, SendTimeWritesTheUsedTimeInHundredthsWithoutReadBack) {
             EXPECT_EQ(tp.prompter.asked[0].text, "Invalid time format(hhhhh:mm:ss)");
         }
     }
+}
+
+TEST_F(VexiSetupTest, SendTimeWithoutADeviceQueuesNothing) {
+    Open("QX3");
+    EmptyRing(p);
+    tp.prompter.asked.clear();
+    s.Set_Time.setText("0001:00:00");
+    s.Send_Time.click();
+    EXPECT_TRUE(Queued(p).empty());
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    EXPECT_EQ(tp.prompter.asked[0].text,
+              "No Vexilo detected. Quit setup window and connect again with a Vexilo");
 }
 
 } // namespace

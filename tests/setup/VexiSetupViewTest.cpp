@@ -50,6 +50,7 @@ TEST(VexiSetupViewTest, WidgetsMirrorTheSetupWindowAndEditsMarkTheirField) {
         EXPECT_EQ(p.setup.Vout_NOT.backColour(), colours::White);
         vout->setText("25001"); // as the user types it
         emit vout->textEdited(vout->text());
+        p.setup.Field_KeyPress(p.setup.Vout_NOT, '1');
         EXPECT_EQ(p.setup.Vout_NOT.text(), "25001");
         EXPECT_EQ(p.setup.Vout_NOT.backColour(), ChangedColour);
         EXPECT_TRUE(p.shared.SetupModified);
@@ -70,7 +71,7 @@ TEST(VexiSetupViewTest, WidgetsMirrorTheSetupWindowAndEditsMarkTheirField) {
         ASSERT_EQ(tp.prompter.asked.size(), 1u); // the unsaved-changes question
     }
     p.setup.window.setCaption("after the view"); // no observer left behind
-    SUCCEED();
+    EXPECT_EQ(p.setup.window.caption(), "after the view");
 }
 
 } // namespace
