@@ -1,0 +1,41 @@
+// Writing a setup file from an open setup window and saving it to disk, and reading it back from disk
+// into the window.
+#include <benchmark/benchmark.h>
+
+#include "base/TextFile.h"
+#include "setup/SetupFile.h"
+#include "setup/SetupFixture.h"
+#include "support/TempDir.h"
+#include "support/TestProgram.h"
+
+namespace {
+
+void BM_WriteAndSaveSetupFile(benchmark::State& state) {
+    vx::test::TestProgram tp;
+    vx::test::OpenSetupWindow(tp.program, "QX3", 2);
+    vx::test::TempDir dir;
+    const std::string path = dir.file("Bench.VXP");
+    for (auto _ : state) {
+        bool saved = static_cast<bool>(vx::SaveFileAtomic(path, vx::WriteSetupFile(tp.program)));
+        benchmark::DoNotOptimize(saved);
+    }
+}
+BENCHMARK(BM_WriteAndSaveSetupFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSetupFileFromDisk(benchmark::State& state) {
+    vx::test::TestProgram tp;
+    vx::test::OpenSetupWindow(tp.program, "QX3", 2);
+    vx::test::TempDir dir;
+    const std::string path = dir.file("Bench.VXP");
+    vx::SaveFileAtomic(path, vx::WriteSetupFile(tp.program));
+    for (auto _ : state) {
+        std::optional<std::string> bytes = vx::ReadFileBytes(path);
+        vx::SetupReadResult r = vx::ReadSetupFile(tp.program, bytes.value_or(""));
+        benchmark::DoNotOptimize(r.complete);
+    }
+}
+BENCHMARK(BM_ReadSetupFileFromDisk)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+// Channel library files: names, paths, reading and listing.
+#include "setup/ChannelLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "apps/Program.h"
+#include "base/TextFile.h"
+
+namespace vx {
+
+std::string ChannelLibraryFolder(const Program& p) {
+    if (p.shared.AppPath.empty())
+        return "lib";
+    return (std::filesystem::path(p.shared.AppPath) / "lib").string();
+}
+
+std::optional<std::string> LibraryFilePath(const std::string& folder, std::string_view channelName) {
+    if (channelName == "." || channelName == "..")
+        return std::nullopt;
+    for (char c : channelName) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F)
+            return std::nullopt;
+    }
+    return folder + "/" + std::string(channelName) + ".lib";
+}
+
+std::string_view LibraryChannelName(std::string_view line) {
+    return line.substr(0, line.find(';'));
+}
+
+std::string LibraryFileBytes(std::string_view line) {
+    return std::string(line) + "\r\n";
+}
+
+std::optional<std::string> ReadLibraryChannel(const std::string& path) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes || bytes->empty())
+        return std::nullopt;
+    std::string_view line(*bytes);
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    // An empty line defines no channel: the row keeps the one it has.
+    if (line.empty())
+        return std::nullopt;
+    return std::string(line);
+}
+
+std::vector<std::string> ListLibraryFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return names;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError))
+            continue;
+        std::string name = entry.path().filename().string();
+        if (name.size() < 4)
+            continue;
+        std::string ext = name.substr(name.size() - 4);
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".lib")
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace vx

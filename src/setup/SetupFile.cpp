@@ -1,0 +1,353 @@
+// Writing and reading the setup file's keyed lines.
+#include "setup/SetupFile.h"
+
+#include <array>
+#include <optional>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "base/TextFile.h"
+#include "config/ChannelTable.h"
+#include "config/SetupGrids.h"
+#include "config/Tables.h"
+
+namespace vx {
+
+namespace {
+
+// A value's fields as the file's readers have always split them: an empty value has none, and a
+// ";" at the end leaves an empty last field.
+std::vector<std::string_view> Fields(std::string_view value) {
+    std::vector<std::string_view> fields;
+    if (value.empty())
+        return fields;
+    size_t start = 0;
+    for (;;) {
+        size_t end = value.find(';', start);
+        if (end == std::string_view::npos) {
+            fields.push_back(value.substr(start));
+            return fields;
+        }
+        fields.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool Holds(std::string_view value, std::string_view word) {
+    return value.find(word) != std::string_view::npos;
+}
+
+const char* YesNo(bool yes) {
+    return yes ? "YES" : "NO";
+}
+
+// A control's text goes into the file as it stands; only a line break, which would cut the line in
+// two and let its tail pass for a line of its own, is written as a blank.
+std::string ControlText(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+void Paint(Control& c) {
+    c.setBackColour(FromFileColour);
+}
+
+// A value read from a file is neither checked nor taken for the user's edit: its box's own rules do
+// not run.
+void SetFromFile(TextBox& box, std::string_view text) {
+    box.setTextSilently(std::string(text));
+    Paint(box);
+}
+
+// The list gets the position the value's number rounds to (halves to even); -1 chooses no entry.
+bool ChoosePosition(ListBox& list, std::string_view value) {
+    std::optional<std::int16_t> position = RoundTo<std::int16_t>(LeadingNumber(value));
+    if (!position || !list.setListIndex(*position))
+        return false;
+    Paint(list);
+    return true;
+}
+
+void CheckFromFile(CheckBox& box, bool checked) {
+    box.setValue(checked ? 1 : 0);
+    Paint(box);
+}
+
+SetupFileLine TextLine(std::string key, TextBox VexiSetup::*box) {
+    return {std::move(key), [box](const Program& p) { return ControlText((p.setup.*box).text()); },
+            [box](Program& p, std::string_view v) {
+                SetFromFile(p.setup.*box, v);
+                return true;
+            }};
+}
+
+SetupFileLine IdLine(std::string key, size_t index) {
+    return {std::move(key), [index](const Program& p) { return ControlText(p.setup.ID[index].text()); },
+            [index](Program& p, std::string_view v) {
+                SetFromFile(p.setup.ID[index], v);
+                return true;
+            }};
+}
+
+SetupFileLine ListLine(std::string key, ListBox VexiSetup::*list, bool blankLed) {
+    return {std::move(key),
+            [list, blankLed](const Program& p) {
+                int position = (p.setup.*list).listIndex();
+                return blankLed ? NumberText(position) : std::to_string(position);
+            },
+            [list](Program& p, std::string_view v) { return ChoosePosition(p.setup.*list, v); }};
+}
+
+// "YES" anywhere in the value checks the box. box(s) gives the check box of the window s.
+template <typename Access> SetupFileLine CheckLine(std::string key, Access box) {
+    return {std::move(key), [box](const Program& p) { return std::string(YesNo(box(p.setup).checked())); },
+            [box](Program& p, std::string_view v) {
+                CheckFromFile(box(p.setup), Holds(v, "YES"));
+                return true;
+            }};
+}
+
+SetupFileLine ChannelLine(std::string key, int channel) {
+    return {std::move(key), [channel](const Program& p) { return FormatChannelLine(p, channel); },
+            [channel](Program& p, std::string_view v) { return ParseChannelLine(p, channel, v); }};
+}
+
+SetupFileLine DisplayTableLine(std::string key, int table) {
+    return {std::move(key), [table](const Program& p) { return FormatConversionTableLine(p.config, table); },
+            [table](Program& p, std::string_view v) {
+                SplitTableLine(p.config, v);
+                if (!LoadConversionTableFromFields(p.config, table, CellState::FromFile))
+                    return false;
+                RefreshConversionGrid(p, CellState::FromFile);
+                return true;
+            }};
+}
+
+SetupFileLine ProtLine() {
+    return {"[Prot]:",
+            [](const Program& p) { return std::string(p.setup.Option_User.value() ? "USER" : "OVRENA"); },
+            [](Program& p, std::string_view v) {
+                VexiSetup& s = p.setup;
+                if (Holds(v, "USER")) {
+                    s.Option_User.setValue(true);
+                    Paint(s.Option_User);
+                }
+                if (Holds(v, "OVRENA")) {
+                    s.Option_Ovrena.setValue(true);
+                    Paint(s.Option_Ovrena);
+                }
+                return true;
+            }};
+}
+
+// The ECU-protocol sensor identifier; its last digit chooses the sensor, whose own rule then rebuilds
+// and marks the identifier.
+SetupFileLine SensorIdLine() {
+    return {"[IDOV]:", [](const Program& p) { return ControlText(p.setup.ID[3].text()); },
+            [](Program& p, std::string_view v) {
+                VexiSetup& s = p.setup;
+                s.ID[3].setTextSilently(std::string(v));
+                int position = 0;
+                if (!v.empty() && v.back() >= '0' && v.back() <= '9')
+                    position = v.back() - '0';
+                if (!s.ListSensorOvrena.setListIndex(position))
+                    return false;
+                Paint(s.ListSensorOvrena);
+                return true;
+            }};
+}
+
+SetupFileLine FastLine() {
+    return {"[FAST]:",
+            [](const Program& p) { return std::string(YesNo(p.setup.Check_FastMode.checked())) + ";"; },
+            [](Program& p, std::string_view v) {
+                std::vector<std::string_view> f = Fields(v);
+                if (f.empty())
+                    return false;
+                CheckFromFile(p.setup.Check_FastMode, f[0] == "YES");
+                return true;
+            }};
+}
+
+SetupFileLine StoichLine() {
+    return {"[STOICHIO]:", [](const Program& p) { return NumberText(p.shared.StoichRatio); },
+            [](Program& p, std::string_view v) {
+                p.shared.StoichRatio = LeadingNumber(v);
+                Paint(p.setup.W_Stoichio);
+                p.setup.W_Stoichio.setTextSilently(NumberText(p.shared.StoichRatio));
+                p.main.UpdateAfLabel();
+                return true;
+            }};
+}
+
+SetupFileLine FuelLine() {
+    return {"[CHO]:",
+            [](const Program& p) {
+                const auto& hc = p.setup.Text_HC;
+                return ControlText(hc[0].text()) + ";" + ControlText(hc[1].text()) + ";" +
+                       ControlText(hc[2].text());
+            },
+            [](Program& p, std::string_view v) {
+                std::vector<std::string_view> f = Fields(v);
+                for (size_t k = 0; k < 3; ++k) {
+                    TextBox& box = p.setup.Text_HC[k];
+                    Paint(box);
+                    if (k >= f.size())
+                        return false;
+                    box.setTextSilently(std::string(f[k]));
+                }
+                return true;
+            }};
+}
+
+SetupFileLine VoutTableLine() {
+    return {"[TAB_VOUT]:", [](const Program& p) { return FormatVoutTableLine(p.config); },
+            [](Program& p, std::string_view v) {
+                SplitTableLine(p.config, v);
+                if (!LoadVoutTableFromFields(p.config))
+                    return false;
+                RefreshConversionGrid(p, CellState::FromFile);
+                return true;
+            }};
+}
+
+// The window's check boxes, for a constant window as for one being filled.
+constexpr auto kIntel = [](auto& s) -> auto& {
+    return s.Format_Intel;
+};
+template <size_t K> constexpr auto kSelMsg = [](auto& s) -> auto& {
+    return s.SelMsg[K];
+};
+
+SetupFileFormat BuildThirdGeneration() {
+    return {
+        ProtLine(),
+        ListLine("[ECU]:", &VexiSetup::ListeProtocoles, true),
+        CheckLine("[INTEL]:", kIntel),
+        ListLine("[SPEED]:", &VexiSetup::BaudRateList, true),
+        ListLine("[WORD4]:", &VexiSetup::TypeDataMSG1, true),
+        IdLine("[ID1]:", 0),
+        IdLine("[ID2]:", 1),
+        IdLine("[ID3]:", 2),
+        SensorIdLine(),
+        IdLine("[ID4]:", 4),
+        CheckLine("[SELID1]:", kSelMsg<0>),
+        CheckLine("[SELID2]:", kSelMsg<1>),
+        CheckLine("[SELID3]:", kSelMsg<2>),
+        TextLine("[VOUTDEF]:", &VexiSetup::Vout_NOT),
+        TextLine("[VOUTHS]:", &VexiSetup::Vout_HS),
+        TextLine("[RICHDEF]:", &VexiSetup::Rich_NOT),
+        TextLine("[RICHHS]:", &VexiSetup::Rich_HS),
+        ListLine("[FILTER]:", &VexiSetup::Combo_Filtre, false),
+        HeaterSetupLine(3),
+        FastLine(),
+        StoichLine(),
+        FuelLine(),
+        VoutTableLine(),
+        ChannelLine("[CHCAN1]:", 1),
+        ChannelLine("[CHCAN2]:", 2),
+        ChannelLine("[CHCAN3]:", 3),
+        ChannelLine("[CHCAN4]:", 4),
+        ChannelLine("[CHVin]:", 5),
+        ChannelLine("[CFG_MV]:", 6),
+        ChannelLine("[CFG_RICH]:", 7),
+        ChannelLine("[CFG_O2]:", 8),
+        ChannelLine("[CFG_LBDA]:", 9),
+        ChannelLine("[CFG_AFR]:", 10),
+        DisplayTableLine("[LT01]:", 1),
+        DisplayTableLine("[LT02]:", 2),
+        DisplayTableLine("[LT03]:", 3),
+        DisplayTableLine("[LT04]:", 4),
+        DisplayTableLine("[LT05]:", 5),
+    };
+}
+
+constexpr std::array<TextBox VexiSetup::*, 3> kHeaterTexts{
+    &VexiSetup::RPM_threshold, &VexiSetup::Heater_Timeout, &VexiSetup::Heater_Delai};
+
+} // namespace
+
+SetupFileLine HeaterSetupLine(int textFields) {
+    const size_t texts = textFields < 0 ? 0 : (textFields > 3 ? 3 : static_cast<size_t>(textFields));
+    return {"[HEATER]:",
+            [texts](const Program& p) {
+                const VexiSetup& s = p.setup;
+                std::string value = std::string(YesNo(s.Check_Heater.checked())) + ";" +
+                                    YesNo(s.Check_WarmInit.checked()) + ";";
+                for (size_t k = 0; k < texts; ++k)
+                    value += (k ? ";" : "") + ControlText((s.*kHeaterTexts[k]).text());
+                return value;
+            },
+            [texts](Program& p, std::string_view v) {
+                VexiSetup& s = p.setup;
+                std::vector<std::string_view> f = Fields(v);
+                CheckBox* boxes[] = {&s.Check_Heater, &s.Check_WarmInit};
+                for (size_t k = 0; k < 2; ++k) {
+                    if (k >= f.size())
+                        return false;
+                    CheckFromFile(*boxes[k], f[k] == "YES");
+                }
+                for (size_t k = 0; k < texts; ++k) {
+                    if (k + 2 >= f.size())
+                        return false;
+                    SetFromFile(s.*kHeaterTexts[k], f[k + 2]);
+                }
+                return true;
+            }};
+}
+
+const SetupFileFormat& ThirdGenerationSetupFile() {
+    static const SetupFileFormat format = BuildThirdGeneration();
+    return format;
+}
+
+std::string WriteSetupFile(const Program& p, const SetupFileFormat& format) {
+    std::string bytes;
+    bytes.reserve(4096);
+    for (const SetupFileLine& line : format) {
+        bytes += line.key;
+        bytes += line.write(p);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+SetupReadResult ReadSetupFile(Program& p, std::string_view bytes, const SetupFileFormat& format) {
+    SetupReadResult result;
+    int number = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        size_t end = nl == std::string_view::npos ? bytes.size() : nl;
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        start = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        ++number;
+        for (const SetupFileLine& entry : format) {
+            if (line.substr(0, entry.key.size()) != entry.key)
+                continue;
+            if (!entry.apply(p, line.substr(entry.key.size()))) {
+                result.complete = false;
+                result.stoppedAtLine = number;
+                result.stoppedKey = entry.key;
+                return result;
+            }
+            break;
+        }
+    }
+    RefreshCanGrid(p, CellState::FromFile);
+    p.shared.SetupModified = false;
+    return result;
+}
+
+std::string SetupStoppedMessage(const SetupReadResult& result) {
+    return "Setup file read up to line " + std::to_string(result.stoppedAtLine - 1) + ": line " +
+           std::to_string(result.stoppedAtLine) + " (" + result.stoppedKey +
+           ") cannot be applied and reading stopped there";
+}
+
+} // namespace vx

@@ -1,0 +1,69 @@
+// Channel library files: which names make a file in the library folder, the first line of a file,
+// and the list of files.
+#include "setup/ChannelLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/TextFile.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+TEST(ChannelLibrary, FileNameComesFromTheChannelName) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"Boost", "lib/Boost.lib"},
+        {"", "lib/.lib"},
+        {"Oil temp \xBA"
+         "C",
+         "lib/Oil temp \xBA"
+         "C.lib"},
+        {"..x", "lib/..x.lib"},
+        {"a/b", std::nullopt},
+        {"../../etc/x", std::nullopt},
+        {"a\\b", std::nullopt},
+        {"C:x", std::nullopt},
+        {"tab\there", std::nullopt},
+        {std::string("nul\0x", 5), std::nullopt},
+        {"del\x7F", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+    };
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ(LibraryFilePath("lib", name), path) << name;
+    EXPECT_EQ(LibraryChannelName("Boost;0x100; 1"), "Boost");
+    EXPECT_EQ(LibraryChannelName(";0x100"), "");
+    EXPECT_EQ(LibraryFileBytes("CAN1;0x100"), "CAN1;0x100\r\n");
+}
+
+TEST(ChannelLibrary, ReadsTheFirstLineOnly) {
+    test::TempDir dir;
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"A;0x1; 1\r\nB;0x2; 2\r\n", "A;0x1; 1"},
+        {"A;0x1; 1\nB", "A;0x1; 1"},
+        {"A;0x1; 1", "A;0x1; 1"},
+        {"", std::nullopt},
+        {"\r\nA;0x1\r\n", std::nullopt},
+    };
+    for (const auto& [bytes, line] : cases) {
+        ASSERT_TRUE(SaveFileAtomic(dir.file("x.lib"), bytes));
+        EXPECT_EQ(ReadLibraryChannel(dir.file("x.lib")), line);
+    }
+    EXPECT_EQ(ReadLibraryChannel(dir.file("missing.lib")), std::nullopt);
+    std::filesystem::create_directory(dir.file("folder.lib"));
+    EXPECT_EQ(ReadLibraryChannel(dir.file("folder.lib")), std::nullopt);
+}
+
+TEST(ChannelLibrary, ListsTheLibraryFilesOfTheFolder) {
+    test::TempDir dir;
+    for (const char* name : {"b.lib", "A.lib", ".lib", "c.LIB", "notes.txt", "lib", "x.lib.bak"})
+        ASSERT_TRUE(SaveFileAtomic(dir.file(name), "x\r\n"));
+    std::filesystem::create_directory(dir.file("sub.lib"));
+    EXPECT_EQ(ListLibraryFiles(dir.path()), (std::vector<std::string>{".lib", "A.lib", "b.lib", "c.LIB"}));
+    EXPECT_TRUE(ListLibraryFiles(dir.file("missing")).empty());
+}
+
+} // namespace
+} // namespace vx
