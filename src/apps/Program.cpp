@@ -6,7 +6,7 @@
 namespace vx {
 
 Program::Program(const Edition& e, Services services)
-    : edition(e), svc(services), main(*this), hyper(*this), setup(*this) {
+    : edition(e), svc(services), main(*this), hyper(*this), setup(*this), firmware(*this) {
     link.identity.DeviceType = e.defaultDeviceType;
     svc.port.onByte = [this](unsigned char c) { ReceiveByte(*this, c); };
     svc.port.onFailure = [this](const std::string&) { PortDied(*this); };

@@ -17,6 +17,7 @@
 #include "platform/SerialPort.h"
 #include "platform/WindowHost.h"
 #include "service/HyperUser.h"
+#include "service/Load_Firmware.h"
 #include "setup/VexiSetup.h"
 
 namespace vx {
@@ -65,6 +66,7 @@ public:
     Main main;
     HyperUser hyper;
     VexiSetup setup;
+    Load_Firmware firmware;
 
     // Shows a message box, stores its answer's code in MsgBoxAnswer ("1" OK, "2" Cancel, "6" Yes,
     // "7" No) and returns it. A box given no title shows the program's title.

@@ -53,7 +53,7 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
     if (address == kBootloaderVersionAddress && p.link.FirmwareWindowVisible) {
         if (std::optional<std::uint8_t> v = DecodeBootloaderVersion(block)) {
             std::int32_t shown = *v;
-            p.link.FirmwareStatusText = "BootLoader Version : " + FormatFixed(shown, false, 0, 1);
+            p.firmware.ShowStatus("BootLoader Version : " + FormatFixed(shown, false, 0, 1));
             p.link.BootloaderVersion = *v;
         }
     } else if (IsUserCodeIdAddress(address, second) && p.main.SaisieCode.loaded &&

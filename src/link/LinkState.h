@@ -80,7 +80,8 @@ struct LinkState {
     unsigned PortDeaths = 0;     // times the port reported that it died
     unsigned PortDeathsSaid = 0; // of those, the ones a failed write has already been matched with
 
-    // The firmware window's side of the loader text, until that window has a model of its own.
+    // Whether the firmware window shows, and what its status panel says (boot text, boot-loader
+    // version, upload state): the receiver and the memory-block decoder write it there.
     bool FirmwareWindowVisible = false;
     std::string FirmwareStatusText;
 

@@ -209,7 +209,7 @@ void ReceiveByte(Program& p, std::uint8_t byte) {
         if (l.BootText.size() < kMaxBootText)
             l.BootText += static_cast<char>(byte);
         if (l.FirmwareWindowVisible)
-            l.FirmwareStatusText = l.BootText;
+            p.firmware.ShowStatus(l.BootText);
         return;
     }
 

@@ -455,6 +455,7 @@ void Main::MenuSetup_Click() {
 
 void Main::Firmware_Click() {
     // With a device linked the window is loaded hidden first; its load handler runs once either way.
+    p_.firmware.Form_Load();
     if (p_.link.LinkUp && p_.svc.windows)
         p_.svc.windows->hide(WindowId::Firmware);
     ShowWindow(WindowId::Firmware, true);

@@ -1,0 +1,447 @@
+// The firmware update window: opening, file choice and check, boot-loader version comparison, port
+// choice, closing, and the upload pump in its two modes (boot-loader update, firmware upload).
+#include "service/Load_Firmware.h"
+
+#include <algorithm>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "chart/Chart.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+
+namespace vx {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+constexpr int kBootloaderVersionAddress = 0x0050;
+constexpr int kLastPort = 32;
+// The boot-loader part of a file ends where the first record at program address 0x0800 begins.
+const char* const kFirstApplicationRecord = ":10080000";
+const char* const kBootloaderVersionRecord = ":02005000";
+// The boot-loader update's progress is taken against a fixed length, not the file's.
+constexpr std::size_t kBootloaderProgressBytes = 128;
+
+const char* const kEraseWarning =
+    "Flash memory will be erased and custom lookup table must be reloaded in setup window.";
+const char* const kAbortText =
+    "Upload aborted. Unconnect communication cable and reset the device before try "
+    "again. Error Code=";
+
+std::string FileNameOf(const std::string& path) {
+    size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+int Percent(std::size_t part, std::size_t whole) {
+    if (whole == 0)
+        return 100;
+    return static_cast<int>(std::min<std::size_t>(100, part * 100 / whole));
+}
+
+} // namespace
+
+Load_Firmware::Load_Firmware(Program& program) : p_(program) {
+    window.setVisible(false);
+    window.setCaption("Update Firmware");
+    BoutonFile.setCaption("File");
+    BoutonLoad.setCaption("Load");
+    Cancel_update.setCaption("Cancel");
+    Label1.setCaption("Update Bootloader");
+    const char* tip =
+        "check this option to update the Bootloader. Note that it is possible since 1.1 version.";
+    Label1.setTooltip(tip);
+    Check_BootloaderUpdate.setTooltip(tip);
+    Text1.locked = true;
+    Etat_load.locked = true;
+    Timer1.setEnabled(false);
+    Timer1.setInterval(10);
+    Timer2.setEnabled(false);
+    Timer2.setInterval(600);
+    extensions = {{"QX3", "QX3"}, {"KMV", "KMV"}, {"KRB", "KRB"}, {"GRV", "GR1"}};
+
+    BoutonFile.onClick = [this] { BoutonFile_Click(); };
+    BoutonLoad.onClick = [this] { BoutonLoad_Click(); };
+    Cancel_update.onClick = [this] { Cancel_update_Click(); };
+    PORTCOM_List.onClick = [this] { PORTCOM_List_Click(); };
+    Timer1.onTick = [this] { Timer1_Timer(); };
+    Timer2.onTick = [this] { Timer2_Timer(); };
+    ResetControls();
+}
+
+// The controls as designed: each opening starts from them.
+void Load_Firmware::ResetControls() {
+    Label2.setCaption(kEraseWarning);
+    Label2.setFontSize(0);
+    Image1.setVisible(true);
+    std::vector<std::string> ports;
+    for (int n = 1; n <= kLastPort; ++n)
+        ports.push_back(p_.svc.port.describe(n));
+    PORTCOM_List.setItems(ports);
+    PORTCOM_List.setText("COMx");
+    PORTCOM_List.setVisible(false);
+    PORTCOM_List.setEnabled(true);
+    Text1.setTextSilently("");
+    Etat_load.setTextSilently("");
+    ProgressBar1.setValue(0);
+    StatusBar1.setText("");
+    Check_BootloaderUpdate.setValue(0);
+    BoutonFile.setEnabled(true);
+    Cancel_update.setEnabled(true);
+}
+
+void Load_Firmware::ShowStatus(const std::string& text) {
+    p_.link.FirmwareStatusText = text;
+    StatusBar1.setText(text);
+}
+
+std::string Load_Firmware::ExtensionFor(const std::string& deviceType) const {
+    for (const auto& [type, extension] : extensions)
+        if (type == deviceType)
+            return extension;
+    return {};
+}
+
+void Load_Firmware::Form_Load() {
+    LinkState& l = p_.link;
+    ResetControls();
+    loaded = true;
+    window.setVisible(true);
+    l.FirmwareWindowVisible = true;
+    // 1.
+    FirmwarePath.clear();
+    file_.close();
+    // 2.
+    p_.main.Timer1.stop();
+    p_.main.Timer2.stop();
+    // 3.
+    Timer1.stop();
+    Timer1.setInterval(10);
+    window.setCaption("Update Firmware");
+    Check_BootloaderUpdate.setEnabled(false);
+    BoutonLoad.setEnabled(false);
+    // 4.
+    ClearLinkErrorChecks(p_);
+    // 5. The reply shows the device's boot-loader version in the status panel.
+    if (l.LinkSeen && l.TxOn)
+        RequestMemoryBlock(p_, kBootloaderVersionAddress, 1);
+    // 6.
+    if (l.BootMode) {
+        Timer2.start();
+        Label2.setFontSize(8);
+        Label2.setCaption(std::string("Device in boot mode because any programme memory corruption.") +
+                          kCrLf + "-Unconnect the device" + kCrLf +
+                          "-Select COM port if not seleted yet on status bar" + kCrLf + "-Select a file" +
+                          kCrLf + "-switch on the device" + kCrLf +
+                          "-Make sure QX3 is write on status bar and click load");
+        ShowStatus(l.BootText);
+    } else {
+        Timer2.stop();
+    }
+    // 7.
+    if (!l.LinkSeen) {
+        PORTCOM_List.setVisible(true);
+        l.TransmitWithoutLink = true;
+    }
+}
+
+bool Load_Firmware::Form_Unload() {
+    if (!loaded)
+        return true;
+    // A boot loader left with half an image may not start again: the window stays until the upload ends.
+    if (pumping())
+        return false;
+    loaded = false;
+    file_.close();
+    Timer2.stop();
+    p_.main.Timer1.start();
+    window.setVisible(false);
+    p_.link.FirmwareWindowVisible = false;
+    p_.link.TransmitWithoutLink = false;
+    SendIdentify(p_);
+    if (p_.svc.windows)
+        p_.svc.windows->close(WindowId::Firmware);
+    return true;
+}
+
+void Load_Firmware::BoutonFile_Click() {
+    if (pumping())
+        return;
+    // 2. A device type without an extension keeps the extension and filter of the last choice.
+    if (std::string extension = ExtensionFor(p_.link.identity.DeviceType); !extension.empty()) {
+        lastExtension_ = extension;
+        lastFilter_ = "Firmware archive (*." + extension + ")|*." + extension;
+    }
+    FileRequest request;
+    request.title = "Open";
+    request.fileName = "Default";
+    request.defaultExt = lastExtension_;
+    request.filter = lastFilter_;
+    request.initialDir = FirmwareDir;
+    // 3. Load waits for a file chosen and checked now: a cancelled or failed choice sends nothing.
+    std::optional<std::string> chosen = p_.svc.files.openFile(request);
+    if (!chosen) {
+        BoutonLoad.setEnabled(false);
+        return;
+    }
+    const std::string& path = *chosen;
+    // 4. The file is read and checked whole before it replaces the previous one.
+    FirmwareFile candidate;
+    FirmwareFile::OpenResult opened = candidate.open(path);
+    if (opened.outcome != FirmwareFile::Opened::Ok) {
+        BoutonLoad.setEnabled(false);
+        if (opened.outcome == FirmwareFile::Opened::CannotOpen)
+            p_.MsgBox("Fail to open file " + path, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        else
+            p_.MsgBox("Invalid firmware file " + path + " (line " + std::to_string(opened.badLine) + ")",
+                      MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        return;
+    }
+    // 5.
+    file_ = std::move(candidate);
+    FirmwarePath = path;
+    DirectoryOfPath(path, FirmwareDir);
+    window.setCaption("Updating (" + FileNameOf(path) + ")");
+    // 6. The first version record counts; a file without one carries no version.
+    FileBootloaderVersion = 0;
+    while (!file_.atEnd()) {
+        UploadLine = file_.readLine();
+        if (FindBootloaderVersionRecord(UploadLine))
+            break;
+    }
+    // 7.
+    file_.rewind();
+    // 8.
+    const LinkState& l = p_.link;
+    if (p_.svc.port.isOpen() || (l.BootText == "QX3" && l.BootMode))
+        BoutonLoad.setEnabled(true);
+    // 9.
+    const int fileVersion = FileBootloaderVersion;
+    const int deviceVersion = l.BootloaderVersion;
+    Check_BootloaderUpdate.setEnabled(deviceVersion > 10 && fileVersion != 0);
+    if (fileVersion == 0 || fileVersion <= deviceVersion || deviceVersion == 0) {
+        Check_BootloaderUpdate.setValue(0);
+        Check_BootloaderUpdate.setEnabled(false);
+    } else {
+        p_.MsgBox("New Bootloader version in this file (" + FormatFixedOf(fileVersion, false, 1) + " vs " +
+                      FormatFixedOf(deviceVersion, false, 1) + ").",
+                  MsgButtons::Ok, MsgIcon::Exclamation, "Info");
+    }
+}
+
+bool Load_Firmware::FindBootloaderVersionRecord(const std::string& line) {
+    if (line.find(kBootloaderVersionRecord) == std::string::npos)
+        return false;
+    FileBootloaderVersion = line.size() >= 11 ? HexToByte(std::string_view(line).substr(9, 2)) : 0;
+    return true;
+}
+
+void Load_Firmware::PORTCOM_List_Click() {
+    if (pumping())
+        return;
+    SerialPort& port = p_.svc.port;
+    // 1.
+    if (port.isOpen())
+        port.close();
+    // 2. and 3.
+    const int n = PORTCOM_List.listIndex() + 1;
+    p_.link.CurrentPort = n;
+    if (n >= 1 && n <= kLastPort && port.open(n) == OpenResult::Ok) {
+        // 4. As the port search names it.
+        p_.main.Panel(1).setText("COM:" + NumberText(n));
+        p_.main.Panel(1).setTooltip(port.describe(n));
+    } else {
+        p_.MsgBox("Invalid COM port. Please, select valid one (use windows control panel for defined it)",
+                  MsgButtons::Ok, MsgIcon::Critical, "COM port Status");
+    }
+}
+
+void Load_Firmware::Timer2_Timer() {
+    Image1.setVisible(!Image1.visible());
+}
+
+void Load_Firmware::Cancel_update_Click() {
+    if (pumping())
+        return;
+    EmptyRing(p_);
+    Form_Unload();
+}
+
+void Load_Firmware::Form_KeyPress(int keyCode) {
+    if (keyCode != 27 || pumping())
+        return;
+    if (ProgressBar1.value() == 0 || ProgressBar1.value() == 100)
+        Form_Unload();
+}
+
+void Load_Firmware::RequestBootLoader() {
+    // Record type 0x20 at address 0x0001: restart into the boot loader.
+    std::string record = ":000001" + HexByteOf(32) + HexByteOf(223);
+    p_.link.LineBuf = record;
+    QueueRecord(p_, record);
+}
+
+// ---- Upload ----
+
+void Load_Firmware::BoutonLoad_Click() {
+    if (pumping() || !file_.isOpen() || FirmwarePath.empty())
+        return;
+    LinkState& l = p_.link;
+    // 1.
+    l.FlashErrorSeen = false;
+    l.FlashErrorCode = 0;
+    UploadTicks = 0;
+    // Every upload sends its part of the file from the first line: the device's loader starts afresh.
+    file_.rewind();
+    if (Check_BootloaderUpdate.checked()) {
+        // 2.
+        BootloaderUpdateMode = true;
+        QueueProgramArea(p_);
+        UploadLine = file_.readLine();
+        StartPump();
+    } else {
+        // 3.
+        BootloaderUpdateMode = false;
+        l.FlashUpdateDone = false;
+        Cancel_update.setEnabled(false);
+        if (!l.LinkSeen) {
+            p_.MsgBox(
+                "Link is OFF. Check if device is on and in Boot Mode. Rorudar will start to send firmware "
+                "when you close this message box.",
+                MsgButtons::Ok, MsgIcon::Exclamation, "Hardware Bootloader selection");
+        } else {
+            // The ring paces it: a device that was heard is always asked to restart first.
+            RequestBootLoader();
+        }
+        StartPump();
+    }
+    // 4.
+    UploadChecksumSum = 0;
+}
+
+void Load_Firmware::StartPump() {
+    Timer1.start();
+    BoutonFile.setEnabled(false);
+    BoutonLoad.setEnabled(false);
+    Cancel_update.setEnabled(false);
+    PORTCOM_List.setEnabled(false);
+}
+
+void Load_Firmware::StopPump() {
+    Timer1.stop();
+    BoutonFile.setEnabled(true);
+    BoutonLoad.setEnabled(file_.isOpen());
+    Cancel_update.setEnabled(true);
+    PORTCOM_List.setEnabled(true);
+}
+
+void Load_Firmware::ShowProgress(int percent) {
+    ProgressBar1.setValue(percent);
+    Etat_load.setText(NumberText(percent) + "%");
+}
+
+void Load_Firmware::Timer1_Timer() {
+    const LinkState& l = p_.link;
+    // 1.
+    if (UploadTicks < uploadTimeoutTicks)
+        ++UploadTicks;
+    // 2.
+    if (!QueueAlmostFull(p_) && !FirmwarePath.empty() && l.TxOn) {
+        if (BootloaderUpdateMode)
+            PumpBootloaderUpdate(); // 3.
+        else
+            PumpFirmware(); // 4.
+    }
+    // 5.
+    if (pumping() && UploadTicks >= uploadTimeoutTicks)
+        TimeOut();
+}
+
+void Load_Firmware::PumpBootloaderUpdate() {
+    const LinkState& l = p_.link;
+    if (UploadLine.find(kFirstApplicationRecord) == std::string::npos && !file_.atEnd()) {
+        UploadTicks = 0;
+        ShowProgress(Percent(file_.position(), kBootloaderProgressBytes));
+        // A blank line is no record: nothing to send for it.
+        if (!UploadLine.empty()) {
+            QueueRecord(p_, UploadLine);
+            Text1.appendText(UploadLine + kCrLf);
+        }
+        UploadLine = file_.readLine();
+        return;
+    }
+    if (!QueueIsEmpty(p_))
+        return;
+    StopPump();
+    ProgressBar1.setValue(100);
+    Etat_load.setText("100%");
+    if (l.FlashErrorSeen) {
+        // The device refused part of its boot loader: the box stays checked for another try.
+        p_.MsgBox(kAbortText + NumberText(l.FlashErrorCode), MsgButtons::Ok, MsgIcon::Information,
+                  "Update report");
+    } else {
+        p_.MsgBox("Boot Update Done. Select 'LOAD' again to update now the firmware", MsgButtons::Ok,
+                  MsgIcon::Information, "Message");
+        Check_BootloaderUpdate.setValue(0);
+    }
+    file_.rewind();
+    Cancel_update.setEnabled(true);
+    RequestMemoryBlock(p_, kBootloaderVersionAddress, 1);
+}
+
+void Load_Firmware::PumpFirmware() {
+    const LinkState& l = p_.link;
+    if (!file_.atEnd()) {
+        ShowStatus("Uploading file.");
+        UploadTicks = 0;
+        // The position is taken before the line is read.
+        ShowProgress(Percent(file_.position(), file_.length()));
+        UploadLine = file_.readLine();
+        if (UploadLine.empty())
+            return; // a blank line is no record
+        if (UploadLine.find(kFirmwareEndRecord) == std::string::npos) {
+            UploadChecksumSum =
+                (UploadChecksumSum + HexToByte(UploadLine.substr(UploadLine.size() - 2))) % 256;
+            QueueRecord(p_, UploadLine);
+        } else {
+            // The end record's address carries the sum of every line's checksum, for the loader to compare.
+            UploadLine = ":0000" + HexByteOf(UploadChecksumSum) + "01";
+            UploadLine += RecordChecksum(UploadLine);
+            QueueRecord(p_, UploadLine);
+            ShowStatus("Upload Done. Writing in Flash memory");
+        }
+        return;
+    }
+    if (!QueueIsEmpty(p_))
+        return;
+    ProgressBar1.setValue(100);
+    Etat_load.setText("100%");
+    if (l.FlashErrorSeen) {
+        StopPump();
+        p_.MsgBox(kAbortText + NumberText(l.FlashErrorCode), MsgButtons::Ok, MsgIcon::Information,
+                  "Update report");
+    } else if (l.FlashUpdateDone) {
+        StopPump();
+        p_.MsgBox("Firmware successful updated. Remember to reload lookup table. ", MsgButtons::Ok,
+                  MsgIcon::Information, "Update report");
+    }
+    // Otherwise the device has not answered yet: the tick count runs on towards the time-out.
+}
+
+void Load_Firmware::TimeOut() {
+    LinkState& l = p_.link;
+    TransmitRing& r = l.ring;
+    // Nothing more may leave while the box is open.
+    StopPump();
+    p_.svc.port.clearOutput();
+    l.LineBuf = r.SendQueue[static_cast<size_t>(r.SendReadIndex == 0 ? TransmitRing::kSlots - 1
+                                                                     : r.SendReadIndex - 1)];
+    EmptyRing(p_);
+    p_.main.Timer1.start();
+    p_.MsgBox(
+        "Link with device have failed or errors was found during upload. Reset the device and try again",
+        MsgButtons::Ok, MsgIcon::Critical, "Error");
+}
+
+} // namespace vx

@@ -1,0 +1,582 @@
+// The firmware update window headless: opening, file choice and check, version comparison, port
+// choice, closing, and both upload modes with their results, against a hand-driven boot loader and
+// against the simulated device.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "devsim/SimDevice.h"
+#include "link/LinkFixture.h"
+#include "support/TempDir.h"
+
+namespace vx::test {
+namespace {
+
+const std::vector<std::string> kImage = {
+    ":020000040000FA",
+    ":020050000C00A2",
+    ":10000000000102030405060708090A0B0C0D0E0F78",
+    ":10080000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF8",
+    ":00000001FF",
+};
+const char* const kSuccess = "Firmware successful updated. Remember to reload lookup table. ";
+const char* const kTimeOut =
+    "Link with device have failed or errors was found during upload. Reset the device and try again";
+const char* const kLoaderXon = "\x91";
+
+class LoadFirmwareTest : public LinkFixture {
+protected:
+    Load_Firmware& f() { return p().firmware; }
+
+    std::string Write(const std::string& name, const std::vector<std::string>& lines) {
+        std::string path = dir.file(name);
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& l : lines)
+            out << l << "\r\n";
+        return path;
+    }
+    void Choose(const std::string& path) {
+        t.files.openAnswers.push_back(path);
+        f().BoutonFile.click();
+    }
+    // A device that was heard and is ready, its boot-loader version read earlier.
+    void LinkedAndReady(int bootloaderVersion = 11) {
+        Linked();
+        p().link.LinkSeen = true;
+        p().link.TxOn = true;
+        p().link.BootloaderVersion = bootloaderVersion;
+    }
+    // Records written since the last call, one per entry (the identification's XON byte stays on it).
+    std::vector<std::string> SentRecords() {
+        std::vector<std::string> out;
+        for (char c : Sent()) {
+            if (c == ':')
+                out.emplace_back();
+            if (!out.empty())
+                out.back() += c;
+        }
+        return out;
+    }
+    // Pump ticks, each answered by the boot loader's XON when `answer` is set, until the pump stops or
+    // `limit` ticks have run. Returns the ticks run.
+    int Pump(int limit, bool answer = true) {
+        int ticks = 0;
+        while (f().pumping() && ticks < limit) {
+            f().Timer1.fire();
+            ++ticks;
+            if (answer && !t.port.written.empty())
+                Receive(kLoaderXon);
+        }
+        return ticks;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(LoadFirmwareTest, OpeningStopsTheMainTimersAndAsksALinkedDeviceForItsBootLoaderVersion) {
+    LinkedAndReady();
+    p().main.Timer1.start();
+    p().main.Timer2.start();
+    p().main.Firmware_Click();
+    EXPECT_TRUE(f().loaded);
+    EXPECT_TRUE(p().link.FirmwareWindowVisible);
+    EXPECT_FALSE(p().main.Timer1.isEnabled());
+    EXPECT_FALSE(p().main.Timer2.isEnabled());
+    EXPECT_EQ(f().window.caption(), "Update Firmware");
+    EXPECT_FALSE(f().BoutonLoad.enabled());
+    EXPECT_FALSE(f().Check_BootloaderUpdate.enabled());
+    EXPECT_FALSE(f().PORTCOM_List.visible());
+    EXPECT_FALSE(p().link.TransmitWithoutLink);
+    EXPECT_FALSE(f().Timer2.isEnabled());
+    EXPECT_EQ(f().Timer1.interval(), 10);
+    EXPECT_EQ(Sent(), ":01005011019D");
+
+    // The reply shows the version in the window's status panel.
+    Receive(MakeRecord(0x11, 0x0050, {12}));
+    EXPECT_EQ(f().StatusBar1.text(), "BootLoader Version :  1.2");
+    EXPECT_EQ(p().link.BootloaderVersion, 12);
+
+    // Closing restarts the refresh tick (not the usage-time poll) and asks the device who it is.
+    Receive("\x11");
+    EXPECT_TRUE(f().Form_Unload());
+    EXPECT_FALSE(f().loaded);
+    EXPECT_FALSE(p().link.FirmwareWindowVisible);
+    EXPECT_TRUE(p().main.Timer1.isEnabled());
+    EXPECT_FALSE(p().main.Timer2.isEnabled());
+    EXPECT_EQ(SentRecords().front(), std::string(":00000012EE") + '\x11');
+}
+
+TEST_F(LoadFirmwareTest, ForcedBootModeShowsTheInstructionsAndBlinksWithoutALink) {
+    p().link.BootMode = true;
+    p().link.BootText = "QX3";
+    f().Form_Load();
+    EXPECT_EQ(f().Label2.fontSize(), 8);
+    EXPECT_EQ(f().Label2.caption(), "Device in boot mode because any programme memory corruption.\r\n"
+                                    "-Unconnect the device\r\n"
+                                    "-Select COM port if not seleted yet on status bar\r\n"
+                                    "-Select a file\r\n"
+                                    "-switch on the device\r\n"
+                                    "-Make sure QX3 is write on status bar and click load");
+    EXPECT_EQ(f().StatusBar1.text(), "QX3");
+    EXPECT_TRUE(f().PORTCOM_List.visible());
+    EXPECT_EQ(f().PORTCOM_List.text(), "COMx");
+    EXPECT_EQ(f().PORTCOM_List.count(), 32);
+    EXPECT_TRUE(p().link.TransmitWithoutLink);
+    ASSERT_TRUE(f().Timer2.isEnabled());
+    EXPECT_EQ(f().Timer2.interval(), 600);
+    EXPECT_TRUE(f().Image1.visible());
+    f().Timer2.fire();
+    EXPECT_FALSE(f().Image1.visible());
+    f().Timer2.fire();
+    EXPECT_TRUE(f().Image1.visible());
+
+    // With the boot loader announced as QX3, Load is offered even with the port closed.
+    t.port.close();
+    Choose(Write("a.QX3", kImage));
+    EXPECT_TRUE(f().BoutonLoad.enabled());
+
+    f().Form_Unload();
+    EXPECT_FALSE(p().link.TransmitWithoutLink);
+    // The next opening starts from the design texts again.
+    p().link.BootMode = false;
+    f().Form_Load();
+    EXPECT_EQ(f().Label2.caption(),
+              "Flash memory will be erased and custom lookup table must be reloaded in setup window.");
+    EXPECT_EQ(f().Label2.fontSize(), 0);
+}
+
+TEST_F(LoadFirmwareTest, PortChoiceOpensThePortOrSaysItIsInvalid) {
+    t.port.close();
+    f().Form_Load();
+    f().PORTCOM_List.setListIndex(0);
+    EXPECT_TRUE(t.port.isOpen());
+    EXPECT_EQ(p().link.CurrentPort, 1);
+    EXPECT_EQ(p().main.Panel(1).text(), "COM: 1");
+    EXPECT_TRUE(t.prompter.asked.empty());
+
+    p().main.Panel(1).setText("COM: 1");
+    f().PORTCOM_List.setListIndex(4); // nothing is attached there
+    EXPECT_FALSE(t.port.isOpen());
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text,
+              "Invalid COM port. Please, select valid one (use windows control panel for defined it)");
+    EXPECT_EQ(t.prompter.asked[0].title, "COM port Status");
+    EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(p().main.Panel(1).text(), "COM: 1");
+}
+
+TEST_F(LoadFirmwareTest, FileDialogFollowsTheDeviceTypeAndKeepsItsLastFilterForAnUnknownOne) {
+    f().Form_Load();
+    struct Case {
+        const char* deviceType;
+        const char* filter;
+        const char* extension;
+    };
+    for (const Case& c : {Case{"QX3", "Firmware archive (*.QX3)|*.QX3", "QX3"},
+                          Case{"GRV", "Firmware archive (*.GR1)|*.GR1", "GR1"},
+                          Case{"KMV", "Firmware archive (*.KMV)|*.KMV", "KMV"},
+                          Case{"XYZ", "Firmware archive (*.KMV)|*.KMV", "KMV"}}) {
+        p().link.identity.DeviceType = c.deviceType;
+        t.files.openAnswers.push_back(std::nullopt);
+        f().BoutonFile.click();
+        ASSERT_FALSE(t.files.opened.empty());
+        const FileRequest& r = t.files.opened.back();
+        EXPECT_EQ(r.filter, c.filter) << c.deviceType;
+        EXPECT_EQ(r.defaultExt, c.extension) << c.deviceType;
+        EXPECT_EQ(r.title, "Open");
+        EXPECT_EQ(r.fileName, "Default");
+    }
+    EXPECT_TRUE(t.prompter.asked.empty()) << "a cancelled dialog says nothing";
+
+    // The folder of the last file opened is the next dialog's start folder.
+    Choose(Write("fw.QX3", kImage));
+    EXPECT_EQ(f().window.caption(), "Updating (fw.QX3)");
+    EXPECT_EQ(f().FirmwarePath, dir.file("fw.QX3"));
+    f().BoutonFile.click();
+    EXPECT_EQ(t.files.opened.back().initialDir, dir.path());
+}
+
+TEST_F(LoadFirmwareTest, BootLoaderVersionOfTheFileIsComparedWithTheDevices) {
+    std::vector<std::string> noVersion = kImage;
+    noVersion.erase(noVersion.begin() + 1);
+    struct Case {
+        int device;
+        bool withVersionLine;
+        bool message;
+        bool boxEnabled;
+    };
+    for (const Case& c :
+         {Case{11, true, true, true}, Case{10, true, true, false}, Case{12, true, false, false},
+          Case{13, true, false, false}, Case{0, true, false, false}, Case{11, false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.device) + (c.withVersionLine ? " with version" : " without version"));
+        LinkedAndReady(c.device);
+        f().Form_Load();
+        t.prompter.asked.clear();
+        Choose(Write("v.QX3", c.withVersionLine ? kImage : noVersion));
+        EXPECT_EQ(f().FileBootloaderVersion, c.withVersionLine ? 12 : 0);
+        EXPECT_EQ(f().Check_BootloaderUpdate.enabled(), c.boxEnabled);
+        EXPECT_FALSE(f().Check_BootloaderUpdate.checked());
+        EXPECT_TRUE(f().BoutonLoad.enabled());
+        if (c.message) {
+            ASSERT_EQ(t.prompter.asked.size(), 1u);
+            const std::string deviceText = c.device == 11 ? " 1.1" : " 1.0";
+            EXPECT_EQ(t.prompter.asked[0].text,
+                      "New Bootloader version in this file ( 1.2 vs " + deviceText + ").");
+            EXPECT_EQ(t.prompter.asked[0].title, "Info");
+        } else {
+            EXPECT_TRUE(t.prompter.asked.empty());
+        }
+        f().Form_Unload();
+    }
+}
+
+TEST_F(LoadFirmwareTest, InvalidOrUnreadableFilesAreRefusedAndNothingIsSent) {
+    LinkedAndReady();
+    f().Form_Load();
+    const std::string good = Write("good.QX3", kImage);
+    Choose(good);
+    ASSERT_TRUE(f().BoutonLoad.enabled());
+    t.prompter.asked.clear();
+    Sent();
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int line;
+    };
+    for (const Case& c : {Case{"checksum.QX3", {":020000040000FA", ":020050000C00A3", ":00000001FF"}, 2},
+                          Case{"lower.QX3", {":020000040000fa", ":00000001FF"}, 1},
+                          Case{"odd.QX3", {":020000040000FA", ":020050000C00A", ":00000001FF"}, 2},
+                          Case{"noend.QX3", {":020000040000FA", ":020050000C00A2"}, 3},
+                          Case{"binary.QX3", {std::string("\x01\x02\xFF\xFE garbage")}, 1}}) {
+        const std::string path = Write(c.name, c.lines);
+        Choose(path);
+        ASSERT_FALSE(t.prompter.asked.empty()) << c.name;
+        EXPECT_EQ(t.prompter.asked.back().text,
+                  "Invalid firmware file " + path + " (line " + std::to_string(c.line) + ")");
+        EXPECT_EQ(t.prompter.asked.back().title, "Error");
+        EXPECT_FALSE(f().BoutonLoad.enabled()) << c.name;
+        // The previous choice stays as it was.
+        EXPECT_EQ(f().FirmwarePath, good);
+        EXPECT_EQ(f().window.caption(), "Updating (good.QX3)");
+        f().BoutonLoad.click();
+        EXPECT_FALSE(f().pumping());
+    }
+    Choose(dir.file("missing.QX3"));
+    EXPECT_EQ(t.prompter.asked.back().text, "Fail to open file " + dir.file("missing.QX3"));
+    EXPECT_EQ(t.prompter.asked.back().title, "Error");
+    EXPECT_EQ(t.prompter.asked.back().icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(f().BoutonLoad.enabled());
+    EXPECT_EQ(Sent(), "");
+
+    // A cancelled dialog leaves Load disabled too, until a sound file is chosen.
+    Choose(good);
+    EXPECT_TRUE(f().BoutonLoad.enabled());
+    t.files.openAnswers.push_back(std::nullopt);
+    f().BoutonFile.click();
+    EXPECT_FALSE(f().BoutonLoad.enabled());
+}
+
+TEST_F(LoadFirmwareTest, FirmwareUploadSendsTheRestartTheLinesAndTheEndRecordWithTheChecksumSum) {
+    LinkedAndReady();
+    f().Form_Load();
+    Receive(kLoaderXon);
+    Choose(Write("fw.QX3", kImage));
+    t.prompter.asked.clear();
+    Sent();
+
+    std::vector<std::string> progress;
+    f().BoutonLoad.click();
+    EXPECT_TRUE(f().pumping());
+    EXPECT_FALSE(f().Cancel_update.enabled());
+    for (int tick = 0; tick < 20; ++tick) {
+        f().Timer1.fire();
+        if (!f().Etat_load.text().empty() && (progress.empty() || progress.back() != f().Etat_load.text()))
+            progress.push_back(f().Etat_load.text());
+        Receive(kLoaderXon);
+    }
+    std::vector<std::string> expected = {":00000120DF"};
+    expected.insert(expected.end(), kImage.begin(), kImage.end() - 1);
+    expected.push_back(":00000C01F3");
+    EXPECT_EQ(SentRecords(), expected);
+    EXPECT_EQ(f().StatusBar1.text(), "Upload Done. Writing in Flash memory");
+    EXPECT_TRUE(f().pumping()) << "no result yet";
+
+    Receive("\xFA\x11");
+    Pump(2);
+    EXPECT_FALSE(f().pumping());
+    if (progress.back() != f().Etat_load.text())
+        progress.push_back(f().Etat_load.text());
+    EXPECT_EQ(progress, (std::vector<std::string>{" 0%", " 12%", " 24%", " 57%", " 90%", "100%"}));
+    EXPECT_EQ(f().ProgressBar1.value(), 100);
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, kSuccess);
+    EXPECT_EQ(t.prompter.asked[0].title, "Update report");
+    EXPECT_TRUE(f().Cancel_update.enabled());
+    EXPECT_TRUE(f().BoutonFile.enabled());
+    EXPECT_TRUE(f().BoutonLoad.enabled());
+
+    // Load again sends the whole file from its first line.
+    t.prompter.asked.clear();
+    f().BoutonLoad.click();
+    Pump(20);
+    EXPECT_EQ(SentRecords(), expected);
+}
+
+TEST_F(LoadFirmwareTest, EndRecordCarriesTheSumOfTheChecksums) {
+    LinkedAndReady();
+    f().Form_Load();
+    struct Case {
+        const char* line;
+        const char* endRecord;
+    };
+    for (const Case& c : {Case{":01000000C33C", ":00003C01C3"}, Case{":0100000000FF", ":0000FF0100"},
+                          Case{":01000000FF00", ":00000001FF"}}) {
+        Receive(kLoaderXon);
+        Choose(Write("sum.QX3", {c.line, ":00000001FF"}));
+        Sent();
+        f().BoutonLoad.click();
+        Pump(10);
+        std::vector<std::string> sent = SentRecords();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), c.endRecord);
+        Receive("\xFA\x11");
+        Pump(2);
+        EXPECT_FALSE(f().pumping());
+    }
+}
+
+TEST_F(LoadFirmwareTest, NoResultAfterTheLastLineTimesOutWithTheRingEmptied) {
+    LinkedAndReady();
+    f().Form_Load();
+    Receive(kLoaderXon);
+    Choose(Write("fw.QX3", kImage));
+    f().BoutonLoad.click();
+    Pump(8);
+    ASSERT_TRUE(f().pumping());
+    const int alreadyWaited = f().UploadTicks;
+    // The device falls silent with a request waiting in the ring.
+    p().link.TxOn = false;
+    QueueRecord(p(), ":00000015EB");
+    int clearsBefore = t.port.clearCount;
+    bool stoppedBeforeTheBox = false;
+    t.prompter.whileOpen = [&] { stoppedBeforeTheBox = !f().pumping() && QueueIsEmpty(p()); };
+    int ticks = 0;
+    while (f().pumping() && ticks < 1000) {
+        f().Timer1.fire();
+        ++ticks;
+    }
+    EXPECT_EQ(alreadyWaited + ticks, 250) << "ticks since the last line was queued";
+    ASSERT_EQ(t.prompter.asked.size(), 2u);
+    EXPECT_EQ(t.prompter.asked[1].text, kTimeOut);
+    EXPECT_EQ(t.prompter.asked[1].title, "Error");
+    EXPECT_EQ(t.prompter.asked[1].icon, MsgIcon::Critical);
+    EXPECT_TRUE(stoppedBeforeTheBox);
+    EXPECT_EQ(t.port.clearCount, clearsBefore + 1);
+    EXPECT_TRUE(p().main.Timer1.isEnabled());
+    EXPECT_EQ(p().link.LineBuf, ":00000C01F3") << "the last record sent";
+    // The window can be closed again.
+    EXPECT_TRUE(f().Cancel_update.enabled());
+    f().Cancel_update.click();
+    EXPECT_FALSE(f().loaded);
+}
+
+TEST_F(LoadFirmwareTest, ALoaderErrorMidUploadLetsThePumpFinishAndAbortsWithItsCode) {
+    LinkedAndReady();
+    f().Form_Load();
+    Receive(kLoaderXon);
+    Choose(Write("fw.QX3", kImage));
+    t.prompter.asked.clear();
+    Sent();
+    f().BoutonLoad.click();
+    Pump(3);
+    Receive("\xC3");
+    Pump(20);
+    EXPECT_EQ(SentRecords().back(), ":00000C01F3") << "the remaining lines are still sent";
+    Receive("\xFA\x11"); // both flags: the abort wins
+    Pump(2);
+    EXPECT_FALSE(f().pumping());
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, "Upload aborted. Unconnect communication cable and reset the device "
+                                        "before try again. Error Code= 195");
+    EXPECT_EQ(t.prompter.asked[0].title, "Update report");
+}
+
+TEST_F(LoadFirmwareTest, WhileThePumpRunsTheWindowCannotBeLeftNorTheUploadRestarted) {
+    LinkedAndReady();
+    f().Form_Load();
+    Receive(kLoaderXon);
+    Choose(Write("fw.QX3", kImage));
+    for (bool bootloader : {false, true}) {
+        SCOPED_TRACE(bootloader ? "boot-loader update" : "firmware upload");
+        f().Check_BootloaderUpdate.setEnabled(true);
+        f().Check_BootloaderUpdate.setValue(bootloader ? 1 : 0);
+        f().BoutonLoad.click();
+        f().Timer1.fire();
+        ASSERT_TRUE(f().pumping());
+        EXPECT_FALSE(f().BoutonFile.enabled());
+        EXPECT_FALSE(f().BoutonLoad.enabled());
+        EXPECT_FALSE(f().Cancel_update.enabled());
+        EXPECT_FALSE(f().PORTCOM_List.enabled());
+
+        f().Cancel_update_Click();
+        f().Form_KeyPress(27);
+        EXPECT_FALSE(f().Form_Unload());
+        t.files.openAnswers.push_back(dir.file("other.QX3"));
+        f().BoutonFile_Click();
+        EXPECT_TRUE(t.files.openAnswers.size() == 1u) << "the file dialog is not offered";
+        t.files.openAnswers.clear();
+        EXPECT_TRUE(f().loaded);
+        EXPECT_TRUE(f().pumping());
+        EXPECT_FALSE(QueueIsEmpty(p()) && p().link.ring.SendReadIndex == 0) << "nothing was emptied";
+
+        Pump(30);
+        if (!bootloader) {
+            Receive("\xFA\x11");
+            Pump(2);
+        }
+        EXPECT_FALSE(f().pumping());
+        EXPECT_TRUE(f().Cancel_update.enabled());
+        EXPECT_TRUE(f().BoutonFile.enabled());
+        EXPECT_TRUE(f().BoutonLoad.enabled());
+    }
+    // Esc closes once the bar shows 100.
+    f().Form_KeyPress(27);
+    EXPECT_FALSE(f().loaded);
+}
+
+TEST_F(LoadFirmwareTest, EscClosesOnlyBeforeOrAfterAnUpload) {
+    f().Form_Load();
+    f().ProgressBar1.setValue(57);
+    f().Form_KeyPress(27);
+    EXPECT_TRUE(f().loaded);
+    f().Form_KeyPress(13);
+    f().ProgressBar1.setValue(0);
+    f().Form_KeyPress(13);
+    EXPECT_TRUE(f().loaded);
+    f().Form_KeyPress(27);
+    EXPECT_FALSE(f().loaded);
+}
+
+TEST_F(LoadFirmwareTest, BootLoaderUpdateSendsTheLoaderPartThenAsksForTheNewVersion) {
+    LinkedAndReady(11);
+    f().Form_Load();
+    Receive(kLoaderXon);
+    Choose(Write("fw.QX3", kImage));
+    ASSERT_TRUE(f().Check_BootloaderUpdate.enabled());
+    f().Check_BootloaderUpdate.setValue(1);
+    t.prompter.asked.clear();
+    Sent();
+    f().BoutonLoad.click();
+    std::vector<int> progress;
+    while (f().pumping()) {
+        f().Timer1.fire();
+        if (progress.empty() || progress.back() != f().ProgressBar1.value())
+            progress.push_back(f().ProgressBar1.value());
+        Receive(kLoaderXon);
+    }
+    EXPECT_EQ(SentRecords(), (std::vector<std::string>{":020000040000FA", kImage[0], kImage[1], kImage[2],
+                                                       ":01005011019D"}));
+    EXPECT_EQ(f().Text1.text(), kImage[0] + "\r\n" + kImage[1] + "\r\n" + kImage[2] + "\r\n");
+    // Positions 17, 34 and 79 of a 128-byte scale.
+    EXPECT_EQ(progress, (std::vector<int>{0, 13, 26, 61, 100}));
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, "Boot Update Done. Select 'LOAD' again to update now the firmware");
+    EXPECT_EQ(t.prompter.asked[0].title, "Message");
+    EXPECT_FALSE(f().Check_BootloaderUpdate.checked());
+
+    // The next Load is a firmware upload of the whole file.
+    f().BoutonLoad.click();
+    Pump(20);
+    std::vector<std::string> sent = SentRecords();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[0], ":00000120DF");
+    EXPECT_EQ(sent[1], kImage[0]);
+}
+
+TEST_F(LoadFirmwareTest, ALoaderErrorDuringABootLoaderUpdateIsReportedNotDone) {
+    LinkedAndReady(11);
+    f().Form_Load();
+    Receive(kLoaderXon);
+    Choose(Write("fw.QX3", kImage));
+    f().Check_BootloaderUpdate.setValue(1);
+    t.prompter.asked.clear();
+    f().BoutonLoad.click();
+    Pump(2);
+    Receive("\xCC\x91");
+    Pump(20);
+    EXPECT_FALSE(f().pumping());
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, "Upload aborted. Unconnect communication cable and reset the device "
+                                        "before try again. Error Code= 204");
+    EXPECT_TRUE(f().Check_BootloaderUpdate.checked()) << "kept for another try";
+}
+
+TEST_F(LoadFirmwareTest, WithoutAHeardDeviceLoadWarnsFirstAndSendsNoRestart) {
+    f().Form_Load();
+    ASSERT_TRUE(p().link.TransmitWithoutLink);
+    Choose(Write("fw.QX3", kImage));
+    ASSERT_TRUE(f().BoutonLoad.enabled());
+    Sent();
+    bool pumpingDuringTheBox = true;
+    t.prompter.whileOpen = [&] { pumpingDuringTheBox = f().pumping(); };
+    f().BoutonLoad.click();
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text,
+              "Link is OFF. Check if device is on and in Boot Mode. Rorudar will start "
+              "to send firmware when you close this message box.");
+    EXPECT_EQ(t.prompter.asked[0].title, "Hardware Bootloader selection");
+    EXPECT_FALSE(pumpingDuringTheBox);
+    EXPECT_TRUE(f().pumping());
+    // The device in its boot loader paces the upload although no device is linked.
+    Receive(kLoaderXon);
+    Pump(20);
+    std::vector<std::string> sent = SentRecords();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0], kImage[0]);
+}
+
+// With a device that answers each record at once, the pump adds no wait of its own: one line per tick.
+TEST(LoadFirmwareSpeedTest, NLinesTakeNTicksAgainstTheSimulatedDevice) {
+    TestProgram t;
+    Program& p = t.program;
+    devsim::SimDevice device(t.port);
+    t.port.open(1);
+    p.link.LinkUp = true;
+    p.link.LinkSeen = true;
+    p.link.TxOn = true;
+    TempDir dir;
+    std::vector<std::string> lines;
+    for (int k = 0; k < 200; ++k) {
+        std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "010203";
+        line += RecordChecksum(line);
+        lines.push_back(line);
+    }
+    lines.push_back(":00000001FF");
+    const std::string path = dir.file("big.QX3");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& l : lines)
+            out << l << "\r\n";
+    }
+    p.firmware.Form_Load();
+    t.files.openAnswers.push_back(path);
+    p.firmware.BoutonFile.click();
+    t.prompter.asked.clear();
+    p.firmware.BoutonLoad.click();
+    int ticks = 0;
+    while (p.firmware.pumping() && ticks < 1000) {
+        device.advance(10);
+        t.port.pump();
+        p.firmware.Timer1.fire();
+        ++ticks;
+    }
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, kSuccess);
+    EXPECT_GE(ticks, static_cast<int>(lines.size()));
+    EXPECT_LE(ticks, static_cast<int>(lines.size() * 105 / 100));
+    EXPECT_EQ(device.programMemory()[0x0800 + 4 * 199], 199);
+}
+
+} // namespace
+} // namespace vx::test
