@@ -27,6 +27,7 @@
 #include "forms/FieldBindingView.h"
 #include "main/AboutView.h"
 #include "main/Saisie_CodeView.h"
+#include "service/Load_FirmwareView.h"
 #include "setup/VexiSetupView.h"
 
 namespace vx {
@@ -183,7 +184,7 @@ QWidget* MainWindowHost::create(WindowId id) {
     case WindowId::Service:
         return Placeholder(QStringLiteral("Service"), &view_);
     case WindowId::Firmware:
-        return Placeholder(QStringLiteral("Load Firmware"), &view_);
+        return new Load_FirmwareView(p_, p_.firmware, &view_);
     }
     return nullptr;
 }
