@@ -392,5 +392,26 @@ TEST_F(SimDeviceTest, BootLoaderReportsASpoiltRecord) {
     EXPECT_EQ(device.programMemory()[0x0800], 0xFF);
 }
 
+TEST_F(SimDeviceTest, BootLoaderCanFallSilentOrReportAnErrorMidUpload) {
+    const std::string line = Record(":0408000001020304");
+    device.loaderErrorAfter = 2;
+    device.loaderError = ControlByte::VerifyError;
+    device.enterBootLoader();
+    run();
+    send(line);
+    EXPECT_EQ(run(), "\x91");
+    send(line);
+    EXPECT_EQ(run(), "\xCC\x91") << "the error, then the upload goes on";
+    send(line);
+    EXPECT_EQ(run(), "\x91");
+
+    device.loaderStallAfter = 4;
+    send(line);
+    EXPECT_EQ(run(), "\x91");
+    send(line + ":040800000102030400");
+    EXPECT_EQ(run(), "") << "silent: neither XON nor a checksum error";
+    EXPECT_EQ(device.loaderRecords(), 4);
+}
+
 } // namespace
 } // namespace vx::devsim

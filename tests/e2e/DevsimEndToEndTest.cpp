@@ -2,126 +2,17 @@
 // and the program's own port search, Linux serial port and receiver find it and show who it is.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "apps/Program.h"
-#include "platform/SerialPortView.h"
-#include "platform/TimerBindingView.h"
-#include "support/ScriptedPrompter.h"
+#include "e2e/DevsimRun.h"
 
 namespace vx::test {
 namespace {
 
 // The whole run, the simulator's start included, must finish within this.
 constexpr int kDeadlineMs = 5000;
-
-// The simulator as a child process; its first output line is the terminal's path.
-class DevsimProcess {
-public:
-    DevsimProcess(std::vector<std::string> args, const QDeadlineTimer& deadline) {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            // A test binary that dies must not leave the simulator running.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            std::string self = VEXILO_DEVSIM_PATH;
-            argv.push_back(self.data());
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(self.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        readPath(out[0], deadline);
-        close(out[0]);
-    }
-    // Waits for the simulator to end by itself (a refused option).
-    int exitCode() {
-        int status = 0;
-        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_)
-            return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~DevsimProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-    DevsimProcess(const DevsimProcess&) = delete;
-    DevsimProcess& operator=(const DevsimProcess&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    void readPath(int fd, const QDeadlineTimer& deadline) {
-        char c = 0;
-        while (!deadline.hasExpired()) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            if (read(fd, &c, 1) != 1 || c == '\n')
-                return;
-            path_ += c;
-        }
-    }
-
-    pid_t pid_ = -1;
-    std::string path_;
-};
-
-// Runs the event loop until the condition holds or the deadline passes.
-bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done) {
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-// A third-generation program on the real serial port, its port search started with no saved port,
-// so the search begins at COM1 (the simulator's terminal).
-struct SearchingProgram {
-    SearchingProgram()
-        : program(ThirdGenerationEdition(), Services{portView.port(), prompter, files, colours, clock}),
-          main(program.main), searchTimer(main.Timer_SearchPort) {
-        program.link.SavedPort = 0;
-        program.link.CurrentPort = 0;
-        program.link.FirstSearch = true;
-        main.Timer_SearchPort.setInterval(50);
-        main.Timer_SearchPort.start();
-    }
-    ~SearchingProgram() { program.svc.port.close(); }
-    SerialPortView portView;
-    ScriptedPrompter prompter;
-    ScriptedFiles files;
-    ScriptedColours colours;
-    FixedClock clock;
-    Program program;
-    Main& main;
-    TimerBindingView searchTimer;
-};
 
 struct DeviceCase {
     const char* code;
@@ -193,8 +84,15 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
 
 TEST(DevsimOptions, RefusesWhatItCannotServe) {
     const std::vector<std::vector<std::string>> refused = {
-        {"--code", "XYZ"}, {"--serial", "70000"}, {"--serial", "12x"}, {"--serial", "-1"},
-        {"--code"},        {"--baud", "9600"},
+        {"--code", "XYZ"},
+        {"--serial", "70000"},
+        {"--serial", "12x"},
+        {"--serial", "-1"},
+        {"--code"},
+        {"--baud", "9600"},
+        {"--loader-error", "12"},
+        {"--bootloader-version", "256"},
+        {"--loader-stall-after", "x"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

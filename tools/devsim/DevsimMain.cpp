@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/NumberText.h"
@@ -22,7 +23,11 @@ constexpr long long kMaxStepMs = 1000;
 void Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--code QX3|KMV|GRV|KRB|QX2|QXA] [--serial 0..65535]\n"
-                 "Serves a simulated device on a pseudo-terminal and prints its path.\n",
+                 "          [--bootloader-version 0..255] [--loader-stall-after N]\n"
+                 "          [--loader-error-after N] [--loader-error 88|C3|C6|CC|D8|F0]\n"
+                 "Serves a simulated device on a pseudo-terminal and prints its path.\n"
+                 "The boot loader can be told to fall silent after N records, or to send an error\n"
+                 "byte (C3 unless told) after record N and go on.\n",
                  self);
 }
 
@@ -68,6 +73,25 @@ void ShowPlausibleValues(vx::devsim::SimDevice& device, const std::string& code)
     }
 }
 
+// A whole number within [low, high], written in the given base and nothing else.
+std::optional<long> NumberIn(const std::string& text, long low, long high, int base = 10) {
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, base);
+    if (*end != '\0' || errno != 0 || n < low || n > high)
+        return std::nullopt;
+    return n;
+}
+
+bool LoaderErrorByte(long b) {
+    for (long known : {0x88, 0xC3, 0xC6, 0xCC, 0xD8, 0xF0})
+        if (b == known)
+            return true;
+    return false;
+}
+
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -78,6 +102,8 @@ long long NowMs() {
 int main(int argc, char** argv) {
     std::string code = "QX3";
     std::uint16_t serial = 1234;
+    int bootloaderVersion = -1, stallAfter = -1, errorAfter = -1;
+    unsigned char loaderError = vx::devsim::ControlByte::ChecksumError;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -103,6 +129,27 @@ int main(int argc, char** argv) {
                 }
                 serial = *fits;
             }
+            continue;
+        }
+        if ((arg == "--bootloader-version" || arg == "--loader-stall-after" ||
+             arg == "--loader-error-after" || arg == "--loader-error") &&
+            i + 1 < argc) {
+            const std::string value = argv[++i];
+            const bool isByte = arg == "--loader-error";
+            const std::optional<long> n =
+                NumberIn(value, 0, arg == "--bootloader-version" || isByte ? 255 : 1000000, isByte ? 16 : 10);
+            if (!n || (isByte && !LoaderErrorByte(*n))) {
+                std::fprintf(stderr, "%s: not a value it takes: %s\n", arg.c_str(), value.c_str());
+                return 2;
+            }
+            if (arg == "--bootloader-version")
+                bootloaderVersion = static_cast<int>(*n);
+            else if (arg == "--loader-stall-after")
+                stallAfter = static_cast<int>(*n);
+            else if (arg == "--loader-error-after")
+                errorAfter = static_cast<int>(*n);
+            else
+                loaderError = static_cast<unsigned char>(*n);
             continue;
         }
         Usage(argv[0]);
@@ -145,6 +192,11 @@ int main(int argc, char** argv) {
     device.setDeviceCode(code);
     device.setSerial(serial);
     ShowPlausibleValues(device, code);
+    if (bootloaderVersion >= 0)
+        device.setBootloaderVersion(static_cast<std::uint8_t>(bootloaderVersion));
+    device.loaderStallAfter = stallAfter;
+    device.loaderErrorAfter = errorAfter;
+    device.loaderError = loaderError;
 
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);

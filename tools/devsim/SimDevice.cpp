@@ -148,6 +148,7 @@ void SimDevice::setUserCodeId(std::uint16_t id) {
 void SimDevice::enterBootLoader() {
     bootMode_ = true;
     uploadSum_ = 0;
+    loaderRecords_ = 0;
     streaming_ = false;
     programArea_ = true;
     inRecord_ = false;
@@ -159,6 +160,8 @@ void SimDevice::enterBootLoader() {
 // follow, and the length byte says where it ends. Anything else inside a record spoils it; anything
 // outside one (the program's keep-alive XON, line ends) is ignored.
 void SimDevice::takeByte(unsigned char c) {
+    if (bootMode_ && loaderStallAfter >= 0 && loaderRecords_ >= loaderStallAfter)
+        return;
     if (c == ':') {
         rx_ = ":";
         inRecord_ = true;
@@ -206,6 +209,7 @@ void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::st
     const std::vector<std::uint8_t> data(bytes.begin() + 4, bytes.end() - 1);
 
     if (bootMode_) {
+        ++loaderRecords_;
         switch (type) {
         case RecordType::UpperAddress:
         case RecordType::WriteData:
@@ -229,6 +233,8 @@ void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::st
         // Only the image's own lines count, not requests the program slips in between.
         if (type <= 0x05 && type != RecordType::EndOfFile)
             uploadSum_ = (uploadSum_ + bytes.back()) % 256;
+        if (loaderRecords_ == loaderErrorAfter)
+            emitByte(loaderError);
         acknowledge();
         return;
     }

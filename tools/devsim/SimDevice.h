@@ -117,6 +117,13 @@ public:
     // the image lines' checksums (data and address records): 0xFA and back to the firmware, or 0xF0 and
     // stays.
     void enterBootLoader();
+    // Boot-loader faults, counted in records the loader has taken since it started (-1: off). After
+    // `loaderStallAfter` records it takes nothing more and says nothing; after record
+    // `loaderErrorAfter` it sends `loaderError` once, then goes on pacing the upload with its XON.
+    int loaderStallAfter = -1;
+    int loaderErrorAfter = -1;
+    unsigned char loaderError = ControlByte::ChecksumError;
+    int loaderRecords() const { return loaderRecords_; }
 
     // Text the boot loader shows after its XON.
     static constexpr const char* kBootBanner = ":BOOT LOADER V1.1";
@@ -158,6 +165,7 @@ private:
     int skip_ = 0;
     int liveSent_ = 0;
     int uploadSum_ = 0; // checksum bytes of the records taken by the boot loader, modulo 256
+    int loaderRecords_ = 0;
 };
 
 } // namespace vx::devsim

@@ -1,0 +1,111 @@
+// A firmware upload across the real serial path: the program finds the simulated device on its
+// pseudo-terminal, restarts it into its boot loader and sends a small firmware file at the loader's
+// pace; the loader's answer, or its silence, decides the message the window shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/DevsimRun.h"
+#include "link/Codec.h"
+#include "support/Pty.h"
+#include "support/TempDir.h"
+
+namespace vx::test {
+namespace {
+
+// Finding the device, then a silent loader waited out for 250 pump ticks of 10 ms.
+constexpr int kDeadlineMs = 15000;
+
+// A firmware image of `records` data lines at 0x0800 and the end record.
+std::string WriteImage(const TempDir& dir, int records) {
+    const std::string path = dir.file("fw.QX3");
+    std::ofstream out(path, std::ios::binary);
+    out << ":020000040000FA\r\n:020050000C00A2\r\n";
+    for (int k = 0; k < records; ++k) {
+        std::string line = ":10" + HexWordOf(0x0800 + 16 * k) + "00";
+        for (int i = 0; i < 16; ++i)
+            line += HexByteOf((k + i) % 256);
+        out << line << RecordChecksum(line) << "\r\n";
+    }
+    out << ":00000001FF\r\n";
+    return path;
+}
+
+struct FirmwareRun {
+    explicit FirmwareRun(std::vector<std::string> simArgs)
+        : deadline(kDeadlineMs), sim(std::move(simArgs), deadline) {}
+    QDeadlineTimer deadline;
+    DevsimProcess sim;
+    TempDir dir;
+};
+
+// Links the program to the simulator, opens the firmware window, chooses the file and presses Load.
+// The pump then runs on its own timer in the event loop until a message box is asked for.
+void UploadUntilAMessage(FirmwareRun& run, SearchingProgram& s) {
+    Program& program = s.program;
+    ASSERT_TRUE(RunUntil(run.deadline, [&] { return program.link.LinkUp && program.link.LinkSeen; }))
+        << "the program did not find the simulator";
+    ASSERT_TRUE(RunUntil(run.deadline, [&] { return !s.main.Timer_SearchPort.isEnabled(); }));
+
+    Load_Firmware& f = program.firmware;
+    TimerBindingView pump(f.Timer1);
+    // The version request goes out once the device is ready for a record.
+    ASSERT_TRUE(RunUntil(run.deadline, [&] { return program.link.TxOn; }));
+    program.main.Firmware_Click();
+    ASSERT_TRUE(f.loaded);
+    // The boot-loader version request has been answered.
+    ASSERT_TRUE(RunUntil(run.deadline, [&] { return f.StatusBar1.text() == "BootLoader Version :  1.1"; }))
+        << "status: " << f.StatusBar1.text();
+    s.files.openAnswers.push_back(WriteImage(run.dir, 40));
+    f.BoutonFile.click();
+    s.prompter.asked.clear(); // the newer boot loader in the file is mentioned
+    ASSERT_TRUE(f.BoutonLoad.enabled());
+    f.BoutonLoad.click();
+    ASSERT_TRUE(f.pumping());
+    EXPECT_TRUE(RunUntil(run.deadline, [&] { return !s.prompter.asked.empty(); }))
+        << "no result; progress " << f.ProgressBar1.value() << ", status " << f.StatusBar1.text();
+    EXPECT_FALSE(f.pumping());
+}
+
+TEST(FirmwareEndToEnd, AnUploadToTheSimulatedBootLoaderIsReportedDone) {
+    FirmwareRun run({});
+    ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    ScopedPortTable ports(run.sim.path().c_str());
+    SearchingProgram s;
+    UploadUntilAMessage(run, s);
+    ASSERT_EQ(s.prompter.asked.size(), 1u);
+    EXPECT_EQ(s.prompter.asked[0].text, "Firmware successful updated. Remember to reload lookup table. ");
+    EXPECT_EQ(s.prompter.asked[0].title, "Update report");
+    EXPECT_EQ(s.program.firmware.ProgressBar1.value(), 100);
+}
+
+TEST(FirmwareEndToEnd, ABootLoaderThatFallsSilentEndsInTheTimeOut) {
+    FirmwareRun run({"--loader-stall-after", "5"});
+    ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    ScopedPortTable ports(run.sim.path().c_str());
+    SearchingProgram s;
+    UploadUntilAMessage(run, s);
+    ASSERT_EQ(s.prompter.asked.size(), 1u);
+    EXPECT_EQ(
+        s.prompter.asked[0].text,
+        "Link with device have failed or errors was found during upload. Reset the device and try again");
+    EXPECT_EQ(s.prompter.asked[0].title, "Error");
+    EXPECT_TRUE(s.main.Timer1.isEnabled()) << "the refresh tick runs again";
+}
+
+TEST(FirmwareEndToEnd, ALoaderErrorMidUploadIsReportedWithItsCode) {
+    FirmwareRun run({"--loader-error-after", "10", "--loader-error", "CC"});
+    ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    ScopedPortTable ports(run.sim.path().c_str());
+    SearchingProgram s;
+    UploadUntilAMessage(run, s);
+    ASSERT_EQ(s.prompter.asked.size(), 1u);
+    EXPECT_EQ(s.prompter.asked[0].text, "Upload aborted. Unconnect communication cable and reset the device "
+                                        "before try again. Error Code= 204");
+}
+
+} // namespace
+} // namespace vx::test
