@@ -118,6 +118,10 @@ TEST_F(LoadFirmwareTest, ForcedBootModeShowsTheInstructionsAndBlinksWithoutALink
                                     "-switch on the device\r\n"
                                     "-Make sure QX3 is write on status bar and click load");
     EXPECT_EQ(f().StatusBar1.text(), "QX3");
+    // What the boot loader says outside records reaches the status panel as it arrives.
+    Receive(":QX3 V1.1");
+    EXPECT_EQ(f().StatusBar1.text(), "QX3 V1.1");
+    Receive(":QX3");
     EXPECT_TRUE(f().PORTCOM_List.visible());
     EXPECT_EQ(f().PORTCOM_List.text(), "COMx");
     EXPECT_EQ(f().PORTCOM_List.count(), 32);
