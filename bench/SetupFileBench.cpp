@@ -2,6 +2,7 @@
 // into the window.
 #include <benchmark/benchmark.h>
 
+#include "apps/Program.h"
 #include "base/TextFile.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupFixture.h"
@@ -14,10 +15,12 @@ void BM_WriteAndSaveSetupFile(benchmark::State& state) {
     vx::test::TestProgram tp;
     vx::test::OpenSetupWindow(tp.program, "QX3", 2);
     vx::test::TempDir dir;
-    const std::string path = dir.file("Bench.VXP");
+    tp.program.shared.SetupFilePath = dir.file("Bench.VXP");
+    // The Save command: the 38 lines, the atomic save with its flushes, the grid painted as saved.
     for (auto _ : state) {
-        bool saved = static_cast<bool>(vx::SaveFileAtomic(path, vx::WriteSetupFile(tp.program)));
-        benchmark::DoNotOptimize(saved);
+        tp.program.shared.SetupModified = true;
+        tp.program.setup.Save_Click();
+        benchmark::DoNotOptimize(tp.program.shared.SetupModified);
     }
 }
 BENCHMARK(BM_WriteAndSaveSetupFile)->Unit(benchmark::kMillisecond);

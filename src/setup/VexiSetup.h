@@ -216,6 +216,10 @@ public:
     void SelFromLibrary_Click();
     void AddToLibrary_Click();
     void FileListLib_Click();
+    // A double-click on a file of the library list loads it into the row last pressed.
+    void FileListLib_DblClick();
+    // Esc hides the library list; Backspace deletes the chosen file.
+    void FileListLib_KeyPress(int key);
     // Points the library list at the "lib" folder of the program folder and lists its files.
     void RefreshLibraryList();
 

@@ -1,34 +1,236 @@
 // The setup window's file commands: the setup file (Open, Save, Save as and the reload at opening),
 // the table files of the table grid's pop-up menu and the channel library of the CAN grid's pop-up
-// menu. Until the file formats are in, each command does nothing and reports nothing.
+// menu.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
 #include "apps/Program.h"
+#include "base/TextFile.h"
+#include "chart/Chart.h"
+#include "config/ChannelTable.h"
+#include "config/SetupGrids.h"
+#include "config/Tables.h"
+#include "setup/ChannelLibrary.h"
+#include "setup/SetupFile.h"
+#include "setup/TableFiles.h"
 #include "setup/VexiSetup.h"
 
 namespace vx {
 
-void VexiSetup::Open_Click() {}
+namespace {
 
-void VexiSetup::Save_Click() {}
+constexpr int kBackspace = 8;
 
-SaveOutcome VexiSetup::Save_as_Click() {
-    return SaveOutcome::Cancelled;
+// Whether a file could be created or replaced at path at all. A save that fails although it could is
+// a failed write (a full disk, a removed drive), which the user is told apart from a file that could
+// not even be opened.
+bool CouldOpenForWriting(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    if (ec)
+        target = path;
+    if (fs::is_directory(target, ec))
+        return false;
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    return !fs::exists(target, ec) || ::access(target.c_str(), W_OK) == 0;
 }
 
-void VexiSetup::LoadLastSetupFile() {}
+// Saves through the atomic save, which keeps the previous file whole when anything fails, and says
+// which step failed.
+bool SaveOrTell(Program& p, const std::string& path, const std::string& bytes) {
+    if (SaveFileAtomic(path, bytes))
+        return true;
+    p.MsgBox((CouldOpenForWriting(path) ? "Fail to save file " : "Fail to open file ") + path, MsgButtons::Ok,
+             MsgIcon::Exclamation, "Error");
+    return false;
+}
 
-void VexiSetup::LoadMapFile_Click() {}
+// Save and Save as: the setup as the window holds it. Only a file really written clears the unsaved
+// flag and paints the grid as the file's.
+bool WriteSetupTo(Program& p, const std::string& path) {
+    if (!SaveOrTell(p, path, WriteSetupFile(p)))
+        return false;
+    RefreshCanGrid(p, CellState::FromFile);
+    p.shared.SetupModified = false;
+    return true;
+}
 
-void VexiSetup::SaveMapFile_Click() {}
+// A reading that stopped at a line keeps what it applied; the user is told where, once.
+void TellWhereReadingStopped(Program& p, const SetupReadResult& read) {
+    if (!read.complete)
+        p.MsgBox(SetupStoppedMessage(read), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+}
 
-void VexiSetup::SelFromLibrary_Click() {}
+// Writes a channel definition line to the library file named after its channel.
+void SaveLibraryChannel(Program& p, const std::string& line) {
+    auto notSaved = [&p] {
+        p.MsgBox("Library file not saved", MsgButtons::Ok, MsgIcon::Critical, "Lib file error");
+    };
+    // The name must stay a file name inside the library folder.
+    std::optional<std::string> path = LibraryFilePath(ChannelLibraryFolder(p), LibraryChannelName(line));
+    if (!path) {
+        notSaved();
+        return;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(*path, ec) && p.MsgBox("File exist. Overwrite?", MsgButtons::OkCancel,
+                                                       MsgIcon::None, "Lib file exist") == MsgAnswer::Cancel)
+        return;
+    if (!SaveFileAtomic(*path, LibraryFileBytes(line))) {
+        notSaved();
+        return;
+    }
+    p.MsgBox("channel saved");
+}
 
-void VexiSetup::AddToLibrary_Click() {}
+// The list's chosen file, when it is one of the files the list shows.
+std::optional<std::string> ChosenLibraryFile(const VexiSetup& s) {
+    const std::string& name = s.FileListLib.text();
+    const auto& items = s.FileListLib.items();
+    if (name.empty() || std::find(items.begin(), items.end(), name) == items.end())
+        return std::nullopt;
+    return s.FileListLibPath + "/" + name;
+}
 
-void VexiSetup::FileListLib_Click() {}
+} // namespace
+
+void VexiSetup::Open_Click() {
+    FileRequest request{"Open Setup File", "Setup Archive(*.VXP)|*.VXP", p_.shared.SetupDir, "", "VXP"};
+    std::optional<std::string> path = p_.svc.files.openFile(request);
+    if (!path)
+        return;
+    std::optional<std::string> bytes = ReadFileBytes(*path);
+    if (!bytes) {
+        p_.MsgBox("Fail to open file " + *path, MsgButtons::Ok, MsgIcon::Critical, "Error");
+        return;
+    }
+    p_.shared.SetupFilePath = *path;
+    DirectoryOfPath(*path, p_.shared.SetupDir);
+    SetupReadResult read = ReadSetupFile(p_, *bytes);
+    p_.shared.SetupModified = false;
+    window.setCaption("SETUP (" + *path + ")");
+    TellWhereReadingStopped(p_, read);
+}
+
+void VexiSetup::Save_Click() {
+    if (p_.shared.SetupFilePath.empty()) {
+        Save_as_Click();
+        return;
+    }
+    WriteSetupTo(p_, p_.shared.SetupFilePath);
+}
+
+SaveOutcome VexiSetup::Save_as_Click() {
+    FileRequest request{"Save as", "Setup archive (*.VXP)|*.VXP", "", "Default", "VXP"};
+    std::optional<std::string> path = p_.svc.files.saveFile(request);
+    if (!path)
+        return SaveOutcome::Cancelled;
+    // The file just written does not become the current setup file: Save goes on writing that one.
+    return WriteSetupTo(p_, *path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+void VexiSetup::LoadLastSetupFile() {
+    const std::string path = p_.shared.SetupFilePath;
+    if (path.empty())
+        return;
+    // A last file that is gone or unreadable is passed over without a word: the window opens as new.
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return;
+    SetupReadResult read = ReadSetupFile(p_, *bytes);
+    window.setCaption("SETUP (" + path + ")");
+    TellWhereReadingStopped(p_, read);
+}
+
+void VexiSetup::SaveMapFile_Click() {
+    // A device without a table has nothing to save: no dialog, no empty file.
+    std::optional<int> table = TableShown(p_);
+    if (!table)
+        return;
+    FileRequest request{"Save as", "Setup archive (*.TAB)|*.TAB", ChannelLibraryFolder(p_), "Default", "TAB"};
+    std::optional<std::string> path = p_.svc.files.saveFile(request);
+    if (!path)
+        return;
+    SaveOrTell(p_, *path, WriteTableFile(p_.config, *table));
+}
+
+void VexiSetup::LoadMapFile_Click() {
+    FileRequest request{"Open Setup File", "Setup Archive(*.TAB)|*.TAB", ChannelLibraryFolder(p_), "", "TAB"};
+    std::optional<std::string> path = p_.svc.files.openFile(request);
+    if (!path)
+        return;
+    std::optional<std::string> bytes = ReadFileBytes(*path);
+    if (!bytes) {
+        p_.MsgBox("Fail to open file " + *path, MsgButtons::Ok, MsgIcon::Critical, "Error");
+        return;
+    }
+    if (std::optional<int> table = TableShown(p_))
+        ReadTableFile(p_, *table, *bytes);
+}
+
+void VexiSetup::AddToLibrary_Click() {
+    if (CurrentGridRow >= 1 && CurrentGridRow <= kChannelCount)
+        SaveLibraryChannel(p_, FormatChannelLine(p_, CurrentGridRow));
+    RefreshLibraryList();
+}
+
+void VexiSetup::SelFromLibrary_Click() {
+    FileListLib.move(CAN_SETUP.left() + GrilleCan.left() + LibraryPopupX,
+                     CAN_SETUP.top() + GrilleCan.top() + LibraryPopupY, FileListLib.width(),
+                     FileListLib.height());
+    FileListLib.setVisible(true);
+    FileListLib.requestFocus();
+}
+
+void VexiSetup::FileListLib_Click() {
+    // A click only chooses a file; a double-click loads it.
+}
+
+void VexiSetup::FileListLib_DblClick() {
+    std::optional<std::string> file = ChosenLibraryFile(*this);
+    // A library load needs a channel row to go into.
+    if (!file || CurrentGridRow < 1 || CurrentGridRow > kChannelCount)
+        return;
+    std::optional<std::string> line = ReadLibraryChannel(*file);
+    // An unreadable file, or one whose line holds no channel, leaves the row's channel as it was.
+    if (!line || !ParseChannelLine(p_, CurrentGridRow, *line)) {
+        p_.MsgBox("Channel Library file not find", MsgButtons::Ok, MsgIcon::Critical, "Lib file error");
+        return;
+    }
+    RefreshCanGrid(p_, 0);
+    // The whole channel is marked so that "Write selected cells" sends all of it.
+    for (int c = 1; c <= 14; ++c)
+        GrilleCan.setCellColour(CurrentGridRow, c, ChangedColour);
+    FileListLib.setVisible(false);
+}
+
+void VexiSetup::FileListLib_KeyPress(int key) {
+    if (key == keys::Esc) {
+        FileListLib.setVisible(false);
+        return;
+    }
+    if (key != kBackspace)
+        return;
+    std::optional<std::string> file = ChosenLibraryFile(*this);
+    if (!file)
+        return;
+    std::error_code ec;
+    if (!std::filesystem::remove(*file, ec))
+        p_.MsgBox("Fail to delete file");
+    RefreshLibraryList();
+}
 
 void VexiSetup::RefreshLibraryList() {
-    FileListLibPath = p_.shared.AppPath.empty() ? std::string("lib") : p_.shared.AppPath + "/lib";
+    FileListLibPath = ChannelLibraryFolder(p_);
     FileListLib.clear();
+    FileListLib.setItems(ListLibraryFiles(FileListLibPath));
 }
 
 } // namespace vx

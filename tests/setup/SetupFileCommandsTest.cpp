@@ -1,0 +1,458 @@
+// The setup window's file commands: Open, Save and Save as of the setup file with their dialogs and
+// messages, the reload at opening and the save at closing, the table files of the table grid and the
+// channel library of the CAN grid; and saves that fail, which keep the old file byte for byte.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "base/TextFile.h"
+#include "config/ChannelTable.h"
+#include "config/Tables.h"
+#include "setup/ChannelLibrary.h"
+#include "setup/SetupFile.h"
+#include "setup/SetupFixture.h"
+#include "setup/TableFiles.h"
+#include "support/OrdinaryUser.h"
+#include "support/TempDir.h"
+#include "support/TestProgram.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        p.shared.AppPath = dir.path();
+        fs::create_directory(dir.file("lib"));
+        Open("QX3");
+    }
+    void Open(const std::string& type, int level = 2) {
+        test::OpenSetupWindow(p, type, level);
+        tp.prompter.asked.clear();
+    }
+    std::vector<std::string> Told() const {
+        std::vector<std::string> texts;
+        for (const MessageRequest& r : tp.prompter.asked)
+            texts.push_back(r.text);
+        return texts;
+    }
+    test::TempDir dir;
+    test::TestProgram tp;
+    Program& p = tp.program;
+    VexiSetup& s = p.setup;
+};
+
+TEST_F(FileCommandsTest, OpenReadsTheChosenFile) {
+    const std::string path = dir.file("Engine.VXP");
+    ASSERT_TRUE(SaveFileAtomic(path, "[VOUTDEF]:1234\r\n[STOICHIO]: 6.4\r\n"));
+    p.shared.SetupDir = "/start";
+    p.shared.SetupModified = true;
+    tp.files.openAnswers = {path};
+    s.Open_Click();
+    ASSERT_EQ(tp.files.opened.size(), 1u);
+    const FileRequest& r = tp.files.opened[0];
+    EXPECT_EQ(r.title, "Open Setup File");
+    EXPECT_EQ(r.filter, "Setup Archive(*.VXP)|*.VXP");
+    EXPECT_EQ(r.initialDir, "/start");
+    EXPECT_EQ(r.fileName, "");
+    EXPECT_EQ(r.defaultExt, "VXP");
+    EXPECT_EQ(s.Vout_NOT.text(), "1234");
+    EXPECT_EQ(p.shared.StoichRatio, 6.4);
+    EXPECT_EQ(p.shared.SetupFilePath, path);
+    EXPECT_EQ(p.shared.SetupDir, dir.path());
+    EXPECT_EQ(s.window.caption(), "SETUP (" + path + ")");
+    EXPECT_FALSE(p.shared.SetupModified);
+    EXPECT_TRUE(Told().empty());
+}
+
+TEST_F(FileCommandsTest, OpenCancelledOrUnreadable) {
+    tp.files.openAnswers = {std::nullopt};
+    s.Open_Click();
+    EXPECT_TRUE(Told().empty());
+
+    const std::string missing = dir.file("gone.VXP");
+    tp.files.openAnswers = {missing};
+    p.shared.SetupModified = true;
+    s.Open_Click();
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    EXPECT_EQ(tp.prompter.asked[0].text, "Fail to open file " + missing);
+    EXPECT_EQ(tp.prompter.asked[0].title, "Error");
+    EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(p.shared.SetupFilePath, "Default.VXP");
+    EXPECT_TRUE(p.shared.SetupModified);
+    EXPECT_EQ(s.window.caption(), "SETUP");
+
+    tp.files.openAnswers = {dir.path()}; // a folder in place of the file
+    s.Open_Click();
+    EXPECT_EQ(Told().back(), "Fail to open file " + dir.path());
+}
+
+TEST_F(FileCommandsTest, OpenThatStopsAtALineSaysWhereOnce) {
+    const std::string path = dir.file("Gen2.VXP");
+    ASSERT_TRUE(SaveFileAtomic(path, "[VOUTDEF]:1\r\n[HEATER]:YES;NO;900;12\r\n[STOICHIO]: 9\r\n"));
+    p.shared.SetupModified = true;
+    tp.files.openAnswers = {path};
+    s.Open_Click();
+    EXPECT_EQ(Told(),
+              std::vector<std::string>{"Setup file read up to line 1: line 2 ([HEATER]:) cannot be applied "
+                                       "and reading stopped there"});
+    EXPECT_EQ(s.Heater_Timeout.text(), "12");
+    EXPECT_EQ(p.shared.StoichRatio, 14.57);
+    // The command goes on as after a complete read.
+    EXPECT_EQ(p.shared.SetupFilePath, path);
+    EXPECT_FALSE(p.shared.SetupModified);
+    EXPECT_EQ(s.window.caption(), "SETUP (" + path + ")");
+}
+
+TEST_F(FileCommandsTest, SaveAsWritesTheChosenFileAndKeepsTheCurrentOne) {
+    p.shared.SetupFilePath = dir.file("Current.VXP");
+    p.shared.SetupModified = true;
+    s.Vout_NOT.setText("3333");
+    tp.files.saveAnswers = {dir.file("Copy.VXP")};
+    EXPECT_EQ(s.Save_as_Click(), SaveOutcome::Saved);
+    ASSERT_EQ(tp.files.saved.size(), 1u);
+    const FileRequest& r = tp.files.saved[0];
+    EXPECT_EQ(r.title, "Save as");
+    EXPECT_EQ(r.filter, "Setup archive (*.VXP)|*.VXP");
+    EXPECT_EQ(r.initialDir, "");
+    EXPECT_EQ(r.fileName, "Default");
+    EXPECT_EQ(r.defaultExt, "VXP");
+    EXPECT_EQ(ReadFileBytes(dir.file("Copy.VXP")), WriteSetupFile(p));
+    EXPECT_FALSE(p.shared.SetupModified);
+    EXPECT_EQ(s.GrilleCan.cellColour(1, 1), FromFileColour);
+    EXPECT_EQ(s.window.caption(), "SETUP");
+
+    // Save goes on writing the current file, not the copy.
+    s.Vout_NOT.setText("4444");
+    s.Save_Click();
+    EXPECT_NE(ReadFileBytes(dir.file("Current.VXP"))->find("[VOUTDEF]:4444\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(dir.file("Copy.VXP"))->find("[VOUTDEF]:3333\r\n"), std::string::npos);
+    EXPECT_EQ(tp.files.saved.size(), 1u);
+
+    tp.files.saveAnswers = {std::nullopt};
+    p.shared.SetupModified = true;
+    EXPECT_EQ(s.Save_as_Click(), SaveOutcome::Cancelled);
+    EXPECT_TRUE(p.shared.SetupModified);
+    EXPECT_TRUE(Told().empty());
+}
+
+TEST_F(FileCommandsTest, SaveWithoutACurrentFileAsksForOne) {
+    p.shared.SetupFilePath.clear();
+    tp.files.saveAnswers = {dir.file("New.VXP")};
+    s.SetupToolBarre_ButtonClick(2);
+    EXPECT_EQ(tp.files.saved.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir.file("New.VXP")));
+    EXPECT_TRUE(p.shared.SetupFilePath.empty());
+}
+
+TEST_F(FileCommandsTest, DefaultSetupFileIsABareNameInTheCurrentFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    s.SetupToolBarre_ButtonClick(2);
+    fs::current_path(before);
+    EXPECT_EQ(ReadFileBytes(dir.file("Default.VXP")), WriteSetupFile(p));
+}
+
+TEST_F(FileCommandsTest, ToolbarOpenAndSaveMakeARoundTrip) {
+    s.ListeProtocoles.setListIndex(2);
+    s.Check_FastMode.setValue(1);
+    s.Text_HC[1].setText("1.85");
+    p.shared.StoichRatio = 14.2;
+    ASSERT_TRUE(ParseChannelLine(p, 4, "Oil;0x3A0; 5; 6; 1;-40; 0; 1; 0;-40; 160;C; 33023;YES; 1"));
+    p.config.VoutTable[7].Out = -321;
+    p.config.ChannelConversionTables[4][9].In = 777;
+    p.shared.SetupFilePath = dir.file("Trip.VXP");
+    s.SetupToolBarre_ButtonClick(2);
+    const std::string saved = WriteSetupFile(p);
+
+    test::TestProgram other;
+    Program& q = other.program;
+    q.shared.AppPath = dir.path();
+    test::OpenSetupWindow(q, "QX3", 2);
+    other.files.openAnswers = {dir.file("Trip.VXP")};
+    q.setup.SetupToolBarre_ButtonClick(1);
+    EXPECT_EQ(WriteSetupFile(q), saved);
+    EXPECT_EQ(q.setup.Text_HC[1].text(), "1.85");
+    EXPECT_EQ(q.config.ChannelTable[4].Name, "Oil");
+    EXPECT_EQ(q.config.ChannelConversionTables[4][9].In, 777);
+    EXPECT_EQ(q.setup.W_Stoichio.text(), " 14.2");
+}
+
+// A save that fails tells which step failed, keeps the old file byte for byte, and leaves the setup
+// marked unsaved.
+TEST_F(FileCommandsTest, FailedSavesKeepTheOldFile) {
+    const std::string old("[VOUTDEF]:old\r\n\xBA\x00\xFF\r\n", 19);
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& folder)> prepare; // returns the target path
+        const char* told;
+        bool asOrdinaryUser;
+    };
+    const Case cases[] = {
+        {"a folder in place of the file",
+         [](const std::string& folder) {
+             fs::create_directory(folder + "/Setup.VXP");
+             return folder + "/Setup.VXP";
+         },
+         "Fail to open file ", false},
+        {"a read-only folder",
+         [&old](const std::string& folder) {
+             SaveFileAtomic(folder + "/Setup.VXP", old);
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return folder + "/Setup.VXP";
+         },
+         "Fail to open file ", true},
+        {"a read-only file",
+         [&old](const std::string& folder) {
+             SaveFileAtomic(folder + "/Setup.VXP", old);
+             fs::permissions(folder + "/Setup.VXP", fs::perms::owner_read);
+             return folder + "/Setup.VXP";
+         },
+         "Fail to open file ", true},
+        {"a missing folder", [](const std::string& folder) { return folder + "/none/Setup.VXP"; },
+         "Fail to open file ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir place;
+        const std::string path = c.prepare(place.path());
+        const bool hadFile = fs::is_regular_file(path);
+        p.shared.SetupFilePath = path;
+        tp.prompter.asked.clear();
+        auto save = [&] {
+            p.shared.SetupModified = true;
+            s.Save_Click();
+            std::string out = Told().empty() ? "nothing told" : Told().back();
+            return out + (p.shared.SetupModified ? "|modified" : "|saved");
+        };
+        std::string outcome = c.asOrdinaryUser ? test::RunAsOrdinaryUser(place.path(), save) : save();
+        fs::permissions(place.path(), fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(outcome, c.told + path + "|modified");
+        if (hadFile)
+            EXPECT_EQ(ReadFileBytes(path), old);
+        else
+            EXPECT_FALSE(fs::is_regular_file(path));
+    }
+}
+
+TEST_F(FileCommandsTest, WriteFailingMidwayIsToldAsAFailedSave) {
+    const std::string path = dir.file("Big.VXP");
+    const std::string old(100, 'o');
+    ASSERT_TRUE(SaveFileAtomic(path, old));
+    p.shared.SetupFilePath = path;
+    p.shared.SetupModified = true;
+    // A file-size limit stops the write partway, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    s.Save_Click();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(Told(), std::vector<std::string>{"Fail to save file " + path});
+    EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_TRUE(p.shared.SetupModified);
+    EXPECT_NE(s.GrilleCan.cellColour(1, 1), FromFileColour);
+}
+
+TEST_F(FileCommandsTest, LoadReloadsTheLastSetupFileOnYes) {
+    const std::string path = dir.file("Last.VXP");
+    ASSERT_TRUE(SaveFileAtomic(path, "[RICHHS]:0.7\r\n"));
+    p.shared.SetupFilePath = path;
+    tp.prompter.script = {MsgAnswer::Yes};
+    s.Form_Load();
+    EXPECT_EQ(s.Rich_HS.text(), "0.7");
+    EXPECT_EQ(s.Rich_HS.backColour(), FromFileColour);
+    EXPECT_EQ(s.window.caption(), "SETUP (" + path + ")");
+    EXPECT_FALSE(p.shared.SetupModified);
+    s.Form_Unload();
+
+    // A last file that is gone is passed over without a word.
+    p.shared.SetupFilePath = dir.file("gone.VXP");
+    tp.prompter.asked.clear();
+    tp.prompter.script = {MsgAnswer::Yes};
+    s.Form_Load();
+    EXPECT_EQ(Told(), std::vector<std::string>{"Would you load last Setup file?"});
+    EXPECT_EQ(s.window.caption(), "SETUP");
+    EXPECT_EQ(s.Rich_HS.text(), "0");
+}
+
+TEST_F(FileCommandsTest, ClosingWithUnsavedChangesOffersSaveAs) {
+    p.shared.SetupModified = true;
+    tp.prompter.script = {MsgAnswer::Yes};
+    tp.files.saveAnswers = {dir.file("Closing.VXP")};
+    s.Form_Unload();
+    EXPECT_EQ(tp.files.saved.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir.file("Closing.VXP")));
+    EXPECT_FALSE(p.shared.SetupOpen);
+}
+
+TEST_F(FileCommandsTest, TableFileOfTheOutputTable) {
+    tp.files.saveAnswers = {dir.file("lib/Default.TAB")};
+    s.SaveMapFile_Click();
+    ASSERT_EQ(tp.files.saved.size(), 1u);
+    const FileRequest& r = tp.files.saved[0];
+    EXPECT_EQ(r.title, "Save as");
+    EXPECT_EQ(r.filter, "Setup archive (*.TAB)|*.TAB");
+    EXPECT_EQ(r.initialDir, dir.file("lib"));
+    EXPECT_EQ(r.fileName, "Default");
+    EXPECT_EQ(r.defaultExt, "TAB");
+    EXPECT_EQ(ReadFileBytes(dir.file("lib/Default.TAB")), WriteTableFile(p.config, kVoutTableNumber));
+
+    p.config.VoutTable[5].In = 0;
+    tp.files.openAnswers = {dir.file("lib/Default.TAB")};
+    s.LoadMapFile_Click();
+    ASSERT_EQ(tp.files.opened.size(), 1u);
+    EXPECT_EQ(tp.files.opened[0].title, "Open Setup File");
+    EXPECT_EQ(tp.files.opened[0].filter, "Setup Archive(*.TAB)|*.TAB");
+    EXPECT_EQ(tp.files.opened[0].initialDir, dir.file("lib"));
+    EXPECT_EQ(tp.files.opened[0].fileName, "");
+    EXPECT_EQ(p.config.VoutTable[5].In, 200);
+    for (int row = 1; row <= 32; ++row)
+        EXPECT_EQ(s.GrilleConversion.cellColour(row, 1), FromFileColour);
+    EXPECT_FALSE(p.shared.SetupModified);
+
+    tp.files.openAnswers = {dir.file("lib/none.TAB")};
+    s.LoadMapFile_Click();
+    EXPECT_EQ(Told(), std::vector<std::string>{"Fail to open file " + dir.file("lib/none.TAB")});
+    EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
+}
+
+TEST_F(FileCommandsTest, TableFileOfTheSelectedDisplayTable) {
+    Open("KMV");
+    for (int k = 1; k <= 16; ++k)
+        p.config.ChannelConversionTables[2][static_cast<size_t>(k)].Out = static_cast<std::int16_t>(k * -3);
+    const std::int16_t otherTable = p.config.ChannelConversionTables[1][16].Out;
+    s.TabStripCarto.setSelected(2);
+    tp.files.saveAnswers = {dir.file("lib/T2.TAB")};
+    s.SaveMapFile_Click();
+    s.TabStripCarto.setSelected(5);
+    tp.files.openAnswers = {dir.file("lib/T2.TAB")};
+    s.LoadMapFile_Click();
+    EXPECT_EQ(p.config.ChannelConversionTables[5][16].Out, -48);
+    EXPECT_EQ(p.config.ChannelConversionTables[5][16].OutState, CellState::FromFile);
+    EXPECT_EQ(p.config.ChannelConversionTables[1][16].Out, otherTable);
+}
+
+TEST_F(FileCommandsTest, DevicesWithoutATableSaveNoTableFile) {
+    for (const char* type : {"GRV", "KRB"}) {
+        Open(type);
+        tp.files.saved.clear();
+        tp.files.saveAnswers = {dir.file("lib/Default.TAB")};
+        s.SaveMapFile_Click();
+        EXPECT_TRUE(tp.files.saved.empty()) << type;
+        EXPECT_FALSE(fs::exists(dir.file("lib/Default.TAB"))) << type;
+    }
+}
+
+TEST_F(FileCommandsTest, AddToLibraryWritesTheChannelOfTheRow) {
+    s.CurrentGridRow = 1;
+    s.AddToLibrary_Click();
+    EXPECT_EQ(ReadFileBytes(dir.file("lib/CAN1.lib")),
+              "CAN1;0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0\r\n");
+    ASSERT_EQ(Told(), std::vector<std::string>{"channel saved"});
+    EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::None);
+    EXPECT_EQ(s.FileListLib.items(), std::vector<std::string>{"CAN1.lib"});
+
+    // Saving it again asks first; Cancel keeps the old file.
+    ASSERT_TRUE(ParseChannelLine(p, 1, "CAN1;0x222; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"));
+    tp.prompter.asked.clear();
+    tp.prompter.script = {MsgAnswer::Cancel};
+    s.AddToLibrary_Click();
+    ASSERT_EQ(Told(), std::vector<std::string>{"File exist. Overwrite?"});
+    EXPECT_EQ(tp.prompter.asked[0].title, "Lib file exist");
+    EXPECT_EQ(tp.prompter.asked[0].buttons, MsgButtons::OkCancel);
+    EXPECT_NE(ReadFileBytes(dir.file("lib/CAN1.lib"))->find("0x100"), std::string::npos);
+    tp.prompter.script = {MsgAnswer::Ok};
+    s.AddToLibrary_Click();
+    EXPECT_NE(ReadFileBytes(dir.file("lib/CAN1.lib"))->find("0x222"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, LibraryNamesThatWouldLeaveTheFolderAreRefused) {
+    for (const char* name : {"a/b", "../x", "C:x", "..", ".", "back\\slash", "bell\a"}) {
+        ASSERT_TRUE(
+            ParseChannelLine(p, 2, std::string(name) + ";0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"));
+        tp.prompter.asked.clear();
+        s.CurrentGridRow = 2;
+        s.AddToLibrary_Click();
+        ASSERT_EQ(Told(), std::vector<std::string>{"Library file not saved"}) << name;
+        EXPECT_EQ(tp.prompter.asked[0].title, "Lib file error");
+        EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
+    }
+    EXPECT_TRUE(s.FileListLib.items().empty());
+    EXPECT_FALSE(fs::exists(dir.file("x.lib")));
+    // An empty name gives the file ".lib".
+    ASSERT_TRUE(ParseChannelLine(p, 2, ";0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"));
+    s.AddToLibrary_Click();
+    EXPECT_TRUE(fs::exists(dir.file("lib/.lib")));
+
+    // Without the library folder nothing can be saved there.
+    fs::remove_all(dir.file("lib"));
+    tp.prompter.asked.clear();
+    s.CurrentGridRow = 1;
+    s.AddToLibrary_Click();
+    EXPECT_EQ(Told(), std::vector<std::string>{"Library file not saved"});
+    EXPECT_TRUE(s.FileListLib.items().empty());
+}
+
+TEST_F(FileCommandsTest, LibraryListLoadsIntoTheClickedRow) {
+    ASSERT_TRUE(SaveFileAtomic(
+        dir.file("lib/Boost.lib"),
+        "Boost;0x18FF0A01; 3; 4; 0.5;-10; 0; 1; 1;-100; 2500;kPa; 4227327;YES; 2\r\nsecond line\r\n"));
+    ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Empty.lib"), ""));
+    s.RefreshLibraryList();
+    EXPECT_EQ(s.FileListLib.items(), (std::vector<std::string>{"Boost.lib", "Empty.lib"}));
+    s.LibraryPopupX = 300;
+    s.LibraryPopupY = 500;
+    s.SelFromLibrary_Click();
+    EXPECT_TRUE(s.FileListLib.visible());
+    EXPECT_EQ(s.FileListLib.left(), s.CAN_SETUP.left() + s.GrilleCan.left() + 300);
+    EXPECT_EQ(s.FileListLib.top(), s.CAN_SETUP.top() + s.GrilleCan.top() + 500);
+
+    const Colour row2Colour = s.GrilleCan.cellColour(2, 1);
+    s.CurrentGridRow = 3;
+    s.FileListLib.setListIndex(0);
+    s.FileListLib_DblClick();
+    EXPECT_EQ(p.config.ChannelTable[3].Name, "Boost");
+    EXPECT_EQ(p.config.ChannelTable[3].Map, 2);
+    EXPECT_EQ(p.main.DisplayLabel[15].caption(), "Boost");
+    for (int c = 1; c <= 14; ++c)
+        EXPECT_EQ(s.GrilleCan.cellColour(3, c), ChangedColour) << c;
+    EXPECT_EQ(s.GrilleCan.cellColour(2, 1), row2Colour);
+    EXPECT_FALSE(s.FileListLib.visible());
+    EXPECT_FALSE(p.shared.SetupModified);
+
+    // An empty file leaves the row's channel as it was.
+    s.CurrentGridRow = 4;
+    s.FileListLib.setListIndex(1);
+    s.FileListLib_DblClick();
+    EXPECT_EQ(Told(), std::vector<std::string>{"Channel Library file not find"});
+    EXPECT_EQ(p.config.ChannelTable[4].Name, "CAN4");
+}
+
+TEST_F(FileCommandsTest, LibraryListKeys) {
+    ASSERT_TRUE(SaveFileAtomic(dir.file("lib/A.lib"), "A;0x1\r\n"));
+    ASSERT_TRUE(SaveFileAtomic(dir.file("lib/B.lib"), "B;0x2\r\n"));
+    s.RefreshLibraryList();
+    s.SelFromLibrary_Click();
+    s.FileListLib_KeyPress(8); // nothing chosen: nothing deleted
+    EXPECT_EQ(s.FileListLib.count(), 2);
+    s.FileListLib.setListIndex(0);
+    s.FileListLib_KeyPress(8);
+    EXPECT_FALSE(fs::exists(dir.file("lib/A.lib")));
+    EXPECT_EQ(s.FileListLib.items(), std::vector<std::string>{"B.lib"});
+    EXPECT_TRUE(Told().empty());
+    s.FileListLib_KeyPress(keys::Esc);
+    EXPECT_FALSE(s.FileListLib.visible());
+}
+
+} // namespace
+} // namespace vx
