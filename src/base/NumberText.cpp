@@ -1,6 +1,8 @@
 // Number text writer and leading-number reader shared by the whole program.
 #include "base/NumberText.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -45,7 +47,7 @@ std::string NumberText(double value) {
     return (value < 0 ? "-" : " ") + mantissa + exponent;
 }
 
-double LeadingNumber(std::string_view text) {
+std::optional<double> LeadingNumberInRange(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -53,38 +55,61 @@ double LeadingNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     bool any = false;
+    // The power of ten of the first significant digit, to tell a huge number from a tiny one.
+    long magnitude = 0;
+    bool significant = false;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        significant = significant || text[i] != '0';
+        if (significant)
+            ++magnitude;
         ++i;
         any = true;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            if (!significant && text[i] == '0')
+                --magnitude;
+            significant = significant || text[i] != '0';
             ++i;
             any = true;
         }
     }
     if (!any)
-        return 0;
+        return 0.0;
     size_t end = i;
+    long exponent = 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         size_t j = i + 1;
+        bool negative = j < text.size() && text[j] == '-';
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             ++j;
         size_t expDigits = j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            exponent = std::min(exponent * 10 + (text[j] - '0'), 1000000L);
             ++j;
+        }
         if (j > expDigits)
             end = j;
+        else
+            exponent = 0;
+        if (negative)
+            exponent = -exponent;
     }
     const char* first = text.data() + start;
     if (*first == '+')
         ++first;
     double v = 0;
     auto res = std::from_chars(first, text.data() + end, v);
-    if (res.ec != std::errc())
-        return 0;
-    return std::isfinite(v) ? v : 0;
+    if (res.ec == std::errc::result_out_of_range)
+        return magnitude + exponent > 0 ? std::nullopt : std::optional<double>(0.0);
+    if (res.ec != std::errc() || !std::isfinite(v))
+        return 0.0;
+    return v;
+}
+
+double LeadingNumber(std::string_view text) {
+    return LeadingNumberInRange(text).value_or(0.0);
 }
 
 double RoundHalfEven(double value) {

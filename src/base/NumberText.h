@@ -21,6 +21,10 @@ std::string NumberText(double value);
 // an optional exponent; 0 when the text starts with no number.
 double LeadingNumber(std::string_view text);
 
+// The same number, or nothing when it lies beyond a double's range ("1E+400", "-1e999"); a number too
+// small to tell from zero reads as zero.
+std::optional<double> LeadingNumberInRange(std::string_view text);
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
 

@@ -30,20 +30,52 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::nullopt;
-    std::string out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        return std::nullopt;
+FileBytes ReadFileChecked(const std::string& path, size_t maxBytes) {
+    FileBytes out;
+    // Not blocking: opening a named pipe for reading would wait for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        out.problem = ReadProblem::CannotOpen;
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.problem = ReadProblem::CannotOpen;
+    } else if (!S_ISREG(st.st_mode)) {
+        out.problem = ReadProblem::NotAFile;
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        out.problem = ReadProblem::TooLarge;
+    } else {
+        out.bytes.reserve(static_cast<size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                out.problem = ReadProblem::CannotOpen;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (out.bytes.size() + static_cast<size_t>(n) > maxBytes) {
+                out.problem = ReadProblem::TooLarge;
+                break;
+            }
+            out.bytes.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!out)
+        out.bytes.clear();
     return out;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    FileBytes read = ReadFileChecked(path);
+    if (!read)
+        return std::nullopt;
+    return std::move(read.bytes);
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {

@@ -11,10 +11,25 @@ namespace vx {
 // Splits file bytes into lines; a line may end in CR LF or LF alone, the last line may lack an end.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
-// Reads a whole file's bytes; empty when it cannot be opened.
+// More than any of the program's text files holds: a full data file is a few megabytes.
+constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
+
+enum class ReadProblem { None, CannotOpen, NotAFile, TooLarge };
+
+struct FileBytes {
+    std::string bytes;
+    ReadProblem problem = ReadProblem::None;
+    explicit operator bool() const { return problem == ReadProblem::None; }
+};
+
+// Reads a whole regular file of at most maxBytes. A named pipe, a device or a folder is refused
+// without waiting for it, and so is a file that grows past maxBytes while it is read.
+FileBytes ReadFileChecked(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
+
+// Reads a whole file's bytes; empty when it cannot be opened, is no regular file or is too large.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
-// Reads a file into lines; empty when it cannot be opened.
+// Reads a file into lines; empty when ReadFileBytes gives nothing.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 
 // Joins lines with CR LF after each.

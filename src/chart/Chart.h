@@ -55,9 +55,12 @@ struct DataFileReadResult {
     DataFileStatus status = DataFileStatus::Empty;
     long samplesRead = 0;
     long stoppedAtLine = 0; // 1-based line of the file that ended the reading (Stopped only)
+    // Stopped because the ring was full while sample lines remained (stoppedAtLine is the first).
+    bool moreThanTheRingHolds = false;
 };
 // Loads a data file's bytes into the ring, channels 1 to 4 and the first four trace boxes. An empty
-// or refused file changes nothing; a malformed line ends the reading and keeps what came before it.
+// or refused file changes nothing; a malformed line, a number beyond a double's range, or a sample
+// line past the ring's 65000 ends the reading and keeps what came before it.
 DataFileReadResult ReadDataFile(Program& p, const std::string& bytes);
 
 // Gives the main window's chart, trace, time-base and data-file controls their handlers.

@@ -10,6 +10,10 @@ namespace {
 
 constexpr char kPathSeparator = '/';
 
+// Far more than 65000 sample lines of any sensible width: a bigger file is no data file, and
+// reading it would only exhaust the memory.
+constexpr size_t kMaxDataFileBytes = size_t{32} << 20;
+
 void ShowDataFileInCaption(Program& p) {
     p.main.window.setCaption(" (" + p.chart.DataFileName + ")");
 }
@@ -93,12 +97,15 @@ void Main::DataOpen_Click() {
     std::optional<std::string> path = p_.svc.files.openFile(request);
     if (!path)
         return;
-    std::optional<std::string> bytes = ReadFileBytes(*path);
-    if (!bytes) {
-        p_.MsgBox("Fail to open file " + *path, MsgButtons::Ok, MsgIcon::Critical, "Error");
+    FileBytes file = ReadFileChecked(*path, kMaxDataFileBytes);
+    if (!file) {
+        const char* why = file.problem == ReadProblem::NotAFile   ? ": it is not a regular file"
+                          : file.problem == ReadProblem::TooLarge ? ": it is too large to be a data file"
+                                                                  : "";
+        p_.MsgBox("Fail to open file " + *path + why, MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
-    DataFileReadResult read = ReadDataFile(p_, *bytes);
+    DataFileReadResult read = ReadDataFile(p_, file.bytes);
     // An empty or refused file has changed nothing, and must not pass for the current data file.
     if (read.status == DataFileStatus::Empty || read.status == DataFileStatus::Refused)
         return;
@@ -111,7 +118,12 @@ void Main::DataOpen_Click() {
     c.DataNotSaved = false;
     c.DataFileOpened = true;
     c.DataFileIncomplete = read.status == DataFileStatus::Stopped;
-    if (c.DataFileIncomplete)
+    if (c.DataFileIncomplete && read.moreThanTheRingHolds)
+        p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) +
+                      ": it holds more than " + std::to_string(SampleRingSize) +
+                      " samples and the rest was not read",
+                  MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    else if (c.DataFileIncomplete)
         p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
                       std::to_string(read.stoppedAtLine) + " is not valid data and reading stopped there",
                   MsgButtons::Ok, MsgIcon::Exclamation, "Error");

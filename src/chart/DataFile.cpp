@@ -57,13 +57,17 @@ std::array<std::string_view, kRowFields> SplitRow(std::string_view line) {
     return f;
 }
 
+// A number beyond a double's range ("1E+400") does not fit any field.
 template <typename T> std::optional<T> WholeField(std::string_view field) {
-    return RoundTo<T>(LeadingNumber(field));
+    std::optional<double> v = LeadingNumberInRange(field);
+    if (!v)
+        return std::nullopt;
+    return RoundTo<T>(*v);
 }
 
 std::optional<double> RealField(std::string_view field) {
-    double v = LeadingNumber(field);
-    if (!std::isfinite(v))
+    std::optional<double> v = LeadingNumberInRange(field);
+    if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
 }
@@ -283,7 +287,14 @@ DataFileReadResult ReadDataFile(Program& p, const std::string& bytes) {
         dataRowSeen = fields[0] == "DATA";
     }
     if (result.status == DataFileStatus::Complete) {
-        while (static_cast<long>(samples.size()) < SampleRingSize && lines.next(line)) {
+        while (lines.next(line)) {
+            // A line past what the ring holds: the file is read only in part, and must be said so.
+            if (static_cast<long>(samples.size()) >= SampleRingSize) {
+                result.status = DataFileStatus::Stopped;
+                result.stoppedAtLine = lines.number();
+                result.moreThanTheRingHolds = true;
+                break;
+            }
             auto s = ParseSample(SplitRow(line), afrColumn);
             if (!s) {
                 result.status = DataFileStatus::Stopped;

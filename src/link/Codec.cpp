@@ -1,6 +1,8 @@
 // Record checksum and hexadecimal helpers.
 #include "link/Codec.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace vx {
@@ -96,8 +98,9 @@ std::string FormatFixed(std::int32_t& value, bool isSigned, int /*width*/, int d
         value -= 65536;
     std::int64_t v = value;
     std::string digits = std::to_string(v < 0 ? -v : v);
-    if (decimals < 0)
-        decimals = 0;
+    // The value has at most five digits: more decimals than kMaxShownDecimals would only pad zeros
+    // that no display has room for (a channel file may say 255).
+    decimals = std::clamp(decimals, 0, kMaxShownDecimals);
     while (digits.size() <= static_cast<size_t>(decimals))
         digits.insert(0, "0");
     if (decimals > 0)

@@ -36,6 +36,7 @@ std::uint8_t HexToByte(std::string_view text);       // "0"-"9", "A"-"F"; other 
 std::int16_t ToInt16(std::int32_t& value);
 std::string RecordChecksum(std::string_view recordWithoutChecksum);
 std::string FormatFixed(std::int32_t& value, bool isSigned, int width, int decimals);
+constexpr int kMaxShownDecimals = 9; // FormatFixed shows no more decimals than this
 
 // Convenience forms for callers that have no variable to correct.
 inline std::string HexByteOf(int value) {

@@ -74,7 +74,9 @@ void Main::LoadSettings() {
         if (Contains(line, "[VXP]:"))
             s.SetupFilePath = ValueAfter(line, "[VXP]:");
         if (Contains(line, "[STOICHIO]:")) {
-            s.StoichRatio = LeadingNumber(ValueAfter(line, "[STOICHIO]:"));
+            // A ratio beyond a double's range is no ratio: the one in force stays.
+            if (std::optional<double> ratio = LeadingNumberInRange(ValueAfter(line, "[STOICHIO]:")))
+                s.StoichRatio = *ratio;
             UpdateAfLabel();
         }
         if (Contains(line, "[Tbase]:"))

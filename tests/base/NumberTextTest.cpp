@@ -63,6 +63,25 @@ TEST(LeadingNumber, NeverYieldsAnInfiniteValue) {
     EXPECT_TRUE(std::isfinite(LeadingNumber("-1e999")));
 }
 
+TEST(LeadingNumberInRange, NumbersBeyondADoublesRangeAreNoNumber) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"1E+400", std::nullopt},
+        {"-1e999", std::nullopt},
+        {" 1E309x", std::nullopt},
+        {"123456e304", std::nullopt},
+        {"1E308", 1e308},
+        {"1E-400", 0.0},
+        {"0.0001e-320", 0.0},
+        {"0e999", 0.0},
+        {"abc", 0.0},
+        {"12abc", 12.0},
+        {"1.5E+3kg", 1500.0},
+        {"1e99999999999999999999", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(LeadingNumberInRange(text), value) << '"' << text << '"';
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, double> cases[] = {
         {2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},           {0.5, 0}, {1.5, 2},

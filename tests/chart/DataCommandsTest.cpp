@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "ChartTestSupport.h"
 #include "base/TextFile.h"
@@ -259,6 +260,57 @@ TEST(DataCommands, OpenThatFailsOrIsRefusedChangesNothing) {
             EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
         }
     }
+}
+
+TEST(DataCommands, OpenRefusesWhatIsNoDataFileWithoutWaiting) {
+    CommandProgram t;
+    ASSERT_EQ(::mkfifo(t.path("pipe.DA1").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", t.path("zero.DA1"));
+    // A sparse file far larger than 65000 sample lines can fill.
+    std::ofstream(t.path("huge.DA1")) << "Orvanel\r\n";
+    fs::resize_file(t.path("huge.DA1"), 40u << 20);
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe.DA1", ": it is not a regular file"},
+        {"zero.DA1", ": it is not a regular file"},
+        {"huge.DA1", ": it is too large to be a data file"},
+    };
+    for (auto [name, why] : cases) {
+        SCOPED_TRACE(name);
+        Program& p = t.program;
+        t.prompter.asked.clear();
+        t.recordCounting(10);
+        p.chart.DataNotSaved = false;
+        t.files.openAnswers = {t.path(name)};
+        p.main.DataOpen_Click();
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(t.prompter.asked[0].text, "Fail to open file " + t.path(name) + why);
+        EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(p.chart.DataFileName, "default.DA1");
+        EXPECT_FALSE(p.chart.DataFileOpened);
+    }
+}
+
+TEST(DataCommands, FileWithMoreSamplesThanTheRingIsReadInPart) {
+    CommandProgram t;
+    Program& p = t.program;
+    p.chart.Oscillo = nullptr;
+    std::string bytes = "Orvanel\r\nDATA\r\n";
+    for (int k = 0; k < 65005; ++k)
+        bytes += " " + std::to_string(k) + "; 1\r\n";
+    ASSERT_TRUE(SaveFileAtomic(t.path("long.DA1"), bytes));
+    t.files.openAnswers = {t.path("long.DA1")};
+    p.main.DataOpen_Click();
+    EXPECT_EQ(p.chart.SampleCount, 65000);
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text,
+              "Data file read up to line 65002: it holds more than 65000 samples and the rest was not read");
+    EXPECT_TRUE(p.chart.DataFileIncomplete);
+
+    // A plain Save asks for a name rather than cut the file to 65000 samples.
+    t.files.saveAnswers = {std::nullopt};
+    p.main.DataSave_Click();
+    EXPECT_EQ(t.files.saved.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(t.path("long.DA1")), bytes);
 }
 
 TEST(DataCommands, FileReadInPartIsNotTheTargetOfAPlainSave) {

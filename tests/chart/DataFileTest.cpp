@@ -283,6 +283,10 @@ TEST(DataFile, FieldsThatDoNotFitEndTheReading) {
         {" 0; 0; 0; 0; 0; 0; 0; 0;-1", false},
         {" 0; 0; 0; 2147483648", false},
         {" 0; 0; 0; 0; 0; 0; 0; 0; 0; 0; 0; 0; 0; 1E10", false},
+        {" 0; 1E+400", false}, // beyond a double's range stops like 99999
+        {" 0; 99999", false},
+        {" 0; 0; 0; 0; 0; 0; 0; 0; 0;-1e999", false},
+        {" 0; 1E-400", true}, // too small to tell from zero is zero
     };
     for (const Case& c : cases) {
         ChartProgram t;
@@ -296,16 +300,35 @@ TEST(DataFile, FieldsThatDoNotFitEndTheReading) {
     EXPECT_EQ(t.program.chart.Samples[0].Richness, 4);
 }
 
-TEST(DataFile, AtMostOneRingOfSamplesIsRead) {
-    std::string bytes = "Orvanel\r\nDATA\r\n";
-    for (int k = 0; k < 65010; ++k)
-        bytes += " 0; " + std::to_string(k % 30000) + "\r\n";
-    ChartProgram t;
-    t.program.chart.Oscillo = nullptr;
-    DataFileReadResult r = ReadDataFile(t.program, bytes);
-    EXPECT_EQ(r.samplesRead, 65000);
-    EXPECT_EQ(t.program.chart.SampleCount, 65000);
-    EXPECT_EQ(t.program.chart.Samples[64999].Vout, 64999 % 30000);
+TEST(DataFile, AtMostOneRingOfSamplesIsReadAndMoreIsAPartlyReadFile) {
+    const std::pair<int, bool> cases[] = {{65000, false}, {65001, true}, {65010, true}};
+    for (auto [lines, partly] : cases) {
+        SCOPED_TRACE(lines);
+        std::string bytes = "Orvanel\r\nDATA\r\n";
+        for (int k = 0; k < lines; ++k)
+            bytes += " 0; " + std::to_string(k % 30000) + "\r\n";
+        ChartProgram t;
+        t.program.chart.Oscillo = nullptr;
+        DataFileReadResult r = ReadDataFile(t.program, bytes);
+        EXPECT_EQ(r.samplesRead, 65000);
+        EXPECT_EQ(t.program.chart.SampleCount, 65000);
+        EXPECT_EQ(t.program.chart.Samples[64999].Vout, 64999 % 30000);
+        EXPECT_EQ(r.status, partly ? DataFileStatus::Stopped : DataFileStatus::Complete);
+        EXPECT_EQ(r.moreThanTheRingHolds, partly);
+        EXPECT_EQ(r.stoppedAtLine, partly ? 2 + 65001 : 0); // the first sample line left out
+    }
+}
+
+TEST(DataFile, NumbersBeyondRangeInTheChannelRowsStopTheReading) {
+    for (const char* row : {"A;x;x;x;x;x;x;x;x;1E+400;0;0;0", "Smax;x;x;x;x;x;x;x;x;0;-1e999;0;0",
+                            "Decimal;x;x;x;x;x;x;x;x;1e400;0;0;0"}) {
+        ChartProgram t;
+        DataFileReadResult r =
+            ReadDataFile(t.program, std::string("Orvanel\r\nCONFIG\r\n") + row + "\r\nDATA\r\n 0; 1\r\n");
+        EXPECT_EQ(r.status, DataFileStatus::Stopped) << row;
+        EXPECT_EQ(r.stoppedAtLine, 3) << row;
+        EXPECT_EQ(t.program.chart.SampleCount, 0) << row;
+    }
 }
 
 TEST(DataFile, AnyBytesNeverCrashTheReader) {

@@ -49,6 +49,12 @@ const ReadCase kReadCases[] = {
          EXPECT_DOUBLE_EQ(q.shared.StoichRatio, 14.7);
          EXPECT_EQ(q.main.DisplayLabel[4].caption(), "A/F (St: 14.7 )");
      }},
+    {"StoichRatioBeyondADoublesRangeKeepsTheRatio",
+     {"[STOICHIO]: 1e999"},
+     [](const Program& q) {
+         EXPECT_DOUBLE_EQ(q.shared.StoichRatio, 14.57);
+         EXPECT_EQ(q.main.DisplayLabel[4].caption(), "A/F (St: 14.57 )");
+     }},
     {"DecimalCommaReadsTheWholePart",
      {"[STOICHIO]:14,7"},
      [](const Program& q) { EXPECT_DOUBLE_EQ(q.shared.StoichRatio, 14); }},

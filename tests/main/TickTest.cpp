@@ -157,6 +157,21 @@ TEST_F(TickTest, CanChannelsUseTheirDecimals) {
     EXPECT_EQ(m.DisplayText[13], " 12.34");
 }
 
+TEST_F(TickTest, DecimalsBeyondWhatADisplayShowsKeepItsTextShort) {
+    // A settings or channel file may give a channel up to 255 decimals.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Oil;0x100;1;2;0;0;0;1;5;0;100;bar;255;NO;0", " 0.01234"},
+        {"Oil;0x100;1;2;0;0;0;1;9;0;100;bar;255;NO;0", " 0.000001234"},
+        {"Oil;0x100;1;2;0;0;0;1;255;0;100;bar;255;NO;0", " 0.000001234"},
+    };
+    for (auto [line, text] : cases) {
+        ASSERT_TRUE(ParseChannelLine(p, 1, line)) << line;
+        p.link.live.LiveChannel[0] = 1234;
+        m.Timer1_Timer();
+        EXPECT_EQ(m.DisplayText[13], text) << line;
+    }
+}
+
 TEST_F(TickTest, LampsFollowTheDiagnosticBits) {
     p.link.live.DiagBits = 0b00000101;
     p.link.live.CanDiagBits = 0x20;
