@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -70,8 +71,7 @@ std::string PosixSerialPort::describe(int portNumber) const {
 }
 
 OpenResult PosixSerialPort::open(int portNumber) {
-    if (fd_ >= 0)
-        close();
+    close();
     port_ = portNumber;
     std::string path = PortPath(portNumber);
     if (path.empty())
@@ -87,6 +87,11 @@ OpenResult PosixSerialPort::open(int portNumber) {
     } else if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         err = errno;
         result = ResultOfErrno(err);
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // The exclusive mode above does not hold root back; the lock holds every program that
+        // locks its port, root or not.
+        err = errno;
+        result = OpenResult::Busy;
     } else if (!MakeRaw(fd)) {
         err = errno;
         result = OpenResult::Failed;
@@ -109,8 +114,12 @@ OpenResult PosixSerialPort::open(int portNumber) {
 }
 
 void PosixSerialPort::release() {
-    if (fd_ < 0)
+    // Closing on purpose drops what a hang-up left waiting, and the hang-up with it.
+    hangUp_.reset();
+    if (fd_ < 0) {
+        inbound_.clear();
         return;
+    }
     if (onUnwatch)
         onUnwatch();
     ::close(fd_);
@@ -179,15 +188,27 @@ void PosixSerialPort::readAvailable() {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         // End of file is a hang-up; EIO is what a pulled adapter or a closed pseudo-terminal gives.
-        fail(DescribePort(port_) + (n == 0 ? " was disconnected" : std::string(": ") + std::strerror(errno)));
-        return;
+        std::string reason =
+            DescribePort(port_) + (n == 0 ? " was disconnected" : std::string(": ") + std::strerror(errno));
+        if (inbound_.empty()) {
+            fail(reason);
+            return;
+        }
+        // Bytes read before the hang-up still reach the receiver, in order: the port closes now and
+        // tells its failure once drain() has handed them on.
+        hangUp_ = reason;
+        if (onUnwatch)
+            onUnwatch();
+        ::close(fd_);
+        fd_ = -1;
+        break;
     }
     if (!inbound_.empty() && onPending)
         onPending();
 }
 
 void PosixSerialPort::drain() {
-    while (fd_ >= 0 && !inbound_.empty()) {
+    while ((fd_ >= 0 || hangUp_) && !inbound_.empty()) {
         unsigned char c = inbound_.front();
         inbound_.pop_front();
         // Bytes still waiting are asked for again first: if this byte's handler opens a box, its
@@ -196,6 +217,12 @@ void PosixSerialPort::drain() {
             onPending();
         if (onByte)
             onByte(c);
+    }
+    if (hangUp_ && inbound_.empty()) {
+        std::string reason = std::move(*hangUp_);
+        hangUp_.reset();
+        if (onFailure)
+            onFailure(reason);
     }
 }
 

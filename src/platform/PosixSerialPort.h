@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,9 +33,11 @@ public:
     // For the event-loop side: the open descriptor (-1 none), reading what has arrived, and handing
     // the queued bytes on.
     int fd() const { return fd_; }
-    // Reads everything the descriptor has; a hang-up or an I/O error closes the port and reports it.
+    // Reads everything the descriptor has; a hang-up or an I/O error closes the port and reports it,
+    // after drain() has handed on the bytes read before it when there are any.
     void readAvailable();
-    // Hands queued bytes to onByte one at a time until the queue is empty or the port closes.
+    // Hands queued bytes to onByte one at a time until the queue is empty or the port closes; then
+    // tells a hang-up that was waiting for them.
     void drain();
     size_t pending() const { return inbound_.size(); }
 
@@ -51,6 +54,8 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::deque<unsigned char> inbound_;
+    // A hang-up read behind bytes not yet handed on: told once they have been.
+    std::optional<std::string> hangUp_;
     // Problems already told to the user, so a repeating search says each only once.
     std::set<std::pair<int, OpenResult>> told_;
 };

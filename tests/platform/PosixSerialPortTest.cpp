@@ -77,6 +77,43 @@ TEST_F(SerialPortTest, FarEndClosedIsToldOnceAndWritesFail) {
     EXPECT_EQ(failures.size(), 1u);
 }
 
+TEST_F(SerialPortTest, BytesReadBeforeAHangUpReachTheReceiverBeforeTheFailure) {
+    ASSERT_EQ(port.open(1), OpenResult::Ok);
+    pty.closeHolder();
+    std::string order;
+    port.onByte = [&](unsigned char c) { order += static_cast<char>(c); };
+    port.onFailure = [&](const std::string&) { order += "|failed"; };
+    const std::string record = ":0100000A01F4\r\n\x11"; // a complete record and its XON
+    ASSERT_TRUE(pty.send(record));
+    ReadUntil(port, record.size());
+    ASSERT_EQ(port.pending(), record.size());
+    pty.closeMaster();
+    port.readAvailable();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.write("x"));
+    EXPECT_EQ(order, "") << "nothing is handed on while reading";
+    port.drain();
+    EXPECT_EQ(order, record + "|failed");
+    port.drain();
+    port.readAvailable();
+    EXPECT_EQ(order, record + "|failed") << "the failure is told once";
+
+    // Closing on purpose before the drain drops the bytes and the failure with them.
+    test::Pty again;
+    ASSERT_TRUE(again.ok());
+    test::ScopedPortTable table(again.path().c_str());
+    ASSERT_EQ(port.open(1), OpenResult::Ok);
+    again.closeHolder();
+    order.clear();
+    ASSERT_TRUE(again.send("abc"));
+    ReadUntil(port, 3);
+    again.closeMaster();
+    port.readAvailable();
+    port.close();
+    port.drain();
+    EXPECT_EQ(order, "");
+}
+
 TEST_F(SerialPortTest, NestedDrainKeepsTheOrder) {
     ASSERT_EQ(port.open(1), OpenResult::Ok);
     int asked = 0;
@@ -117,8 +154,6 @@ TEST_F(SerialPortTest, PortsThatDoNotExist) {
 }
 
 TEST_F(SerialPortTest, PortHeldByAnotherProgramIsToldOnce) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may open a terminal held exclusively";
     PosixSerialPort holder;
     ASSERT_EQ(holder.open(1), OpenResult::Ok);
     EXPECT_EQ(port.open(1), OpenResult::Busy);
