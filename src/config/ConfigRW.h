@@ -20,7 +20,9 @@ std::vector<ParameterRequest> ConfigurationReadRequests(const Program& p, bool r
 // Queues the read requests and sets the window caption; without a link shows the no-device message.
 void ReadConfiguration(Program& p, bool readAll);
 // Queues the writes of the marked items (every item when writeAll), their read-back and command 3.
-void WriteConfiguration(Program& p, bool writeAll);
+// Nothing is queued, and the user is told, when the ring lacks room for them and `roomAfter` more
+// records that must follow them; false then and without a link.
+bool WriteConfiguration(Program& p, bool writeAll, int roomAfter = 0);
 
 // The window caption "SETUP ( Vexilo S/N  1234 )" that a configuration read sets.
 void SetSetupCaption(Program& p);
@@ -31,6 +33,8 @@ void ShowRingFullMessage(Program& p);
 
 // The table write's records and read requests, queued whole or not at all.
 void WriteTables(Program& p);
+// How many records WriteTables would queue now.
+int TableWriteRecordCount(const Program& p);
 void ReadTables(Program& p);
 
 } // namespace vx

@@ -92,6 +92,12 @@ void ReadTables(Program& p) {
     QueueWhole(p, TableReadRecords(p.link.identity.DeviceType, p.edition.secondGeneration, ChosenTabs(p)));
 }
 
+int TableWriteRecordCount(const Program& p) {
+    return static_cast<int>(
+        TableWriteRecords(p.config, p.link.identity.DeviceType, p.edition.secondGeneration, ChosenTabs(p))
+            .size());
+}
+
 void WriteTables(Program& p) {
     p.setup.HideCellEditors();
     if (!p.link.LinkUp) {

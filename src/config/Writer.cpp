@@ -225,19 +225,19 @@ WritePlan PlanWrite(const Program& p, bool all) {
 
 } // namespace
 
-void WriteConfiguration(Program& p, bool writeAll) {
+bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
     p.setup.HideCellEditors();
     if (!p.link.LinkUp) {
         p.setup.ShowNoDeviceMessage();
-        return;
+        return false;
     }
     WritePlan plan = PlanWrite(p, writeAll);
     // Items that were not sent are not read back either: they keep their mark for the next write.
     std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
     const int total = static_cast<int>(plan.items.size() + readBack.size()) + 1;
-    if (QueueRoom(p) < total) {
+    if (QueueRoom(p) < total + roomAfter) {
         ShowRingFullMessage(p);
-        return;
+        return false;
     }
     for (const Outgoing& o : plan.items) {
         switch (o.kind) {
@@ -262,6 +262,7 @@ void WriteConfiguration(Program& p, bool writeAll) {
             text += "\r\n" + name;
         p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
     }
+    return true;
 }
 
 } // namespace vx

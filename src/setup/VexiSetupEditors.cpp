@@ -744,8 +744,11 @@ void VexiSetup::WriteCfg_selection_Click() {
 
 void VexiSetup::WriteCfgCAN_Click() {
     SendStopStream(p_);
-    WriteConfiguration(p_, true);
-    WriteVout_Click();
+    // The configuration and the tables are one sequence: when the ring cannot take all of it (and
+    // the stream's restart after it), none of it is queued and the user is told once.
+    const int after = TableWriteRecordCount(p_) + (p_.link.Running ? 1 : 0);
+    if (WriteConfiguration(p_, true, after))
+        WriteVout_Click();
     if (p_.link.Running)
         SendStartStream(p_);
 }

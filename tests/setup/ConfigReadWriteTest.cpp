@@ -144,7 +144,7 @@ TEST_F(ConfigReadWriteTest, WithoutLinkNothingIsReadOrWritten) {
     s.WriteCfgCAN.click();
     std::vector<std::string> q = Queued(p);
     EXPECT_EQ(q, (std::vector<std::string>{kStop, kStart, kStop, kStart}));
-    ASSERT_EQ(tp.prompter.asked.size(), 3u); // reader, writer and table write each say so
+    ASSERT_EQ(tp.prompter.asked.size(), 2u); // the reader and the writer each say so once
     EXPECT_EQ(tp.prompter.asked[0].text,
               "No Vexilo detected. Quit setup window and connect again with a Vexilo");
     EXPECT_EQ(tp.prompter.asked[0].title, "Error");
@@ -254,8 +254,62 @@ TEST_F(ConfigReadWriteTest, AWriteThatDoesNotFitTheRingIsNotQueuedAtAll) {
     std::vector<std::string> q = Queued(p);
     ASSERT_EQ(q.size(), 192u); // the button's own stop and start records only
     EXPECT_EQ(q.back(), kStart);
-    ASSERT_EQ(tp.prompter.asked.size(), 2u); // the configuration and the tables
+    ASSERT_EQ(tp.prompter.asked.size(), 1u); // told once for the whole sequence
     EXPECT_NE(tp.prompter.asked[0].text.find("nothing was sent"), std::string::npos);
+}
+
+TEST_F(ConfigReadWriteTest, WriteAllQueuesConfigurationAndTablesWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        int missing; // slots short of the whole sequence when the button is pressed
+        bool queued;
+    };
+    const Case cases[] = {
+        {"room for all of it", 0, true},
+        {"room for all but the stream's restart", 1, false},
+        {"room for the configuration but not the tables", -1, false},
+        {"room for the stop record only", -2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The whole sequence on an empty ring first: the stop record, the configuration, the
+        // tables and the stream's restart. Each opening starts as the first one did.
+        p.link.LinkSeen = false;
+        Open("QX3");
+        p.link.Running = true;
+        s.WriteCfgCAN.click();
+        const std::vector<std::string> whole = Queued(p);
+        ASSERT_TRUE(tp.prompter.asked.empty());
+        const int sequence = static_cast<int>(whole.size()) - 1; // after the stop record
+        const int tables = TableWriteRecordCount(p);
+        ASSERT_GT(tables, 0);
+        const int room = c.missing >= 0    ? 1 + sequence - c.missing
+                         : c.missing == -1 ? 1 + sequence - tables
+                                           : 1;
+
+        p.link.LinkSeen = false;
+        Open("QX3");
+        p.link.Running = true;
+        const int filler = kRingCapacity - room;
+        for (int k = 0; k < filler; ++k)
+            QueueRecord(p, kStop);
+        ASSERT_EQ(QueueRoom(p), room);
+        s.WriteCfgCAN.click();
+        std::vector<std::string> q = Queued(p);
+        std::vector<std::string> mine(q.begin() + filler, q.end());
+        if (c.queued) {
+            EXPECT_EQ(mine, whole);
+            EXPECT_TRUE(tp.prompter.asked.empty());
+        } else {
+            // The stop record, and the restart when it still fits: nothing of the sequence.
+            EXPECT_EQ(mine.front(), kStop);
+            EXPECT_LE(mine.size(), 2u);
+            ASSERT_EQ(tp.prompter.asked.size(), 1u);
+            EXPECT_EQ(
+                tp.prompter.asked[0].text,
+                "The transmit buffer is full: nothing was sent to the device. Wait a moment and try again.");
+        }
+    }
 }
 
 TEST_F(ConfigReadWriteTest, AReadThatDoesNotFitTheRingIsNotQueuedAtAll) {
