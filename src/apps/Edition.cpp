@@ -19,6 +19,7 @@ const Edition& ThirdGenerationEdition() {
         x.knownDeviceTypes = {"QX3", "KMV", "GRV", "KRB"};
         x.levelCodeKey = VEXILO_LEVEL_CODE_KEY;
         x.masterCode = VEXILO_MASTER_CODE;
+        x.parameters = &ThirdGenerationMap();
         return x;
     }();
     return e;
@@ -35,6 +36,7 @@ const Edition& SecondGenerationEdition() {
         x.levelCodeKey = VEXILO_LEVEL_CODE_KEY;
         x.masterCode = VEXILO_MASTER_CODE;
         x.secondGeneration = true;
+        x.parameters = &ThirdGenerationMap();
         return x;
     }();
     return e;

@@ -4,18 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "config/ParameterMap.h"
+
 namespace vx {
 
 struct Edition {
-    std::string programName;     // executable and per-user folder name
-    std::string version;         // "3.05", "2.10"
-    std::string captionPrefix;   // "Vexilo_Monitor "
+    std::string programName;   // executable and per-user folder name
+    std::string version;       // "3.05", "2.10"
+    std::string captionPrefix; // "Vexilo_Monitor "
     std::string defaultDeviceType;
     std::vector<std::string> knownDeviceTypes;
     std::string dataFileBanner = "Orvanel";
     int levelCodeKey = 0;
     int masterCode = 0;
     bool secondGeneration = false;
+    // The devices' configuration memory: addresses and widths of every parameter.
+    const ParameterTable* parameters = nullptr;
+
+    const ParameterTable& parameterMap() const { return *parameters; }
 
     // "Vexilo_Monitor 3.05": the main window's caption and the title of a message box given none.
     std::string caption() const { return captionPrefix + version; }

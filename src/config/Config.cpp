@@ -11,6 +11,7 @@
 #include "base/NumberText.h"
 #include "config/CanId.h"
 #include "config/ChannelTable.h"
+#include "config/ParameterMap.h"
 #include "config/Tables.h"
 
 namespace vx {
@@ -30,34 +31,34 @@ void PaintText(TextBox& box, const std::string& text) {
     box.setText(text);
 }
 
-void SetupTextField(Program& p, int address, double value) {
+void SetupTextField(Program& p, Param key, double value) {
     VexiSetup& s = p.setup;
-    switch (address) {
-    case 0x30:
+    switch (key) {
+    case Param::VoutInvalid:
         PaintText(s.Vout_NOT, value <= 5000 ? NumberText(value) : "5000");
         break;
-    case 0x32:
+    case Param::VoutProbeOut:
         // The field is hidden where the device has no such setting; a hidden field is left alone.
         if (s.Vout_HS.visible())
             PaintText(s.Vout_HS, value <= 5000 ? NumberText(value) : "5000");
         break;
-    case 0x3A:
+    case Param::RichInvalid:
         PaintText(s.Rich_NOT, value <= 1750 ? NumberText(value / 1000) : "1.750");
         break;
-    case 0x3C:
+    case Param::RichProbeOut:
         PaintText(s.Rich_HS, value <= 1750 ? NumberText(value / 1000) : "1.750");
         break;
-    case 0x7A:
+    case Param::HeaterTimeout:
         PaintText(s.Heater_Timeout, NumberText(value));
         break;
-    case 0x7C:
+    case Param::HeaterDelay:
         PaintText(s.Heater_Delai, NumberText(value));
         break;
-    case 0x48:
-    case 0x49:
-    case 0x4A: {
+    case Param::FuelCarbon:
+    case Param::FuelHydrogen:
+    case Param::FuelOxygen: {
         static const char* const erased[] = {"1", "2", "0"};
-        int k = address - 0x48;
+        const int k = key == Param::FuelCarbon ? 0 : key == Param::FuelHydrogen ? 1 : 2;
         PaintText(s.Text_HC[static_cast<size_t>(k)], value == 255 ? erased[k] : NumberText(value / 10));
         break;
     }
@@ -234,7 +235,7 @@ struct Calibration {
     std::int16_t& global;
 };
 
-void ServiceValue(Program& p, int address, double value) {
+void ServiceValue(Program& p, const ParameterInfo& row, double value) {
     HyperUser& h = p.hyper;
     ConfigState& c = p.config;
     const bool visible = h.isVisible();
@@ -246,37 +247,38 @@ void ServiceValue(Program& p, int address, double value) {
         }
         cal.global = global;
     };
-    switch (address) {
-    case 0x34: {
+    switch (row.key) {
+    case Param::VgndOffset: {
         bool ok = value <= 4095;
         std::int16_t v = ok ? static_cast<std::int16_t>(value) : 4095; // 0..4095 fits
         apply({h.OffsetVgnd, h.Scroll_Vgnd, c.VgndOffset}, ok, v, v, v, true);
         break;
     }
-    case 0x36:
-    case 0x37: {
+    case Param::VoutOffset:
+    case Param::VoutGain: {
         bool ok = value >= 0 && value <= 255;
-        std::int16_t v = ok ? static_cast<std::int16_t>(value > 127 ? value - 256 : value) : 0;
-        if (address == 0x36)
+        std::int16_t v =
+            ok ? static_cast<std::int16_t>(row.isSigned ? SignedParameterValue(value, 1) : value) : 0;
+        if (row.key == Param::VoutOffset)
             apply({h.OffsetVout, h.Scroll_OffVout, c.VoutOffset}, ok, v, v, v, false);
         else
             apply({h.GainVout, h.Scroll_GVout, c.VoutGain}, ok, v, v, v, false);
         break;
     }
-    case 0x38: {
+    case Param::VddAdjust: {
         bool ok = value <= 5100;
         std::int16_t v = ok ? static_cast<std::int16_t>(value) : 4099;
         apply({h.VDD, h.Scroll_VDD, c.VddAdjust}, ok, v, v, v, true);
         break;
     }
-    case 0x28:
-    case 0x2A: {
+    case Param::TpropGain:
+    case Param::TintGain: {
         std::optional<std::uint16_t> word = Whole<std::uint16_t>(value);
         if (!word)
             return;
         auto fast = static_cast<std::uint8_t>(*word >> 8);
         auto slow = static_cast<std::uint8_t>(*word & 0xFF);
-        if (address == 0x28) {
+        if (row.key == Param::TpropGain) {
             c.TpropFast = fast;
             c.TpropSlow = slow;
             h.W_Tprop.setText(NumberText(fast));
@@ -289,7 +291,7 @@ void ServiceValue(Program& p, int address, double value) {
         }
         break;
     }
-    case 0x3E:
+    case Param::Watchdog:
         if (visible)
             h.WDT_CNT.setText(NumberText(value));
         break;
@@ -310,117 +312,198 @@ void UserLevelReply(Program& p, double value) {
 }
 
 // The coefficient blocks of channels 1 to CanChannelCount (at most 5) hold signed 16-bit words.
-void ChannelBlock(Program& p, int address, double& value) {
+void ChannelBlock(Program& p, const ParameterInfo* row, double& value) {
     if (value > 32767)
         value -= 65536;
     const int channels = std::min(p.shared.CanChannelCount, 5);
-    for (int n = 1; n <= channels; ++n) {
-        int offset = address - (0x90 + 16 * (n - 1));
-        int col = 0;
-        switch (offset) {
-        case 0x00:
-            col = 6;
-            break;
-        case 0x02:
-            col = 7;
-            break;
-        case 0x04:
-            col = 8;
-            break;
-        case 0x06:
-            col = 9;
-            break;
-        case 0x08:
-            col = 10;
-            break;
-        case 0x09:
-            col = 11;
-            break;
-        case 0x0B:
-            col = 12;
-            break;
-        case 0x0D:
-            col = 5;
-            break;
-        default:
-            continue;
-        }
-        ChannelRecord& rec = p.config.ChannelTable[static_cast<size_t>(n)];
-        std::string text;
-        if (col == 10) {
-            double dec = value > 3 ? 0 : value;
-            if (!Whole<std::uint8_t>(dec))
-                return;
-            text = NumberText(dec);
-        } else if (col == 5) {
-            if (!Whole<std::uint8_t>(value))
-                return;
-            text = NumberText(value);
-        } else if (col == 11 || col == 12) {
-            text = NumberText(value / std::pow(10.0, rec.Dec));
-        } else {
-            text = NumberText(value);
-        }
-        Grid& grid = p.setup.GrilleCan;
-        grid.setCurrent(n, col);
-        grid.setCellColour(n, col, ReadBackColour);
-        grid.setText(n, col, text);
-        double stored = LeadingNumber(text);
-        switch (col) {
-        case 6:
-            rec.A = stored;
-            break;
-        case 7:
-            rec.B = stored;
-            break;
-        case 8:
-            rec.C = stored;
-            break;
-        case 9:
-            rec.D = stored;
-            break;
-        case 10:
-            rec.Dec = static_cast<std::uint8_t>(stored);
-            break; // 0..3
-        case 11:
-            rec.Min = stored;
-            break;
-        case 12:
-            rec.Max = stored;
-            break;
-        case 5:
-            rec.Map = static_cast<std::uint8_t>(stored);
-            break; // 0..255
-        default:
-            break;
-        }
+    if (!row || row->channel < 1 || row->channel > channels)
+        return;
+    int col = 0;
+    switch (row->key) {
+    case Param::BlockA:
+        col = 6;
+        break;
+    case Param::BlockB:
+        col = 7;
+        break;
+    case Param::BlockC:
+        col = 8;
+        break;
+    case Param::BlockD:
+        col = 9;
+        break;
+    case Param::BlockDec:
+        col = 10;
+        break;
+    case Param::BlockMin:
+        col = 11;
+        break;
+    case Param::BlockMax:
+        col = 12;
+        break;
+    case Param::BlockMap:
+        col = 5;
+        break;
+    default:
+        return;
+    }
+    const int n = row->channel;
+    ChannelRecord& rec = p.config.ChannelTable[static_cast<size_t>(n)];
+    std::string text;
+    if (col == 10) {
+        double dec = value > 3 ? 0 : value;
+        if (!Whole<std::uint8_t>(dec))
+            return;
+        text = NumberText(dec);
+    } else if (col == 5) {
+        if (!Whole<std::uint8_t>(value))
+            return;
+        text = NumberText(value);
+    } else if (col == 11 || col == 12) {
+        text = NumberText(value / std::pow(10.0, rec.Dec));
+    } else {
+        text = NumberText(value);
+    }
+    Grid& grid = p.setup.GrilleCan;
+    grid.setCurrent(n, col);
+    grid.setCellColour(n, col, ReadBackColour);
+    grid.setText(n, col, text);
+    double stored = LeadingNumber(text);
+    switch (col) {
+    case 6:
+        rec.A = stored;
+        break;
+    case 7:
+        rec.B = stored;
+        break;
+    case 8:
+        rec.C = stored;
+        break;
+    case 9:
+        rec.D = stored;
+        break;
+    case 10:
+        rec.Dec = static_cast<std::uint8_t>(stored);
+        break; // 0..3
+    case 11:
+        rec.Min = stored;
+        break;
+    case 12:
+        rec.Max = stored;
+        break;
+    case 5:
+        rec.Map = static_cast<std::uint8_t>(stored);
+        break; // 0..255
+    default:
+        break;
     }
 }
 
+// The case of one parameter; false when its step fails and the decoder stops there.
+bool ApplyRow(Program& p, const ParameterInfo* row, double& value) {
+    if (!row)
+        return true;
+    bool carryOn = true;
+    switch (row->key) {
+    case Param::VoutInvalid:
+    case Param::VoutProbeOut:
+    case Param::RichInvalid:
+    case Param::RichProbeOut:
+    case Param::HeaterTimeout:
+    case Param::HeaterDelay:
+    case Param::FuelCarbon:
+    case Param::FuelHydrogen:
+    case Param::FuelOxygen:
+        SetupTextField(p, row->key, value);
+        break;
+    case Param::HeaterRpm:
+        carryOn = RpmThreshold(p, value);
+        break;
+    case Param::StoichRatio:
+        StoichRatio(p, value);
+        break;
+    case Param::CanBitRate:
+        BitRate(p, value);
+        break;
+    case Param::CanOptions:
+        carryOn = CanOptions(p, value);
+        break;
+    case Param::TransmitId1:
+        TransmitId(p, 0, value);
+        break;
+    case Param::TransmitId2:
+        TransmitId(p, 1, value);
+        break;
+    case Param::TransmitId3:
+        TransmitId(p, 2, value);
+        break;
+    case Param::EcuId:
+        TransmitId(p, 4, value);
+        break;
+    case Param::SensorId:
+        carryOn = SensorId(p, value);
+        break;
+    case Param::Filter:
+        Filter(p, value);
+        break;
+    case Param::EcuProtocol:
+        carryOn = Protocol(p, value);
+        break;
+    case Param::FastMode:
+        FastMode(p, value);
+        break;
+    case Param::HeaterFlags:
+        carryOn = HeaterFlags(p, value);
+        break;
+    case Param::ChannelId:
+        ChannelId(p, row->channel, value);
+        break;
+    case Param::ChannelMsb:
+    case Param::ChannelLsb:
+        BytePosition(p, row->channel, row->key == Param::ChannelMsb, value);
+        break;
+    case Param::VgndOffset:
+    case Param::VoutOffset:
+    case Param::VoutGain:
+    case Param::VddAdjust:
+    case Param::TpropGain:
+    case Param::TintGain:
+    case Param::Watchdog:
+        ServiceValue(p, *row, value);
+        break;
+    case Param::UserLevel:
+        UserLevelReply(p, value);
+        break;
+    default:
+        break;
+    }
+    return carryOn;
+}
+
 // Parameters that only the setup window's controls show.
-bool SetupWindowOnly(int address) {
-    switch (address) {
-    case 0x11:
-    case 0x13:
-    case 0x14:
-    case 0x18:
-    case 0x1C:
-    case 0x20:
-    case 0x24:
-    case 0x2E:
-    case 0x2F:
-    case 0x30:
-    case 0x32:
-    case 0x3A:
-    case 0x3C:
-    case 0x3F:
-    case 0x48:
-    case 0x49:
-    case 0x4A:
-    case 0x78:
-    case 0x7A:
-    case 0x7B:
-    case 0x7C:
+bool SetupWindowOnly(Param key) {
+    switch (key) {
+    case Param::CanBitRate:
+    case Param::CanOptions:
+    case Param::TransmitId1:
+    case Param::TransmitId2:
+    case Param::TransmitId3:
+    case Param::SensorId:
+    case Param::EcuId:
+    case Param::Filter:
+    case Param::EcuProtocol:
+    case Param::VoutInvalid:
+    case Param::VoutProbeOut:
+    case Param::RichInvalid:
+    case Param::RichProbeOut:
+    case Param::FastMode:
+    case Param::FuelCarbon:
+    case Param::FuelHydrogen:
+    case Param::FuelOxygen:
+    case Param::HeaterRpm:
+    case Param::HeaterTimeout:
+    case Param::HeaterFlags:
+    case Param::HeaterDelay:
         return true;
     default:
         return false;
@@ -433,94 +516,16 @@ void ApplyParameterValue(Program& p, int& address, double& value) {
     address &= 0xFF;
     if (!(value >= 0) || !std::isfinite(value))
         return; // a reply is an unsigned number; anything else is not a device value
+    const ParameterInfo* row = p.edition.parameterMap().replyRow(address);
     // A reply that arrives after the setup window closed has no window to fill: it must neither ask
     // about that window nor mark the setup as changed.
-    if (!p.shared.SetupOpen && SetupWindowOnly(address)) {
-        if (address == 0x2F && value <= 2 && value == std::floor(value))
+    if (!p.shared.SetupOpen && row && SetupWindowOnly(row->key)) {
+        if (row->key == Param::EcuProtocol && value <= 2 && value == std::floor(value))
             p.config.EcuProtocolIndex = static_cast<int>(value);
         return;
     }
-    bool carryOn = true;
-    switch (address) {
-    case 0x30:
-    case 0x32:
-    case 0x3A:
-    case 0x3C:
-    case 0x7A:
-    case 0x7C:
-    case 0x48:
-    case 0x49:
-    case 0x4A:
-        SetupTextField(p, address, value);
-        break;
-    case 0x78:
-        carryOn = RpmThreshold(p, value);
-        break;
-    case 0x2C:
-        StoichRatio(p, value);
-        break;
-    case 0x11:
-        BitRate(p, value);
-        break;
-    case 0x13:
-        carryOn = CanOptions(p, value);
-        break;
-    case 0x14:
-    case 0x18:
-    case 0x1C:
-        TransmitId(p, (address - 0x14) / 4, value);
-        break;
-    case 0x24:
-        TransmitId(p, 4, value);
-        break;
-    case 0x20:
-        carryOn = SensorId(p, value);
-        break;
-    case 0x2E:
-        Filter(p, value);
-        break;
-    case 0x2F:
-        carryOn = Protocol(p, value);
-        break;
-    case 0x3F:
-        FastMode(p, value);
-        break;
-    case 0x7B:
-        carryOn = HeaterFlags(p, value);
-        break;
-    case 0x60:
-    case 0x64:
-    case 0x68:
-    case 0x6C:
-        ChannelId(p, (address - 0x60) / 4 + 1, value);
-        break;
-    case 0x70:
-    case 0x71:
-    case 0x72:
-    case 0x73:
-    case 0x74:
-    case 0x75:
-    case 0x76:
-    case 0x77:
-        BytePosition(p, (address - 0x70) / 2 + 1, (address & 1) == 0, value);
-        break;
-    case 0x34:
-    case 0x36:
-    case 0x37:
-    case 0x38:
-    case 0x28:
-    case 0x2A:
-    case 0x3E:
-        ServiceValue(p, address, value);
-        break;
-    case 0x10:
-        UserLevelReply(p, value);
-        break;
-    default:
-        break;
-    }
-    if (carryOn)
-        ChannelBlock(p, address, value);
+    if (ApplyRow(p, row, value))
+        ChannelBlock(p, row, value);
 }
 
 } // namespace vx

@@ -2,7 +2,7 @@
 #include "config/ParameterMap.h"
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 #include "link/Codec.h"
 
@@ -12,106 +12,151 @@ namespace {
 
 using namespace DeviceBit;
 
-std::vector<ParameterInfo> BuildMap() {
-    std::vector<ParameterInfo> m = {
-        {0x0B, 1, false, None, KMV, "Display brightness"},
-        {0x0C, 1, false, None, KMV, "Display quantity"},
-        {0x0C, 2, false, None, All, "Hardware version"},
-        {0x0D, 1, false, None, KMV, "Display fuel type"},
-        {0x0E, 2, false, None, All, "Serial number"},
-        {0x10, 1, false, All, All, "User level"},
-        {0x11, 1, false, All, All, "CAN bit rate"},
-        {0x13, 1, false, All, All, "CAN options"},
-        {0x14, 4, false, All, CanDevices, "Transmit identifier 1"},
-        {0x18, 4, false, All, CanDevices, "Transmit identifier 2"},
-        {0x1C, 4, false, All, CanDevices, "Transmit identifier 3"},
-        {0x20, 4, false, All, All, "ECU sensor identifier"},
-        {0x24, 4, false, All, CanDevices, "ECU message identifier"},
-        {0x28, 2, false, All, All, "Tprop gain fast and slow"},
-        {0x29, 1, false, All, All, "Tprop slow gain (SeuilD)"},
-        {0x2A, 2, false, All, All, "Tint gain fast and slow"},
-        {0x2C, 2, false, All, All, "Stoichiometric ratio"},
-        {0x2E, 1, false, All, All, "Richness filter"},
-        {0x2F, 1, false, All, All, "ECU protocol"},
-        {0x30, 2, false, NotDisplay, NotDisplay, "Output on invalid measurement"},
-        {0x32, 2, false, NotDisplay, NotDisplay, "Output on probe out of order"},
-        {0x32, 2, false, None, All, "Output test set-point"},
-        {0x34, 2, false, All, All, "Vgnd offset"},
-        {0x36, 1, true, All, All, "Vout offset"},
-        {0x37, 1, true, All, All, "Vout gain"},
-        {0x38, 2, false, All, All, "VDD adjust"},
-        {0x3A, 2, false, NotDisplay, NotDisplay, "Richness on invalid measurement"},
-        {0x3C, 2, false, All, NotDisplay, "Richness on probe out of order"},
-        {0x3E, 1, false, All, None, "Watchdog counter"},
-        {0x3F, 1, false, All, All, "Fast mode"},
-        {0x40, 4, false, None, All, "Probe used time (setup)"},
-        {0x44, 4, false, All, All, "Probe used time (service)"},
-        {0x48, 1, false, All, All, "Fuel carbon count"},
-        {0x49, 1, false, All, All, "Fuel hydrogen count"},
-        {0x4A, 1, false, All, All, "Fuel oxygen count"},
-    };
-    static const char* const idNames[] = {"Channel 1 identifier", "Channel 2 identifier",
-                                          "Channel 3 identifier", "Channel 4 identifier"};
-    static const char* const msbNames[] = {"Channel 1 MSB", "Channel 2 MSB", "Channel 3 MSB",
-                                           "Channel 4 MSB"};
-    static const char* const lsbNames[] = {"Channel 1 LSB", "Channel 2 LSB", "Channel 3 LSB",
-                                           "Channel 4 LSB"};
+constexpr unsigned kThirdGeneration = QX3 | KMV | KRB | GRV;
+
+// The per-channel rows: identifier and byte positions of channels 1 to 4, and the 16-byte coefficient
+// blocks of channels 1 to 5 (read from the CAN display only, written to every CAN device).
+void AddChannelRows(std::vector<ParameterInfo>& m) {
     for (int n = 1; n <= 4; ++n) {
-        m.push_back({ChannelIdAddress(n), 4, false, All, CanDevices, idNames[n - 1]});
-        m.push_back({ChannelMsbAddress(n), 1, false, All, CanDevices, msbNames[n - 1]});
-        m.push_back({ChannelLsbAddress(n), 1, false, All, CanDevices, lsbNames[n - 1]});
+        m.push_back(
+            {Param::ChannelId, n, 0x60 + 4 * (n - 1), 4, false, All, CanDevices, "Channel identifier"});
+        m.push_back({Param::ChannelMsb, n, 0x70 + 2 * (n - 1), 1, false, All, CanDevices, "Channel MSB"});
+        m.push_back({Param::ChannelLsb, n, 0x71 + 2 * (n - 1), 1, false, All, CanDevices, "Channel LSB"});
     }
-    m.push_back({0x78, 2, false, NotDisplay, NotDisplay, "Heater RPM threshold"});
-    m.push_back({0x7A, 1, false, NotDisplay, NotDisplay, "Heater timeout"});
-    m.push_back({0x7B, 1, false, NotDisplay, NotDisplay, "Heater flags"});
-    m.push_back({0x7C, 1, false, NotDisplay, NotDisplay, "Heater delay"});
-    // The channel blocks are read from the CAN display only, and written to every CAN device.
-    static const char* const fieldNames[] = {"A", "B", "C", "D", "Dec", "Min", "Max", "Map"};
     struct BlockField {
+        Param key;
         int offset, width;
         bool isSigned;
+        const char* name;
     };
-    static const BlockField fields[] = {{BlockOffset::A, 2, true},    {BlockOffset::B, 2, true},
-                                        {BlockOffset::C, 2, true},    {BlockOffset::D, 2, true},
-                                        {BlockOffset::Dec, 1, false}, {BlockOffset::Min, 2, true},
-                                        {BlockOffset::Max, 2, true},  {BlockOffset::Map, 1, false}};
-    for (int n = 1; n <= 5; ++n) {
-        for (size_t f = 0; f < std::size(fields); ++f)
-            m.push_back({ChannelBlockAddress(n) + fields[f].offset, fields[f].width, fields[f].isSigned, KMV,
-                         CanDevices, fieldNames[f]});
-    }
+    static const BlockField fields[] = {
+        {Param::BlockA, 0x00, 2, true, "A"},      {Param::BlockB, 0x02, 2, true, "B"},
+        {Param::BlockC, 0x04, 2, true, "C"},      {Param::BlockD, 0x06, 2, true, "D"},
+        {Param::BlockDec, 0x08, 1, false, "Dec"}, {Param::BlockMin, 0x09, 2, true, "Min"},
+        {Param::BlockMax, 0x0B, 2, true, "Max"},  {Param::BlockMap, 0x0D, 1, false, "Map"},
+    };
+    for (int n = 1; n <= 5; ++n)
+        for (const BlockField& f : fields)
+            m.push_back(
+                {f.key, n, 0x90 + 16 * (n - 1) + f.offset, f.width, f.isSigned, KMV, CanDevices, f.name});
+}
+
+std::vector<ParameterInfo> ThirdGenerationRows() {
+    std::vector<ParameterInfo> m = {
+        {Param::DisplayBrightness, 0, 0x0B, 1, false, None, KMV, "Display brightness"},
+        {Param::DisplayQuantity, 0, 0x0C, 1, false, None, KMV, "Display quantity"},
+        {Param::HardwareVersion, 0, 0x0C, 2, false, None, All, "Hardware version"},
+        {Param::DisplayFuelType, 0, 0x0D, 1, false, None, KMV, "Display fuel type"},
+        {Param::SerialNumber, 0, 0x0E, 2, false, None, All, "Serial number"},
+        {Param::UserLevel, 0, 0x10, 1, false, All, All, "User level"},
+        {Param::CanBitRate, 0, 0x11, 1, false, All, All, "CAN bit rate"},
+        {Param::CanOptions, 0, 0x13, 1, false, All, All, "CAN options"},
+        {Param::TransmitId1, 0, 0x14, 4, false, All, CanDevices, "Transmit identifier 1"},
+        {Param::TransmitId2, 0, 0x18, 4, false, All, CanDevices, "Transmit identifier 2"},
+        {Param::TransmitId3, 0, 0x1C, 4, false, All, CanDevices, "Transmit identifier 3"},
+        // Only devices with a CAN identifier take the sensor identifier; the drain tool never does.
+        {Param::SensorId, 0, 0x20, 4, false, All, CanDevices, "ECU sensor identifier"},
+        {Param::EcuId, 0, 0x24, 4, false, All, CanDevices, "ECU message identifier"},
+        {Param::TpropGain, 0, 0x28, 2, false, All, All, "Tprop gain fast and slow"},
+        {Param::SeuilD, 0, 0x29, 1, false, All, All, "Tprop slow gain (SeuilD)"},
+        {Param::TintGain, 0, 0x2A, 2, false, All, All, "Tint gain fast and slow"},
+        {Param::StoichRatio, 0, 0x2C, 2, false, All, All, "Stoichiometric ratio"},
+        {Param::Filter, 0, 0x2E, 1, false, All, All, "Richness filter"},
+        {Param::EcuProtocol, 0, 0x2F, 1, false, All, All, "ECU protocol"},
+        {Param::VoutInvalid, 0, 0x30, 2, false, NotDisplay, NotDisplay, "Output on invalid measurement"},
+        {Param::VoutProbeOut, 0, 0x32, 2, false, NotDisplay, NotDisplay, "Output on probe out of order"},
+        {Param::OutputTestSetPoint, 0, 0x32, 2, false, None, All, "Output test set-point"},
+        {Param::VgndOffset, 0, 0x34, 2, false, All, All, "Vgnd offset"},
+        {Param::VoutOffset, 0, 0x36, 1, true, All, All, "Vout offset"},
+        {Param::VoutGain, 0, 0x37, 1, true, All, All, "Vout gain"},
+        {Param::VddAdjust, 0, 0x38, 2, false, All, All, "VDD adjust"},
+        {Param::RichInvalid, 0, 0x3A, 2, false, NotDisplay, NotDisplay, "Richness on invalid measurement"},
+        {Param::RichProbeOut, 0, 0x3C, 2, false, All, NotDisplay, "Richness on probe out of order"},
+        {Param::Watchdog, 0, 0x3E, 1, false, All, None, "Watchdog counter"},
+        {Param::FastMode, 0, 0x3F, 1, false, All, All, "Fast mode"},
+        {Param::ProbeTimeSetup, 0, 0x40, 4, false, None, All, "Probe used time (setup)"},
+        {Param::ProbeTimeService, 0, 0x44, 4, false, All, All, "Probe used time (service)"},
+        {Param::FuelCarbon, 0, 0x48, 1, false, All, All, "Fuel carbon count"},
+        {Param::FuelHydrogen, 0, 0x49, 1, false, All, All, "Fuel hydrogen count"},
+        {Param::FuelOxygen, 0, 0x4A, 1, false, All, All, "Fuel oxygen count"},
+        {Param::HeaterRpm, 0, 0x78, 2, false, NotDisplay, NotDisplay, "Heater RPM threshold"},
+        {Param::HeaterTimeout, 0, 0x7A, 1, false, NotDisplay, NotDisplay, "Heater timeout"},
+        {Param::HeaterFlags, 0, 0x7B, 1, false, NotDisplay, NotDisplay, "Heater flags"},
+        {Param::HeaterDelay, 0, 0x7C, 1, false, NotDisplay, NotDisplay, "Heater delay"},
+    };
+    AddChannelRows(m);
     return m;
 }
 
 } // namespace
 
 unsigned DeviceBitOf(std::string_view deviceType) {
-    if (deviceType == "QX3")
-        return QX3;
-    if (deviceType == "KMV")
-        return KMV;
-    if (deviceType == "KRB")
-        return KRB;
-    if (deviceType == "GRV")
-        return GRV;
+    static const std::pair<const char*, unsigned> codes[] = {{"QX3", QX3}, {"KMV", KMV}, {"KRB", KRB},
+                                                             {"GRV", GRV}, {"QX2", QX2}, {"QXA", QXA}};
+    for (const auto& [code, bit] : codes)
+        if (deviceType == code)
+            return bit;
     return None;
 }
 
-const std::vector<ParameterInfo>& ParameterMap() {
-    static const std::vector<ParameterInfo> map = [] {
-        std::vector<ParameterInfo> m = BuildMap();
-        std::stable_sort(m.begin(), m.end(), [](const ParameterInfo& a, const ParameterInfo& b) {
-            return a.address < b.address;
-        });
-        return m;
-    }();
+ParameterTable::ParameterTable(unsigned devices, std::vector<ParameterInfo> rows)
+    : devices_(devices), rows_(std::move(rows)) {
+    for (ParameterInfo& r : rows_) {
+        r.readFrom &= devices_;
+        r.writtenTo &= devices_;
+    }
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const ParameterInfo& a, const ParameterInfo& b) { return a.address < b.address; });
+}
+
+unsigned ParameterTable::deviceBit(std::string_view deviceType) const {
+    unsigned bit = DeviceBitOf(deviceType) & devices_;
+    return bit ? bit : GRV;
+}
+
+const ParameterInfo* ParameterTable::find(Param key, int channel) const {
+    for (const ParameterInfo& r : rows_)
+        if (r.key == key && r.channel == channel)
+            return &r;
+    return nullptr;
+}
+
+const ParameterInfo* ParameterTable::firstAt(int address) const {
+    for (const ParameterInfo& r : rows_)
+        if (r.address == address)
+            return &r;
+    return nullptr;
+}
+
+const ParameterInfo* ParameterTable::replyRow(int address) const {
+    for (const ParameterInfo& r : rows_)
+        if (r.address == address && r.readFrom != None)
+            return &r;
+    return nullptr;
+}
+
+bool ParameterTable::readFrom(Param key, std::string_view deviceType, int channel) const {
+    const ParameterInfo* r = find(key, channel);
+    return r && (r->readFrom & deviceBit(deviceType));
+}
+
+bool ParameterTable::writtenTo(Param key, std::string_view deviceType, int channel) const {
+    const ParameterInfo* r = find(key, channel);
+    return r && (r->writtenTo & deviceBit(deviceType));
+}
+
+const ParameterTable& ThirdGenerationMap() {
+    static const ParameterTable map(kThirdGeneration, ThirdGenerationRows());
     return map;
 }
 
+const std::vector<ParameterInfo>& ParameterMap() {
+    return ThirdGenerationMap().rows();
+}
+
 std::optional<ParameterInfo> FindParameter(int address) {
-    for (const ParameterInfo& info : ParameterMap())
-        if (info.address == address)
-            return info;
+    if (const ParameterInfo* r = ThirdGenerationMap().firstAt(address))
+        return *r;
     return std::nullopt;
 }
 

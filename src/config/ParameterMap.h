@@ -1,6 +1,7 @@
 // The map of the device's configuration memory as the program uses it: every parameter's address,
 // width, signedness and the devices it is read from and written to, and the wire form of parameter
-// reads, writes and commands. Whatever asks, sends or answers a parameter keeps to this one table.
+// reads, writes and commands. The reader, the writer, the decoder and the simulated device take
+// addresses and widths from one table; each device generation has a table of the same shape.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +12,83 @@
 
 namespace vx {
 
-// Device types of the third-generation map, as bits so that a parameter can name several.
+// Device types, as bits so that a parameter can name several.
 namespace DeviceBit {
-constexpr unsigned QX3 = 1; // lambda controller
-constexpr unsigned KMV = 2; // CAN display
-constexpr unsigned KRB = 4; // steering-wheel unit
-constexpr unsigned GRV = 8; // drain tool
+constexpr unsigned QX3 = 1;  // third-generation lambda controller
+constexpr unsigned KMV = 2;  // CAN display
+constexpr unsigned KRB = 4;  // steering-wheel unit
+constexpr unsigned GRV = 8;  // drain tool
+constexpr unsigned QX2 = 16; // second-generation lambda controller
+constexpr unsigned QXA = 32; // first-generation lambda controller
 constexpr unsigned None = 0;
-constexpr unsigned All = QX3 | KMV | KRB | GRV;
-constexpr unsigned NotDisplay = QX3 | KRB | GRV;
-constexpr unsigned CanDevices = QX3 | KMV | KRB;
+constexpr unsigned All = QX3 | KMV | KRB | GRV | QX2 | QXA;
+constexpr unsigned NotDisplay = All & ~KMV;
+constexpr unsigned CanDevices = QX3 | QX2 | KMV | KRB;
 } // namespace DeviceBit
 
-// The bit of a device code ("QX3", "KMV", "KRB", "GRV"); 0 for any other text.
+// The bit of a device code ("QX3", "KMV", "KRB", "GRV", "QX2", "QXA"); 0 for any other text.
 unsigned DeviceBitOf(std::string_view deviceType);
 
+// What a parameter holds, whatever its address in a given generation's memory.
+enum class Param {
+    DisplayBrightness,
+    DisplayQuantity,
+    HardwareVersion,
+    DisplayFuelType,
+    SerialNumber,
+    IdentityBlock,
+    UserLevel,
+    CanBitRate,
+    CanOptions,
+    TransmitId1,
+    TransmitId2,
+    TransmitId3,
+    SensorId,
+    EcuId,
+    TpropGain,
+    SeuilD,
+    TintGain,
+    StoichRatio,
+    Filter,
+    EcuProtocol,
+    VoutInvalid,
+    VoutProbeOut,
+    OutputTestSetPoint,
+    VgndOffset,
+    VoutOffset,
+    VsOffset,
+    VoutGain,
+    VddAdjust,
+    RichInvalid,
+    RichProbeOut,
+    Watchdog,
+    FastMode,
+    ProbeTimeSetup,
+    ProbeTimeService,
+    FuelCarbon,
+    FuelHydrogen,
+    FuelOxygen,
+    HeaterRpm,
+    HeaterTimeout,
+    HeaterFlags,
+    HeaterDelay,
+    // Per CAN channel: rows 1 to 4 (identifier and byte positions), blocks 1 to 5.
+    ChannelId,
+    ChannelMsb,
+    ChannelLsb,
+    BlockA,
+    BlockB,
+    BlockC,
+    BlockD,
+    BlockDec,
+    BlockMin,
+    BlockMax,
+    BlockMap,
+};
+
 struct ParameterInfo {
+    Param key = Param::UserLevel;
+    int channel = 0; // 1.. for the per-channel rows, else 0
     int address = 0;
     int width = 0; // bytes, high byte first on the wire
     bool isSigned = false;
@@ -35,28 +97,40 @@ struct ParameterInfo {
     const char* name = "";
 };
 
-// Every parameter of the map, in address order. An address may appear twice where two windows give
-// the same bytes two meanings (0x0C, 0x32).
-const std::vector<ParameterInfo>& ParameterMap();
-// The first entry at exactly this address, if any.
-std::optional<ParameterInfo> FindParameter(int address);
+// One generation's map. An address may appear twice where two windows give the same bytes two
+// meanings (0x0C, 0x32 of the third generation).
+class ParameterTable {
+public:
+    // `devices`: the device types of this generation; the rows' device columns are kept to them.
+    ParameterTable(unsigned devices, std::vector<ParameterInfo> rows);
 
-// Addresses of the CAN channel rows (channels 1 to 4) and channel blocks (channels 1 to 5).
-constexpr int ChannelIdAddress(int channel) {
-    return 0x60 + 4 * (channel - 1);
-}
-constexpr int ChannelMsbAddress(int channel) {
-    return 0x70 + 2 * (channel - 1);
-}
-constexpr int ChannelLsbAddress(int channel) {
-    return 0x71 + 2 * (channel - 1);
-}
-constexpr int ChannelBlockAddress(int channel) {
-    return 0x90 + 16 * (channel - 1);
-}
-namespace BlockOffset {
-constexpr int A = 0x00, B = 0x02, C = 0x04, D = 0x06, Dec = 0x08, Min = 0x09, Max = 0x0B, Map = 0x0D;
-} // namespace BlockOffset
+    // The bit the device columns are read with. A code this generation does not have gets the drain
+    // tool's rows: those every device has and those of every device but the display.
+    unsigned deviceBit(std::string_view deviceType) const;
+
+    // Every row, in address order.
+    const std::vector<ParameterInfo>& rows() const { return rows_; }
+    // The row of a parameter, or nothing when this generation has no such parameter.
+    const ParameterInfo* find(Param key, int channel = 0) const;
+    // The first row at exactly this address, if any.
+    const ParameterInfo* firstAt(int address) const;
+    // The row a reply to this address answers: the first one at the address that some device is
+    // read from; nothing when replies at this address carry nothing the program takes.
+    const ParameterInfo* replyRow(int address) const;
+    // Whether the device reads or takes this parameter.
+    bool readFrom(Param key, std::string_view deviceType, int channel = 0) const;
+    bool writtenTo(Param key, std::string_view deviceType, int channel = 0) const;
+
+private:
+    unsigned devices_;
+    std::vector<ParameterInfo> rows_;
+};
+
+// The third-generation devices' map.
+const ParameterTable& ThirdGenerationMap();
+// Kept for callers that only want the third-generation rows.
+const std::vector<ParameterInfo>& ParameterMap();
+std::optional<ParameterInfo> FindParameter(int address);
 
 // A reply's data bytes as one unsigned number, high byte first, each step × 256 + next byte.
 double ParameterReplyValue(const std::vector<std::uint8_t>& data);

@@ -26,59 +26,59 @@ bool CellMarked(const Grid& g, int r, int c, bool all) {
 std::vector<ParameterRequest> ConfigurationReadRequests(const Program& p, bool all,
                                                         const std::set<int>& leaveOut) {
     const VexiSetup& s = p.setup;
-    const bool display = p.link.identity.DeviceType == "KMV";
+    const ParameterTable& map = p.edition.parameterMap();
+    const unsigned device = map.deviceBit(p.link.identity.DeviceType);
     std::vector<ParameterRequest> out;
-    auto ask = [&](bool when, int address, int count) {
-        if (when && !leaveOut.count(address))
-            out.emplace_back(address, count);
+    // An item is asked for when it is selected, this generation has it and the device holds it.
+    auto ask = [&](bool when, Param key, int channel = 0) {
+        const ParameterInfo* row = map.find(key, channel);
+        if (when && row && (row->readFrom & device) && !leaveOut.count(row->address))
+            out.emplace_back(row->address, row->width);
     };
-    ask(Marked(s.BaudRateList, all), 0x11, 1);
-    ask(Marked(s.ID[0], all), 0x14, 4);
-    ask(Marked(s.ID[1], all), 0x18, 4);
-    ask(Marked(s.ID[2], all), 0x1C, 4);
-    ask(Marked(s.ListSensorOvrena, all), 0x20, 4);
-    ask(Marked(s.ID[4], all), 0x24, 4);
+    ask(Marked(s.BaudRateList, all), Param::CanBitRate);
+    ask(Marked(s.ID[0], all), Param::TransmitId1);
+    ask(Marked(s.ID[1], all), Param::TransmitId2);
+    ask(Marked(s.ID[2], all), Param::TransmitId3);
+    ask(Marked(s.ListSensorOvrena, all), Param::SensorId);
+    ask(Marked(s.ID[4], all), Param::EcuId);
     ask(Marked(s.Option_Ovrena, all) || Marked(s.Option_User, all) || Marked(s.SelMsg[0], all) ||
             Marked(s.SelMsg[1], all) || Marked(s.SelMsg[2], all) || Marked(s.Format_Intel, all) ||
             Marked(s.TypeDataMSG1, all),
-        0x13, 1);
-    ask(Marked(s.ListeProtocoles, all), 0x2F, 1);
-    if (!display) {
-        ask(Marked(s.Vout_NOT, all), 0x30, 2);
-        ask(Marked(s.Vout_HS, all), 0x32, 2);
-        ask(Marked(s.Rich_NOT, all), 0x3A, 2);
-        ask(Marked(s.RPM_threshold, all), 0x78, 2);
-        ask(Marked(s.Heater_Delai, all), 0x7C, 1);
-        ask(Marked(s.Heater_Timeout, all), 0x7A, 1);
-        ask(Marked(s.Check_Heater, all) || Marked(s.Check_WarmInit, all), 0x7B, 1);
-    }
-    ask(Marked(s.Rich_HS, all), 0x3C, 2);
-    ask(Marked(s.Combo_Filtre, all), 0x2E, 1);
-    ask(Marked(s.W_Stoichio, all), 0x2C, 2);
-    for (int k = 0; k < 3; ++k)
-        ask(Marked(s.Text_HC[static_cast<size_t>(k)], all), 0x48 + k, 1);
+        Param::CanOptions);
+    ask(Marked(s.ListeProtocoles, all), Param::EcuProtocol);
+    ask(Marked(s.Vout_NOT, all), Param::VoutInvalid);
+    ask(Marked(s.Vout_HS, all), Param::VoutProbeOut);
+    ask(Marked(s.Rich_NOT, all), Param::RichInvalid);
+    ask(Marked(s.RPM_threshold, all), Param::HeaterRpm);
+    ask(Marked(s.Heater_Delai, all), Param::HeaterDelay);
+    ask(Marked(s.Heater_Timeout, all), Param::HeaterTimeout);
+    ask(Marked(s.Check_Heater, all) || Marked(s.Check_WarmInit, all), Param::HeaterFlags);
+    ask(Marked(s.Rich_HS, all), Param::RichProbeOut);
+    ask(Marked(s.Combo_Filtre, all), Param::Filter);
+    ask(Marked(s.W_Stoichio, all), Param::StoichRatio);
+    ask(Marked(s.Text_HC[0], all), Param::FuelCarbon);
+    ask(Marked(s.Text_HC[1], all), Param::FuelHydrogen);
+    ask(Marked(s.Text_HC[2], all), Param::FuelOxygen);
     const Grid& grid = s.GrilleCan;
     for (int r = 1; r <= 4; ++r)
-        ask(CellMarked(grid, r, 2, all), ChannelIdAddress(r), 4);
+        ask(CellMarked(grid, r, 2, all), Param::ChannelId, r);
     for (int r = 1; r <= 4; ++r)
-        ask(CellMarked(grid, r, 3, all), ChannelMsbAddress(r), 1);
+        ask(CellMarked(grid, r, 3, all), Param::ChannelMsb, r);
     for (int r = 1; r <= 4; ++r)
-        ask(CellMarked(grid, r, 4, all), ChannelLsbAddress(r), 1);
-    ask(Marked(s.Check_FastMode, all), 0x3F, 1);
-    if (display) {
-        // Column by column, so that every channel's decimals arrive before its limits.
-        struct BlockColumn {
-            int col, offset, count;
-        };
-        static const BlockColumn columns[] = {
-            {5, BlockOffset::Map, 1},  {6, BlockOffset::A, 2},    {7, BlockOffset::B, 2},
-            {8, BlockOffset::C, 2},    {9, BlockOffset::D, 2},    {10, BlockOffset::Dec, 1},
-            {11, BlockOffset::Min, 2}, {12, BlockOffset::Max, 2},
-        };
-        for (const BlockColumn& bc : columns)
-            for (int r = 1; r <= 5; ++r)
-                ask(CellMarked(grid, r, bc.col, all), ChannelBlockAddress(r) + bc.offset, bc.count);
-    }
+        ask(CellMarked(grid, r, 4, all), Param::ChannelLsb, r);
+    ask(Marked(s.Check_FastMode, all), Param::FastMode);
+    // Column by column, so that every channel's decimals arrive before its limits.
+    struct BlockColumn {
+        int col;
+        Param key;
+    };
+    static const BlockColumn columns[] = {
+        {5, Param::BlockMap}, {6, Param::BlockA},    {7, Param::BlockB},    {8, Param::BlockC},
+        {9, Param::BlockD},   {10, Param::BlockDec}, {11, Param::BlockMin}, {12, Param::BlockMax},
+    };
+    for (const BlockColumn& bc : columns)
+        for (int r = 1; r <= 5; ++r)
+            ask(CellMarked(grid, r, bc.col, all), bc.key, r);
     return out;
 }
 

@@ -30,32 +30,53 @@ struct Outgoing {
 
 class WritePlan {
 public:
-    explicit WritePlan(const Program& p, bool all) : p_(p), all_(all) {}
+    WritePlan(const Program& p, bool all)
+        : p_(p), map_(p.edition.parameterMap()), device_(map_.deviceBit(p.link.identity.DeviceType)),
+          all_(all) {}
 
     bool marked(const Control& c) const { return all_ || c.backColour() == ChangedColour; }
     bool cellMarked(int r, int c) const {
         return all_ || p_.setup.GrilleCan.cellColour(r, c) == ChangedColour;
     }
+    // Whether this generation has the parameter and the device takes it.
+    bool takes(Param key, int channel = 0) const {
+        const ParameterInfo* row = map_.find(key, channel);
+        return row && (row->writtenTo & device_);
+    }
+    int address(Param key, int channel = 0) const {
+        const ParameterInfo* row = map_.find(key, channel);
+        return row ? row->address : -1;
+    }
 
     void record(std::string text) { items.push_back({Outgoing::Kind::Record, std::move(text), 0}); }
     void command(int code) { items.push_back({Outgoing::Kind::Command, {}, code}); }
 
-    // A whole number into `width` bytes when it lies in [low, high]; otherwise the item is skipped.
-    void write(int address, int width, double value, double low, double high, const std::string& name) {
+    // A whole number into the parameter's bytes when it lies in [low, high]; otherwise the item is
+    // skipped. A parameter the device does not take is left out without a word.
+    void write(Param key, int channel, double value, double low, double high, const std::string& name) {
+        const ParameterInfo* row = map_.find(key, channel);
+        if (!row || !(row->writtenTo & device_))
+            return;
         std::optional<std::string> bytes;
         if (value >= low && value <= high && value == std::floor(value))
-            bytes = ParameterBytes(static_cast<std::int64_t>(value), width); // within [low, high]
+            bytes = ParameterBytes(static_cast<std::int64_t>(value), row->width); // within [low, high]
         if (!bytes) {
-            skip(address, name);
+            skip(row->address, name);
             return;
         }
-        items.push_back({Outgoing::Kind::Write, *bytes, address});
+        items.push_back({Outgoing::Kind::Write, *bytes, row->address});
     }
-    void canId(const std::string& text, int address, const std::string& name) {
-        if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, address))
+    void write(Param key, double value, double low, double high, const std::string& name) {
+        write(key, 0, value, low, high, name);
+    }
+    void canId(const std::string& text, Param key, int channel, const std::string& name) {
+        const ParameterInfo* row = map_.find(key, channel);
+        if (!row || !(row->writtenTo & device_))
+            return;
+        if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address))
             record(*rec);
         else
-            skip(address, name);
+            skip(row->address, name);
     }
     void skip(int address, const std::string& name) {
         skipped.insert(address);
@@ -70,6 +91,8 @@ public:
 
 private:
     const Program& p_;
+    const ParameterTable& map_;
+    unsigned device_;
     bool all_;
 };
 
@@ -83,79 +106,74 @@ double Near(double x) {
 void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
     const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(r)];
     const std::string row = "channel " + std::to_string(r) + " ";
-    const int block = ChannelBlockAddress(r);
-    if (r <= 4) {
-        if (plan.cellMarked(r, 2))
-            plan.canId(ch.ID, ChannelIdAddress(r), row + "ID");
-        if (plan.cellMarked(r, 3))
-            plan.write(ChannelMsbAddress(r), 1, ch.MSB, 0, 8, row + "MSB");
-        if (plan.cellMarked(r, 4))
-            plan.write(ChannelLsbAddress(r), 1, ch.LSB, 0, 8, row + "LSB");
-    }
+    if (plan.cellMarked(r, 2))
+        plan.canId(ch.ID, Param::ChannelId, r, row + "ID");
+    if (plan.cellMarked(r, 3))
+        plan.write(Param::ChannelMsb, r, ch.MSB, 0, 8, row + "MSB");
+    if (plan.cellMarked(r, 4))
+        plan.write(Param::ChannelLsb, r, ch.LSB, 0, 8, row + "LSB");
     if (plan.cellMarked(r, 5))
-        plan.write(block + BlockOffset::Map, 1, ch.Map, 0, 255, row + "Map");
+        plan.write(Param::BlockMap, r, ch.Map, 0, 255, row + "Map");
     struct Coefficient {
-        int col, offset;
+        int col;
+        Param key;
         double value;
         const char* name;
     };
-    const Coefficient coefficients[] = {{6, BlockOffset::A, ch.A, "A"},
-                                        {7, BlockOffset::B, ch.B, "B"},
-                                        {8, BlockOffset::C, ch.C, "C"},
-                                        {9, BlockOffset::D, ch.D, "D"}};
+    const Coefficient coefficients[] = {{6, Param::BlockA, ch.A, "A"},
+                                        {7, Param::BlockB, ch.B, "B"},
+                                        {8, Param::BlockC, ch.C, "C"},
+                                        {9, Param::BlockD, ch.D, "D"}};
     for (const Coefficient& k : coefficients)
         if (plan.cellMarked(r, k.col))
-            plan.write(block + k.offset, 2, std::floor(k.value), -32768, 32767, row + k.name);
+            plan.write(k.key, r, std::floor(k.value), -32768, 32767, row + k.name);
     bool decSent = false;
-    if (plan.cellMarked(r, 10)) {
-        plan.write(block + BlockOffset::Dec, 1, ch.Dec, 0, 3, row + "Dec");
-        decSent = !plan.skipped.count(block + BlockOffset::Dec);
+    if (plan.cellMarked(r, 10) && plan.takes(Param::BlockDec, r)) {
+        plan.write(Param::BlockDec, r, ch.Dec, 0, 3, row + "Dec");
+        decSent = !plan.skipped.count(plan.address(Param::BlockDec, r));
     }
     // The device holds the limits scaled by the decimals, so new decimals rewrite both limits.
     const double scale = std::pow(10.0, ch.Dec);
     if (plan.cellMarked(r, 11) || decSent)
-        plan.write(block + BlockOffset::Min, 2, std::floor(ch.Min * scale), -32768, 32767, row + "Min");
+        plan.write(Param::BlockMin, r, std::floor(ch.Min * scale), -32768, 32767, row + "Min");
     if (plan.cellMarked(r, 12) || decSent)
-        plan.write(block + BlockOffset::Max, 2, std::floor(ch.Max * scale), -32768, 32767, row + "Max");
+        plan.write(Param::BlockMax, r, std::floor(ch.Max * scale), -32768, 32767, row + "Max");
 }
 
 WritePlan PlanWrite(const Program& p, bool all) {
     const VexiSetup& s = p.setup;
-    const std::string& type = p.link.identity.DeviceType;
     WritePlan plan(p, all);
     plan.record(kParameterArea);
 
     // The sensor identifier of the basic level; only devices with a CAN identifier take it.
-    const bool canDevice = type == "KMV" || type == "QX3" || type == "KRB";
     if (p.shared.UserLevel == 1 && (plan.marked(s.ListSensorOvrena) ||
                                     (plan.marked(s.ListeProtocoles) && s.ListeProtocoles.listIndex() == 1))) {
-        if (canDevice)
-            plan.canId(s.ID[3].text(), 0x20, "ID msg ECU");
+        plan.canId(s.ID[3].text(), Param::SensorId, 0, "ID msg ECU");
         if (s.Option_Ovrena.value())
-            plan.write(0x11, 1, 0, 0, 0, "Baud Rate");
+            plan.write(Param::CanBitRate, 0, 0, 0, "Baud Rate");
     }
 
-    if (canDevice) {
-        static const char* const idNames[] = {"ID 1", "ID 2", "ID 3", "ID msg ECU", "ID ECU"};
-        for (int k = 0; k <= 4; ++k) {
-            const TextBox& id = s.ID[static_cast<size_t>(k)];
-            if (plan.marked(id) && (id.enabled() || k == 3))
-                plan.canId(id.text(), 0x14 + 4 * k, idNames[k]);
-        }
-        const int rows = std::min(std::max(p.shared.CanChannelCount, 0), 5);
-        for (int r = 1; r <= rows; ++r)
-            PlanChannelRow(p, plan, r);
+    static const Param idKeys[] = {Param::TransmitId1, Param::TransmitId2, Param::TransmitId3,
+                                   Param::SensorId, Param::EcuId};
+    static const char* const idNames[] = {"ID 1", "ID 2", "ID 3", "ID msg ECU", "ID ECU"};
+    for (int k = 0; k <= 4; ++k) {
+        const TextBox& id = s.ID[static_cast<size_t>(k)];
+        if (plan.marked(id) && (id.enabled() || k == 3))
+            plan.canId(id.text(), idKeys[k], 0, idNames[k]);
     }
+    const int rows = std::min(std::max(p.shared.CanChannelCount, 0), 5);
+    for (int r = 1; r <= rows; ++r)
+        PlanChannelRow(p, plan, r);
 
     if (plan.marked(s.BaudRateList) && !s.Option_Ovrena.value()) {
         static const char* const rates[] = {"1Mb", "500k", "250k", "125k"};
         for (int k = 0; k < 4; ++k)
             if (s.BaudRateList.text() == rates[k] && s.BaudRateList.enabled())
-                plan.write(0x11, 1, k, 0, 3, "Baud Rate");
+                plan.write(Param::CanBitRate, k, 0, 3, "Baud Rate");
     }
     if (s.Option_Ovrena.value() &&
         (plan.marked(s.Option_Ovrena) || s.ListeProtocoles.listIndex() == 1 || all))
-        plan.write(0x11, 1, 0, 0, 0, "Baud Rate");
+        plan.write(Param::CanBitRate, 0, 0, 0, "Baud Rate");
 
     if (plan.marked(s.Option_Ovrena) || plan.marked(s.Option_User) || plan.marked(s.SelMsg[0]) ||
         plan.marked(s.SelMsg[1]) || plan.marked(s.SelMsg[2]) || plan.marked(s.Format_Intel) ||
@@ -172,52 +190,54 @@ WritePlan PlanWrite(const Program& p, bool all) {
         for (int k = 0; k < 3; ++k)
             if (s.SelMsg[static_cast<size_t>(k)].checked())
                 b += 32 << k;
-        plan.write(0x13, 1, b, 0, 255, "CAN options");
+        plan.write(Param::CanOptions, b, 0, 255, "CAN options");
     }
     if (plan.marked(s.ListeProtocoles))
-        plan.write(0x2F, 1, s.ListeProtocoles.listIndex(), 0, 2, "ECU protocol");
+        plan.write(Param::EcuProtocol, s.ListeProtocoles.listIndex(), 0, 2, "ECU protocol");
 
-    if (type != "KMV") {
-        if (plan.marked(s.Vout_NOT) && s.Vout_NOT.enabled())
-            plan.write(0x30, 2, Near(Num(s.Vout_NOT)), 0, 5000, s.Label9.caption());
-        if (plan.marked(s.Vout_HS) && s.Vout_HS.enabled())
-            plan.write(0x32, 2, Near(Num(s.Vout_HS)), 0, 5000, s.Label10.caption());
-        if (plan.marked(s.Rich_NOT) && s.Rich_NOT.enabled())
-            plan.write(0x3A, 2, Near(Num(s.Rich_NOT) * 1000), 0, 1750, "Richness on invalid measurement");
-        if (plan.marked(s.Rich_HS) && s.Rich_HS.enabled())
-            plan.write(0x3C, 2, Near(Num(s.Rich_HS) * 1000), 0, 1750, "Richness on probe out of order");
-        if (plan.marked(s.RPM_threshold)) {
-            std::optional<std::int32_t> raw =
-                ChannelValueToRaw(Num(s.RPM_threshold), p.config.ChannelTable[1], true);
-            if (raw)
-                plan.write(0x78, 2, *raw, 0, 65535, "RPM threshold");
-            else
-                plan.skip(0x78, "RPM threshold");
-        }
-        if (plan.marked(s.Heater_Timeout))
-            plan.write(0x7A, 1, Near(Num(s.Heater_Timeout)), 0, 254, "Heater timeout");
-        if (plan.marked(s.Heater_Delai))
-            plan.write(0x7C, 1, Near(Num(s.Heater_Delai)), 0, 254, "Heater delay");
-        if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
-            plan.write(0x7B, 1, 2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0),
-                       0, 3, "Heater strategy");
+    if (plan.marked(s.Vout_NOT) && s.Vout_NOT.enabled())
+        plan.write(Param::VoutInvalid, Near(Num(s.Vout_NOT)), 0, 5000, s.Label9.caption());
+    if (plan.marked(s.Vout_HS) && s.Vout_HS.enabled())
+        plan.write(Param::VoutProbeOut, Near(Num(s.Vout_HS)), 0, 5000, s.Label10.caption());
+    if (plan.marked(s.Rich_NOT) && s.Rich_NOT.enabled())
+        plan.write(Param::RichInvalid, Near(Num(s.Rich_NOT) * 1000), 0, 1750,
+                   "Richness on invalid measurement");
+    if (plan.marked(s.Rich_HS) && s.Rich_HS.enabled())
+        plan.write(Param::RichProbeOut, Near(Num(s.Rich_HS) * 1000), 0, 1750,
+                   "Richness on probe out of order");
+    if (plan.marked(s.RPM_threshold) && plan.takes(Param::HeaterRpm)) {
+        std::optional<std::int32_t> raw =
+            ChannelValueToRaw(Num(s.RPM_threshold), p.config.ChannelTable[1], true);
+        if (raw)
+            plan.write(Param::HeaterRpm, *raw, 0, 65535, "RPM threshold");
+        else
+            plan.skip(plan.address(Param::HeaterRpm), "RPM threshold");
     }
+    if (plan.marked(s.Heater_Timeout))
+        plan.write(Param::HeaterTimeout, Near(Num(s.Heater_Timeout)), 0, 254, "Heater timeout");
+    if (plan.marked(s.Heater_Delai))
+        plan.write(Param::HeaterDelay, Near(Num(s.Heater_Delai)), 0, 254, "Heater delay");
+    if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
+        plan.write(Param::HeaterFlags,
+                   2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0), 0, 3,
+                   "Heater strategy");
     if (plan.marked(s.Combo_Filtre) && s.Combo_Filtre.enabled()) {
         static const int filters[] = {0, 8, 16, 64};
         int position = s.Combo_Filtre.listIndex();
         if (position >= 0 && position <= 3)
-            plan.write(0x2E, 1, filters[position], 0, 64, "Filter");
+            plan.write(Param::Filter, filters[position], 0, 64, "Filter");
     }
     if (plan.marked(s.W_Stoichio) && s.W_Stoichio.enabled())
-        plan.write(0x2C, 2, Near(Num(s.W_Stoichio) * 100), 0, 5000, "Stoichiometric");
-    static const char* const atoms[] = {"C", "H", "O"};
+        plan.write(Param::StoichRatio, Near(Num(s.W_Stoichio) * 100), 0, 5000, "Stoichiometric");
+    static const Param atoms[] = {Param::FuelCarbon, Param::FuelHydrogen, Param::FuelOxygen};
+    static const char* const atomNames[] = {"C", "H", "O"};
     for (int k = 0; k < 3; ++k) {
         const TextBox& hc = s.Text_HC[static_cast<size_t>(k)];
         if (plan.marked(hc) && hc.enabled())
-            plan.write(0x48 + k, 1, Near(Num(hc) * 10), 0, 255, std::string("Fuel ") + atoms[k]);
+            plan.write(atoms[k], Near(Num(hc) * 10), 0, 255, std::string("Fuel ") + atomNames[k]);
     }
-    if (plan.marked(s.Check_FastMode)) {
-        plan.write(0x3F, 1, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode");
+    if (plan.marked(s.Check_FastMode) && plan.takes(Param::FastMode)) {
+        plan.write(Param::FastMode, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode");
         plan.command(5);
     }
     return plan;

@@ -116,8 +116,10 @@ TEST(ParameterMapTable, ChannelBlocksAndWidths) {
 }
 
 TEST(ParameterMapTable, DevicesReadFromAndWrittenTo) {
-    auto blockA = FindParameter(ChannelBlockAddress(1) + BlockOffset::A);
+    auto blockA = FindParameter(0x90);
     ASSERT_TRUE(blockA);
+    EXPECT_EQ(blockA->key, Param::BlockA);
+    EXPECT_EQ(blockA->channel, 1);
     EXPECT_EQ(blockA->readFrom, DeviceBit::KMV);
     EXPECT_FALSE(blockA->writtenTo & DeviceBit::GRV);
     auto richHs = FindParameter(0x3C);
@@ -127,8 +129,47 @@ TEST(ParameterMapTable, DevicesReadFromAndWrittenTo) {
     auto time = FindParameter(0x40);
     ASSERT_TRUE(time);
     EXPECT_EQ(time->readFrom, DeviceBit::None);
+    // The sensor identifier goes only to devices with a CAN identifier, never to the drain tool.
+    const ParameterTable& map = ThirdGenerationMap();
+    EXPECT_TRUE(map.writtenTo(Param::SensorId, "QX3"));
+    EXPECT_TRUE(map.writtenTo(Param::SensorId, "KRB"));
+    EXPECT_FALSE(map.writtenTo(Param::SensorId, "GRV"));
+    EXPECT_TRUE(map.readFrom(Param::SensorId, "GRV"));
     EXPECT_EQ(DeviceBitOf("KRB"), DeviceBit::KRB);
     EXPECT_EQ(DeviceBitOf(""), DeviceBit::None);
+}
+
+TEST(ParameterMapTable, ADeviceOutsideTheGenerationGetsTheDrainToolsRows) {
+    const ParameterTable& map = ThirdGenerationMap();
+    for (const char* code : {"", "QX2", "XYZ"})
+        EXPECT_EQ(map.deviceBit(code), DeviceBit::GRV) << code;
+    EXPECT_EQ(map.deviceBit("KMV"), DeviceBit::KMV);
+}
+
+TEST(ParameterMapTable, PerChannelRowsAndAbsentParameters) {
+    const ParameterTable& map = ThirdGenerationMap();
+    struct Case {
+        Param key;
+        int channel, address, width;
+    };
+    const Case cases[] = {
+        {Param::ChannelId, 1, 0x60, 4},  {Param::ChannelId, 4, 0x6C, 4},    {Param::ChannelMsb, 3, 0x74, 1},
+        {Param::ChannelLsb, 4, 0x77, 1}, {Param::BlockMap, 1, 0x9D, 1},     {Param::BlockMin, 5, 0xD9, 2},
+        {Param::BlockMax, 2, 0xAB, 2},   {Param::BlockDec, 3, 0xB8, 1},     {Param::CanBitRate, 0, 0x11, 1},
+        {Param::UserLevel, 0, 0x10, 1},  {Param::SerialNumber, 0, 0x0E, 2},
+    };
+    for (const Case& c : cases) {
+        const ParameterInfo* row = map.find(c.key, c.channel);
+        ASSERT_TRUE(row) << c.address;
+        EXPECT_EQ(row->address, c.address);
+        EXPECT_EQ(row->width, c.width) << c.address;
+    }
+    EXPECT_FALSE(map.find(Param::ChannelId, 5)); // the fifth channel has a block only
+    EXPECT_FALSE(map.find(Param::VsOffset));     // another generation's parameter
+    // A reply to 0x32 fills the setup window's field, not the service window's test set-point.
+    ASSERT_TRUE(map.replyRow(0x32));
+    EXPECT_EQ(map.replyRow(0x32)->key, Param::VoutProbeOut);
+    EXPECT_FALSE(map.replyRow(0x40));
 }
 
 } // namespace

@@ -34,13 +34,7 @@ SimDevice::SimDevice(InProcessPort& port, int portNumber)
 }
 
 SimDevice::SimDevice(Sink sink) : sink_(std::move(sink)), program_(kProgramSize, 0xFF) {
-    // A freshly set-up controller: user level Expert, 500 kbit/s, stoichiometric ratio 14.57.
-    config_[0x10] = 3;
-    config_[0x11] = 1;
-    config_[0x2C] = ByteOf(1457, 8);
-    config_[0x2D] = ByteOf(1457, 0);
-    setSerial(identity_.serial);
-    setVersions(identity_.versions[0], identity_.versions[1], identity_.versions[2], identity_.versions[3]);
+    placeDefaults();
     setBootloaderVersion(11);
 
     // Output table: richness 0.700 .. 1.320 onto 0 .. 5000 mV.
@@ -92,19 +86,55 @@ void SimDevice::advance(int ms) {
 void SimDevice::setDeviceCode(const std::string& code) {
     identity_.code = code.substr(0, 3);
     identity_.code.resize(3, ' ');
+    const ParameterTable* map = &ThirdGenerationMap();
+    if (map != map_) {
+        // Another generation keeps its settings elsewhere: start from a freshly set-up device.
+        map_ = map;
+        config_.fill(0);
+        placeDefaults();
+    }
+}
+
+void SimDevice::putParameter(Param key, std::uint32_t value) {
+    const ParameterInfo* row = map_->find(key);
+    if (!row)
+        return;
+    for (int i = 0; i < row->width; ++i)
+        config_[static_cast<size_t>(row->address + i) % kConfigSize] =
+            ByteOf(value, 8 * (row->width - 1 - i));
+}
+
+std::uint32_t SimDevice::parameter(Param key) const {
+    const ParameterInfo* row = map_->find(key);
+    std::uint32_t value = 0;
+    for (int i = 0; row && i < row->width; ++i)
+        value = (value << 8) | config_[static_cast<size_t>(row->address + i) % kConfigSize];
+    return value;
+}
+
+// A freshly set-up controller: user level Expert, 500 kbit/s, stoichiometric ratio 14.57.
+void SimDevice::placeDefaults() {
+    putParameter(Param::UserLevel, 3);
+    putParameter(Param::CanBitRate, 1);
+    putParameter(Param::StoichRatio, 1457);
+    placeIdentity();
+}
+
+void SimDevice::placeIdentity() {
+    putParameter(Param::SerialNumber, identity_.serial);
+    putParameter(Param::HardwareVersion,
+                 static_cast<std::uint32_t>(identity_.versions[0] << 8) | identity_.versions[1]);
 }
 
 void SimDevice::setSerial(std::uint16_t serial) {
     identity_.serial = serial;
-    config_[0x0E] = ByteOf(serial, 8);
-    config_[0x0F] = ByteOf(serial, 0);
+    placeIdentity();
 }
 
 void SimDevice::setVersions(std::uint8_t hwMajor, std::uint8_t hwMinor, std::uint8_t fwMajor,
                             std::uint8_t fwMinor) {
     identity_.versions = {hwMajor, hwMinor, fwMajor, fwMinor};
-    config_[0x0C] = hwMajor;
-    config_[0x0D] = hwMinor;
+    placeIdentity();
 }
 
 void SimDevice::setConfigBytes(int address, const std::vector<std::uint8_t>& bytes) {
@@ -288,13 +318,18 @@ void SimDevice::answer(int type, int address, const std::vector<std::uint8_t>& d
         } else {
             const int first = address % 256;
             setConfigBytes(first, data);
-            if ((first == 0x40 || first == 0x44) && data.size() == 4)
-                lastTimeAddress_ = first;
-            // The identity lives in configuration memory on the current devices.
-            if (!isCode("QX2") && !isCode("QXA")) {
-                identity_.serial = static_cast<std::uint16_t>(config_[0x0E] * 256 + config_[0x0F]);
-                identity_.versions[0] = config_[0x0C];
-                identity_.versions[1] = config_[0x0D];
+            for (Param time : {Param::ProbeTimeSetup, Param::ProbeTimeService}) {
+                const ParameterInfo* row = map_->find(time);
+                if (row && first == row->address && static_cast<int>(data.size()) == row->width)
+                    lastTimeAddress_ = first;
+            }
+            // The identity lives in configuration memory, where the device reads it back from.
+            if (map_->find(Param::SerialNumber))
+                identity_.serial = static_cast<std::uint16_t>(parameter(Param::SerialNumber));
+            if (map_->find(Param::HardwareVersion)) {
+                const std::uint32_t hw = parameter(Param::HardwareVersion);
+                identity_.versions[0] = ByteOf(hw, 8);
+                identity_.versions[1] = ByteOf(hw, 0);
             }
         }
         break;

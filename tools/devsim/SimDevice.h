@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ParameterMap.h"
 #include "platform/InProcessPort.h"
 
 namespace vx::devsim {
@@ -80,6 +81,10 @@ public:
     void setSerial(std::uint16_t serial);
     void setVersions(std::uint8_t hwMajor, std::uint8_t hwMinor, std::uint8_t fwMajor, std::uint8_t fwMinor);
     const Identity& identity() const { return identity_; }
+    // The configuration memory's layout: the map of the device code's generation.
+    const ParameterTable& parameterMap() const { return *map_; }
+    // A parameter's value as the device holds it, high byte first over the parameter's width.
+    std::uint32_t parameter(Param key) const;
     LiveWords& live() { return live_; }
     void setUsageTime(std::uint32_t hundredths) { usageTime_ = hundredths; }
     std::uint32_t usageTime() const { return usageTime_; }
@@ -138,9 +143,15 @@ private:
     std::vector<std::uint8_t> liveData() const;
     void acknowledge();
     bool isCode(const char* code) const { return identity_.code == code; }
+    // Stores a value over the parameter's width, high byte first; nothing where the map has no row.
+    void putParameter(Param key, std::uint32_t value);
+    // The values a freshly set-up device holds, where its generation's map puts them.
+    void placeDefaults();
+    void placeIdentity();
 
     Sink sink_;
     Identity identity_;
+    const ParameterTable* map_ = &ThirdGenerationMap();
     LiveWords live_;
     std::array<std::uint8_t, kConfigSize> config_{};
     std::vector<std::uint8_t> program_;
