@@ -582,5 +582,53 @@ TEST(LoadFirmwareSpeedTest, NLinesTakeNTicksAgainstTheSimulatedDevice) {
     EXPECT_EQ(device.programMemory()[0x0800 + 4 * 199], 199);
 }
 
+// The running firmware writes the boot-loader part into program memory; the version read back after
+// the update is the file's.
+TEST(LoadFirmwareSimulatedDeviceTest, BootLoaderUpdateWritesTheNewVersionIntoTheDevice) {
+    TestProgram t;
+    Program& p = t.program;
+    devsim::SimDevice device(t.port);
+    device.setBootloaderVersion(11);
+    t.port.open(1);
+    p.link.LinkUp = true;
+    p.link.LinkSeen = true;
+    p.link.TxOn = true;
+    TempDir dir;
+    const std::string path = dir.file("fw.QX3");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& l : kImage)
+            out << l << "\r\n";
+    }
+    auto settle = [&] {
+        for (int k = 0; k < 3; ++k) {
+            device.advance(10);
+            t.port.pump();
+        }
+    };
+    p.firmware.Form_Load();
+    settle();
+    EXPECT_EQ(p.link.BootloaderVersion, 11);
+    t.files.openAnswers.push_back(path);
+    p.firmware.BoutonFile.click();
+    ASSERT_TRUE(p.firmware.Check_BootloaderUpdate.enabled());
+    p.firmware.Check_BootloaderUpdate.setValue(1);
+    p.firmware.BoutonLoad.click();
+    for (int ticks = 0; p.firmware.pumping() && ticks < 100; ++ticks) {
+        settle();
+        p.firmware.Timer1.fire();
+    }
+    settle();
+    ASSERT_FALSE(t.prompter.asked.empty());
+    EXPECT_EQ(t.prompter.asked.back().text,
+              "Boot Update Done. Select 'LOAD' again to update now the firmware");
+    EXPECT_EQ(device.programMemory()[0x0050], 0x0C);
+    EXPECT_EQ(device.programMemory()[0x0000], 0x00);
+    EXPECT_EQ(device.programMemory()[0x000F], 0x0F);
+    EXPECT_EQ(device.programMemory()[0x0800], 0xFF) << "the application part is not sent";
+    EXPECT_EQ(p.link.BootloaderVersion, 12);
+    EXPECT_EQ(p.firmware.StatusBar1.text(), "BootLoader Version :  1.2");
+}
+
 } // namespace
 } // namespace vx::test
