@@ -153,12 +153,35 @@ public:
         onChange();
     }
     size_t appended() const { return appended_; }
+    // Drops the first `lines` lines (each ended by "\n") and runs onChange; returns how many went. A
+    // log that keeps its newest lines uses it; the skin sees the count in droppedLines() while it
+    // mirrors the change, and removes as many lines from its own start.
+    size_t dropLines(size_t lines) {
+        size_t end = 0, dropped = 0;
+        while (dropped < lines) {
+            size_t nl = text_.find('\n', end);
+            if (nl == std::string::npos)
+                break;
+            end = nl + 1;
+            ++dropped;
+        }
+        if (dropped == 0)
+            return 0;
+        text_.erase(0, end);
+        droppedLines_ = dropped;
+        notify();
+        droppedLines_ = 0;
+        onChange();
+        return dropped;
+    }
+    size_t droppedLines() const { return droppedLines_; }
     bool locked = false;
     int maxLength = 0;
 
 private:
     std::string text_;
     size_t appended_ = 0;
+    size_t droppedLines_ = 0;
 };
 
 // A list or combo box: items, a position (-1 for none) and a text.

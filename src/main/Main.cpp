@@ -415,7 +415,7 @@ void Main::Form_Unload() {
     if (p_.svc.port.isOpen())
         p_.svc.port.close();
     // 5.
-    p_.hyper.Unload();
+    p_.hyper.UnloadForGood();
 }
 
 // ---- Menus, toolbar and quick settings ----
@@ -518,9 +518,7 @@ void Main::ApplyUserLevel() {
         if (setupButton)
             setupButton->setEnabled(true);
         StartRecording(p_);
-        p_.hyper.window.setVisible(false);
-        if (p_.svc.windows)
-            p_.svc.windows->hide(WindowId::Service);
+        p_.hyper.Hide();
     } else if (level == 4) {
         MenuSetup.setEnabled(true);
         if (setupButton)
@@ -529,9 +527,7 @@ void Main::ApplyUserLevel() {
         EnableToolbarButton(p_, "Pause_Record");
         EnableToolbarButton(p_, "Stop_Record");
         StartRecording(p_);
-        p_.hyper.window.setVisible(true);
-        if (p_.svc.windows)
-            p_.svc.windows->show(WindowId::Service, false);
+        p_.hyper.Show();
     }
     const auto& names = p_.shared.LevelNames;
     std::string name =

@@ -125,8 +125,8 @@ void Main::Timer1_Timer() {
         }
     }
 
-    // 3.
-    if (h.isVisible()) {
+    // 3. Reading the visibility loads a window that was closed, and its load shows it again.
+    if (h.Visible()) {
         h.DEBUG_RX.setText(l.RxPrevFrameText);
         if (h.isVisible())
             h.DEBUG_TX.setText(l.LastSentRecord);

@@ -1,15 +1,110 @@
-// Service window model: the parts the link, the decoder and the monitor tick use.
+// Service window model: calibration and identity editors, the records of its buttons, its lifetime
+// and the bounded service log.
 #include "service/HyperUser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
+#include "link/Codec.h"
+#include "link/Link.h"
 
 namespace vx {
 
+namespace {
+
+constexpr int kEnter = 13;
+const char* const kTimePrompt = "____:__:__";
+const char* const kSeuilGText = "SeuilG";
+const char* const kSeuilDText = "SeuilD";
+const char* const kSIterationText = "Iteration";
+
+// A typed entry: the number its text begins with, rounded halves to even; empty when it is beyond
+// any value a field could take.
+std::optional<long long> Entry(const std::string& text) {
+    return RoundTo<long long>(LeadingNumber(text));
+}
+
+bool InRange(std::optional<long long> v, long long lo, long long hi) {
+    return v && *v >= lo && *v <= hi;
+}
+
+// One byte on the link; a signed byte goes as its value plus 256 when negative. Empty when the value
+// does not fit.
+std::optional<std::string> OneByte(long long v, bool isSigned = false) {
+    if (isSigned ? v < -128 || v > 127 : v < 0 || v > 255)
+        return std::nullopt;
+    if (v < 0)
+        v += 256;
+    return std::string(1, static_cast<char>(static_cast<unsigned char>(v)));
+}
+
+// Two bytes, most significant first.
+std::optional<std::string> TwoBytes(long long v) {
+    if (v < 0 || v > 0xFFFF)
+        return std::nullopt;
+    std::string out;
+    out += static_cast<char>(static_cast<unsigned char>(v >> 8));
+    out += static_cast<char>(static_cast<unsigned char>(v & 0xFF));
+    return out;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values)
+        out += static_cast<char>(static_cast<unsigned char>(v));
+    return out;
+}
+
+std::string WholeText(long long v) {
+    return FormatFixedOf(static_cast<std::int32_t>(v), false, 0);
+}
+
+// Sets a scroll bar back to its design position without running its handler: a freshly loaded
+// window shows its design state, not what a handler would make of it.
+void ResetBar(ScrollBar& bar) {
+    Handler saved = bar.onChange;
+    bar.onChange = Handler();
+    bar.setValue(0);
+    bar.onChange = saved;
+}
+
+} // namespace
+
+struct HyperUser::CalibrationField {
+    TextBox& field;
+    ScrollBar* bar;  // none for the gains
+    bool barIsMinus; // the bar stands at minus the value
+    int lo, hi;
+    std::int16_t* value16;
+    std::uint8_t* value8;
+    long long stored() const { return value16 ? *value16 : *value8; }
+    void store(long long v) const {
+        if (value16)
+            *value16 = static_cast<std::int16_t>(v); // within lo..hi, which fits
+        else
+            *value8 = static_cast<std::uint8_t>(v);
+    }
+};
+
+struct HyperUser::IdentityField {
+    TextBox& field;
+    int* value; // HwMajor, HwMinor, FwMajor, FwMinor; none for the serial
+    bool onlyVersionDevices;
+};
+
 HyperUser::HyperUser(Program& program) : p_(program) {
     window.setVisible(false);
+    window.setCaption("Hyper User Window");
+
+    mnuFile.setCaption("&File");
+    mnuOpen.setCaption("&Open");
+    mnuSave.setCaption("&Save");
+    mnuSaveAs.setCaption("&save as");
+    Exit.setCaption("&Exit");
+    Exit.onClick = [this] { Exit_Click(); };
+
     Scroll_Vgnd.setRange(-4095, 0);
     Scroll_OffVout.setRange(127, -128);
     Scroll_GVout.setRange(127, -128);
@@ -18,43 +113,454 @@ HyperUser::HyperUser(Program& program) : p_(program) {
     Scroll_VDD.onChange = [this] { Scroll_VDD_Change(); };
     Scroll_OffVout.onChange = [this] { Scroll_OffVout_Change(); };
     Scroll_GVout.onChange = [this] { Scroll_GVout_Change(); };
+
+    GainVout.setCaption("Gain Vout");
+    GainVout.setTooltip("Double click pour lire la valeur. Ajustert avec valeur  =4500");
+    OffsetVout.setCaption("Offset Vout");
+    OffsetVout.setTooltip("Double click pour lire la valeur. Ajuster avec valeur = 100");
+    OffsetVgnd.setCaption("Offset Vgnd");
+    OffsetVgnd.setTooltip("Double click pour lire la valeur dans le controleur");
+    VDD.setCaption(editionValues.vddCaption);
+    VDD.setTooltip("Double click pour lire la valeur dans le controleur");
+    SendGVout.setCaption("Send Gain Vout");
+    SendOffVout.setCaption("Send Off Vout");
+    SendVgnd.setCaption("Send Vgnd");
+    SendVDD.setCaption("Send VDD");
+    Set100mV.setCaption("100mV");
+    Set4500mV.setCaption("4500mV");
+    W_Tprop.setCaption("Tprop");
+    W_Tprop.setTooltip("Facteur de gain multiplieur (fast)");
+    W_Tprop_Sl.setTooltip("Facteur de gain multiplieur (slow)");
+    W_Tint.setCaption("Tint");
+    W_Tint.setTooltip("Facteur de gain diviseur (fast)");
+    W_Tint_Sl.setTooltip("Facteur de gain diviseur (slow)");
+    SendTpropInt.setCaption("Send Tprop et Tint");
+    for (TextBox* t : {&SeuilG, &SeuilD, &SIteration})
+        t->setTooltip("Click droit pour envoyer");
+
+    W_HW.setCaption("Version HW");
+    W_HW.setTooltip("Ecrire le num\xE9ro avec une d\xE9"
+                    "cimale ex: 1.0");
+    W_RHW.setTooltip(W_HW.tooltip());
+    W_SW.setCaption("Version SW");
+    W_SW.setTooltip("Ecrire le num\xE9ro avec une d\xE9"
+                    "cimale ex : 1.2");
+    W_RSW.setTooltip(W_SW.tooltip());
+    W_SN.setCaption("S/N");
+    Send2.setCaption("Send HW SW S/N");
+    W_Userlevel.setCaption("User Level");
+    SendUser.setCaption("Send UserLevel");
+
+    Time_setup.setCaption("Time SETUP");
+    Set_Time.setTooltip("Set probe used time (hhhh:mm:ss)");
+    Send_Time.setCaption("SEND TIME");
+    Read_All.setCaption("READ ALL");
+    WDT_CNT.setCaption("WDT");
+
+    DEBUG_RX.setCaption("RX FRAME");
+    DEBUG_TX.setCaption("TX FRAME");
+    BufferLevel.setCaption("TX buff level");
+    CNTErrCAN.setCaption("CAN errors");
+    const char* diagCaptions[] = {" Warning",          "RX Warn (>95)",     "TX Warn (>95)",
+                                  "RX Passive (>127)", "TX Passive (>127)", "TX Bus Off (>255)"};
+    for (size_t i = 0; i < DiagCan.size(); ++i)
+        DiagCan[i].setCaption(diagCaptions[i]);
+    Check1.setCaption("Chksum");
+    Check2.setCaption("Blank");
+    Check3.setCaption("Verify");
+    Check4.setCaption("OverRun");
+    Check5.setCaption("Perte de trame");
+    for (TextBox* t : {&DEBUG_RX, &DEBUG_TX, &W_DIAG, &CNTErrCAN, &W_Log})
+        t->locked = true;
+
+    StartWlog.setCaption("Start");
+    StopWlog.setCaption("Stop");
+    ClearWlog.setCaption("Clear");
+    W_Log.onChange = [this] {
+        if (!appending_)
+            logLinesKnown_ = false;
+    };
+
+    SendGVout.onClick = [this] { SendGVout_Click(); };
+    SendOffVout.onClick = [this] { SendOffVout_Click(); };
+    SendVgnd.onClick = [this] { SendVgnd_Click(); };
+    SendVDD.onClick = [this] { SendVDD_Click(); };
+    Set100mV.onClick = [this] { Set100mV_Click(); };
+    Set4500mV.onClick = [this] { Set4500mV_Click(); };
+    SendTpropInt.onClick = [this] { SendTpropInt_Click(); };
+    Send2.onClick = [this] { Send2_Click(); };
+    SendUser.onClick = [this] { SendUser_Click(); };
+    Send_Time.onClick = [this] { Send_Time_Click(); };
+    Read_All.onClick = [this] { Read_All_Click(); };
+    StartWlog.onClick = [this] { StartWlog_Click(); };
+    StopWlog.onClick = [this] { StopWlog_Click(); };
+    ClearWlog.onClick = [this] { ClearWlog_Click(); };
+
+    ResetControls();
+}
+
+// ---- Lifetime ----
+
+void HyperUser::ResetControls() {
+    // What a freshly loaded window shows: its design texts. The program-wide values stay.
+    for (TextBox* t :
+         {&GainVout, &OffsetVout, &OffsetVgnd, &VDD, &W_Tprop, &W_Tprop_Sl, &W_Tint, &W_Tint_Sl, &W_HW,
+          &W_RHW, &W_SW, &W_RSW, &W_SN, &W_Userlevel, &WDT_CNT, &DEBUG_RX, &DEBUG_TX, &CNTErrCAN})
+        t->setText("");
+    SeuilG.setText(kSeuilGText);
+    SeuilD.setText(kSeuilDText);
+    SIteration.setText(kSIterationText);
+    W_DIAG.setText("diag");
+    Set_Time.setText(kTimePrompt);
+    W_Log.setText("Log window\r\n");
+    for (ScrollBar* b : {&Scroll_GVout, &Scroll_OffVout, &Scroll_Vgnd, &Scroll_VDD})
+        ResetBar(*b);
+    BufferLevel.setValue(0);
+    for (CheckBox& c : DiagCan)
+        c.setValue(0);
+    for (CheckBox* c : {&Check1, &Check2, &Check3, &Check4, &Check5})
+        c->setValue(0);
+    seuilGSent_.reset();
+    seuilDSent_.reset();
+    sIterationSent_.reset();
+    userLevelSent_.reset();
 }
 
 void HyperUser::Form_Load() {
+    if (!loaded)
+        ResetControls();
     loaded = true;
     window.setVisible(true);
+    if (p_.svc.windows)
+        p_.svc.windows->show(WindowId::Service, false);
 }
 
-void HyperUser::Unload() {
-    window.setVisible(false);
-    loaded = false;
-}
-
-void HyperUser::AppendHyperLog(const std::string& text) {
-    if (!isVisible() || !WlogRunning)
+void HyperUser::Form_Unload() {
+    if (!loaded)
         return;
-    W_Log.appendText(text);
+    loaded = false;
+    window.setVisible(false);
+    if (p_.svc.windows)
+        p_.svc.windows->close(WindowId::Service);
 }
 
-namespace {
-// The two voltage bars stand upside down (minus the value), so their fields show the magnitude as an
-// ordinary number text, blank included.
-std::string Magnitude(int v) {
-    return NumberText(std::fabs(static_cast<double>(v)));
+void HyperUser::UnloadForGood() {
+    ended_ = true;
+    Form_Unload();
 }
-} // namespace
 
+bool HyperUser::Visible() {
+    if (!loaded && !ended_)
+        Form_Load();
+    return isVisible();
+}
+
+void HyperUser::Show() {
+    if (ended_)
+        return;
+    if (!loaded)
+        Form_Load();
+    window.setVisible(true);
+    if (p_.svc.windows)
+        p_.svc.windows->show(WindowId::Service, false);
+}
+
+void HyperUser::Hide() {
+    if (ended_)
+        return;
+    if (!loaded)
+        Form_Load();
+    window.setVisible(false);
+    if (p_.svc.windows)
+        p_.svc.windows->hide(WindowId::Service);
+}
+
+void HyperUser::Exit_Click() {
+    Form_Unload();
+}
+
+// ---- Calibration fields ----
+
+void HyperUser::CheckCalibration(const CalibrationField& f) {
+    std::optional<long long> v = Entry(f.field.text());
+    if (InRange(v, f.lo, f.hi)) {
+        // The bar first: when it moves, its handler writes the value's text back.
+        if (f.bar)
+            f.bar->setValue(static_cast<int>(f.barIsMinus ? -*v : *v));
+        f.store(*v);
+        return;
+    }
+    long long stored = f.stored();
+    if (f.bar)
+        f.bar->setValue(static_cast<int>(f.barIsMinus ? -stored : stored));
+    f.field.setText(NumberText(static_cast<double>(stored)));
+}
+
+#define VX_CALIBRATION(name, ...)                                                                            \
+    void HyperUser::name##_KeyPress(int key) {                                                               \
+        if (key == kEnter)                                                                                   \
+            CheckCalibration(__VA_ARGS__);                                                                   \
+    }                                                                                                        \
+    void HyperUser::name##_Validate() {                                                                      \
+        CheckCalibration(__VA_ARGS__);                                                                       \
+    }
+
+VX_CALIBRATION(GainVout, {GainVout, &Scroll_GVout, false, -128, 127, &p_.config.VoutGain, nullptr})
+VX_CALIBRATION(OffsetVout, {OffsetVout, &Scroll_OffVout, false, -128, 127, &p_.config.VoutOffset, nullptr})
+VX_CALIBRATION(OffsetVgnd, {OffsetVgnd, &Scroll_Vgnd, true, 1, 4095, &p_.config.VgndOffset, nullptr})
+VX_CALIBRATION(VDD, {VDD, &Scroll_VDD, true, 4901, 5099, &p_.config.VddAdjust, nullptr})
+VX_CALIBRATION(W_Tprop, {W_Tprop, nullptr, false, 1, 250, nullptr, &p_.config.TpropFast})
+VX_CALIBRATION(W_Tprop_Sl, {W_Tprop_Sl, nullptr, false, 1, 250, nullptr, &p_.config.TpropSlow})
+VX_CALIBRATION(W_Tint, {W_Tint, nullptr, false, 1, 249, nullptr, &p_.config.TintFast})
+VX_CALIBRATION(W_Tint_Sl, {W_Tint_Sl, nullptr, false, 1, 249, nullptr, &p_.config.TintSlow})
+#undef VX_CALIBRATION
+
+// The two voltage bars stand upside down (minus the value), so their fields show the magnitude.
 void HyperUser::Scroll_Vgnd_Change() {
-    OffsetVgnd.setText(Magnitude(Scroll_Vgnd.value()));
+    OffsetVgnd.setText(NumberText(std::fabs(static_cast<double>(Scroll_Vgnd.value()))));
 }
 void HyperUser::Scroll_VDD_Change() {
-    VDD.setText(Magnitude(Scroll_VDD.value()));
+    VDD.setText(NumberText(std::fabs(static_cast<double>(Scroll_VDD.value()))));
 }
 void HyperUser::Scroll_OffVout_Change() {
     OffsetVout.setText(NumberText(Scroll_OffVout.value()));
 }
 void HyperUser::Scroll_GVout_Change() {
     GainVout.setText(NumberText(Scroll_GVout.value()));
+}
+
+// ---- Calibration records: the send buttons take the bars' positions, not the stored values ----
+
+void HyperUser::SendGVout_Click() {
+    std::optional<std::string> b = OneByte(Scroll_GVout.value(), true);
+    if (!b)
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x37, *b);
+    RequestParameter(p_, 0x37, 1);
+}
+
+void HyperUser::SendOffVout_Click() {
+    std::optional<std::string> b = OneByte(Scroll_OffVout.value(), true);
+    if (!b)
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x36, *b);
+    RequestParameter(p_, 0x36, 1);
+}
+
+void HyperUser::SendVgnd_Click() {
+    std::optional<std::string> w = TwoBytes(std::llabs(Scroll_Vgnd.value()));
+    if (!w)
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x34, *w);
+    RequestParameter(p_, 0x34, 2);
+    SendCommand(p_, 1);
+}
+
+void HyperUser::SendVDD_Click() {
+    std::optional<std::string> w = TwoBytes(std::llabs(Scroll_VDD.value()));
+    if (!w)
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x38, *w);
+    RequestParameter(p_, 0x38, 2);
+    SendCommand(p_, 2);
+}
+
+// The output test set-points go without the select record and without a read-back.
+void HyperUser::Set100mV_Click() {
+    WriteParameter(p_, 0x32, Bytes({0x00, 0x64}));
+}
+void HyperUser::Set4500mV_Click() {
+    WriteParameter(p_, 0x32, Bytes({0x11, 0x94}));
+}
+
+void HyperUser::SendTpropInt_Click() {
+    const ConfigState& c = p_.config;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x28, Bytes({c.TpropFast, c.TpropSlow}));
+    WriteParameter(p_, 0x2A, Bytes({c.TintFast, c.TintSlow}));
+    RequestParameter(p_, 0x28, 2);
+    RequestParameter(p_, 0x2A, 2);
+}
+
+void HyperUser::SendThreshold(TextBox& field, std::optional<int>& lastSent, const char* designText,
+                              int address) {
+    std::optional<long long> v = Entry(field.text());
+    if (!InRange(v, 0, 255)) {
+        field.setText(lastSent ? NumberText(*lastSent) : std::string(designText));
+        return;
+    }
+    lastSent = static_cast<int>(*v);
+    QueueParameterArea(p_);
+    WriteParameter(p_, address, *OneByte(*v));
+    RequestParameter(p_, address, 1);
+}
+
+void HyperUser::SeuilG_MouseDown(int, int, int, int) {
+    SendThreshold(SeuilG, seuilGSent_, kSeuilGText, 0x28);
+}
+void HyperUser::SeuilD_MouseDown(int button, int, int, int) {
+    if (button == kRightButton)
+        SendThreshold(SeuilD, seuilDSent_, kSeuilDText, 0x29);
+}
+void HyperUser::SIteration_MouseDown(int, int, int, int) {
+    SendThreshold(SIteration, sIterationSent_, kSIterationText, 0x2A);
+}
+
+// ---- Identity ----
+
+void HyperUser::CheckIdentity(const IdentityField& f) {
+    DeviceIdentity& id = p_.link.identity;
+    if (f.onlyVersionDevices) {
+        const auto& codes = editionValues.versionDevices;
+        if (std::find(codes.begin(), codes.end(), id.DeviceType) == codes.end())
+            return;
+    }
+    std::optional<long long> v = Entry(f.field.text());
+    if (f.value) {
+        if (InRange(v, 0, 255))
+            *f.value = static_cast<int>(*v);
+        f.field.setText(WholeText(*f.value));
+        return;
+    }
+    if (InRange(v, 0, 0xFFFF))
+        id.DeviceSerial = static_cast<std::uint32_t>(*v);
+    f.field.setText(NumberText(static_cast<double>(id.DeviceSerial)));
+}
+
+#define VX_IDENTITY(name, ...)                                                                               \
+    void HyperUser::name##_KeyPress(int key) {                                                               \
+        if (key == kEnter)                                                                                   \
+            CheckIdentity(__VA_ARGS__);                                                                      \
+    }                                                                                                        \
+    void HyperUser::name##_Validate() {                                                                      \
+        CheckIdentity(__VA_ARGS__);                                                                          \
+    }
+
+VX_IDENTITY(W_HW, {W_HW, &p_.link.identity.HwMajor, true})
+VX_IDENTITY(W_SW, {W_SW, &p_.link.identity.FwMajor, true})
+VX_IDENTITY(W_RHW, {W_RHW, &p_.link.identity.HwMinor, false})
+VX_IDENTITY(W_RSW, {W_RSW, &p_.link.identity.FwMinor, false})
+VX_IDENTITY(W_SN, {W_SN, nullptr, false})
+#undef VX_IDENTITY
+
+void HyperUser::Send2_Click() {
+    if (!p_.svc.port.isOpen())
+        return;
+    const DeviceIdentity& id = p_.link.identity;
+    // The identity comes from the device or from the checked fields; a value that does not fit its
+    // bytes is not sent at all rather than cut.
+    std::optional<std::string> serial = TwoBytes(id.DeviceSerial);
+    std::optional<std::string> hw = OneByte(id.HwMajor), hwMinor = OneByte(id.HwMinor);
+    if (!serial || !hw || !hwMinor)
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x0E, *serial);
+    WriteParameter(p_, 0x0C, *hw + *hwMinor);
+    SendIdentify(p_);
+}
+
+void HyperUser::SendUser_Click() {
+    std::optional<long long> v = Entry(W_Userlevel.text());
+    if (!InRange(v, 0, 255)) {
+        W_Userlevel.setText(userLevelSent_ ? NumberText(*userLevelSent_) : std::string());
+        return;
+    }
+    userLevelSent_ = static_cast<int>(*v);
+    const int address = editionValues.userLevelParameter;
+    QueueParameterArea(p_);
+    WriteParameter(p_, address, *OneByte(*v));
+    RequestParameter(p_, address, 1);
+}
+
+// ---- Probe used time ----
+
+namespace {
+// Hundredths of a second in a complete "hhhh:mm:ss" text; empty when a place is not a digit.
+std::optional<long long> UsedTime(const std::string& t) {
+    if (t.size() != 10 || t[4] != ':' || t[7] != ':')
+        return std::nullopt;
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+    auto number = [&t](size_t from, size_t count) { return std::stoll(t.substr(from, count)); };
+    return (number(0, 4) * 3600 + number(5, 2) * 60 + number(8, 2)) * 100;
+}
+} // namespace
+
+void HyperUser::Set_Time_ValidationError() {
+    // One box at a time, however many refused characters arrive behind it.
+    if (timeBoxOpen_)
+        return;
+    timeBoxOpen_ = true;
+    struct Reset {
+        bool& open;
+        ~Reset() { open = false; }
+    } reset{timeBoxOpen_};
+    p_.MsgBox("Invalid time format(hhhhh:mm:ss)", MsgButtons::Ok, MsgIcon::Exclamation, "ERROR");
+}
+
+void HyperUser::Send_Time_Click() {
+    std::optional<long long> hundredths = UsedTime(Set_Time.text());
+    if (!hundredths) {
+        Set_Time_ValidationError();
+        return;
+    }
+    if (*hundredths > 0xFFFFFFFFLL)
+        return;
+    auto v = static_cast<std::uint32_t>(*hundredths);
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x44,
+                   Bytes({static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
+                          static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)}));
+    SendCommand(p_, 4);
+    RequestParameter(p_, 0x44, 4);
+}
+
+// ---- Read all ----
+
+void HyperUser::Read_All_Click() {
+    SendIdentify(p_);
+    for (auto [address, count] : {std::pair{0x28, 2},
+                                  {0x2A, 2},
+                                  {0x34, 2},
+                                  {0x36, 1},
+                                  {0x37, 1},
+                                  {0x38, 2},
+                                  {0x44, 4},
+                                  {0x3E, 1},
+                                  {editionValues.userLevelParameter, 1}})
+        RequestParameter(p_, address, count);
+}
+
+// ---- Service log ----
+
+void HyperUser::AppendHyperLog(const std::string& text) {
+    if (!isVisible() || !WlogRunning || text.empty())
+        return;
+    if (!logLinesKnown_) {
+        logLines_ = static_cast<size_t>(std::count(W_Log.text().begin(), W_Log.text().end(), '\n'));
+        logLinesKnown_ = true;
+    }
+    appending_ = true;
+    W_Log.appendText(text);
+    logLines_ += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (logLines_ >= kLogMaxLines)
+        logLines_ -= W_Log.dropLines(logLines_ - kLogKeepLines);
+    appending_ = false;
+}
+
+void HyperUser::StartWlog_Click() {
+    WlogRunning = true;
+}
+void HyperUser::StopWlog_Click() {
+    WlogRunning = false;
+}
+void HyperUser::ClearWlog_Click() {
+    W_Log.setText("new");
 }
 
 } // namespace vx

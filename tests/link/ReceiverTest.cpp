@@ -230,7 +230,7 @@ TEST_F(ReceiverTest, HiddenServiceWindowGetsNoTicksAndNoLog) {
     EXPECT_EQ(p().hyper.Check2.value(), 0);
     EXPECT_EQ(p().hyper.Check3.value(), 0);
     EXPECT_EQ(p().hyper.Check4.value(), 0);
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Log(), "Log window\r\n") << "the design text alone";
     // The loader state is kept all the same for the firmware window.
     EXPECT_TRUE(p().link.FlashErrorSeen);
     EXPECT_EQ(p().link.FlashErrorCode, 0xD8);

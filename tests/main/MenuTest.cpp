@@ -57,9 +57,11 @@ TEST_F(MenuTest, SetupIsModalUnlessTheServiceWindowShows) {
 
     p.hyper.Form_Load();
     p.hyper.window.setVisible(true);
+    host.calls.clear(); // the service window's own showing
     m.ToolbarKey("Setup")->click();
-    ASSERT_EQ(host.calls.size(), 2u);
-    EXPECT_FALSE(host.calls[1].modal);
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].id, WindowId::Setup);
+    EXPECT_FALSE(host.calls[0].modal);
 }
 
 TEST_F(MenuTest, FirmwareWindowIsModalWithOrWithoutDevice) {
