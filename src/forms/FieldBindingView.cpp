@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -192,6 +193,46 @@ void BindTextBox(QTextEdit* widget, TextBox& field) {
     QObject::connect(widget, &QTextEdit::textChanged, widget, [&field, guard] {
         if (guard)
             field.setText(FromQt(guard->toPlainText()));
+    });
+}
+
+namespace {
+// A plain-text box shows each line end as one line break, so that its lines are the field's lines.
+QString PlainLines(const std::string& bytes) {
+    QString t = ToQt(bytes);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+} // namespace
+
+void BindTextBox(QPlainTextEdit* widget, TextBox& field) {
+    Observe(widget, field, [](QPlainTextEdit* w, TextBox& f) {
+        QScrollBar* bar = w->verticalScrollBar();
+        const bool atEnd = bar->value() >= bar->maximum();
+        if (f.droppedLines() > 0) {
+            QTextCursor start(w->document());
+            start.movePosition(QTextCursor::Start);
+            start.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
+                               static_cast<int>(f.droppedLines()));
+            start.removeSelectedText();
+        } else if (f.appended() > 0) {
+            QTextCursor end(w->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(PlainLines(f.text().substr(f.text().size() - f.appended())));
+        } else {
+            QString t = PlainLines(f.text());
+            if (w->toPlainText() != t)
+                w->setPlainText(t);
+        }
+        if (w->isReadOnly() != f.locked)
+            w->setReadOnly(f.locked);
+        if (atEnd && bar->value() != bar->maximum())
+            bar->setValue(bar->maximum());
+    });
+    QPointer<QPlainTextEdit> guard(widget);
+    QObject::connect(widget, &QPlainTextEdit::textChanged, widget, [&field, guard] {
+        if (guard && !guard->isReadOnly())
+            field.setText(FromQt(guard->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
     });
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QObject;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -46,14 +47,17 @@ Colour FromQColor(const QColor& colour);
 // that only the view draws (a chart's picture box).
 void BindControl(QWidget* widget, Control& field);
 
-void BindLabel(QLabel* widget, Label& field);          // caption
-void BindFrame(QWidget* widget, Frame& field);         // a QGroupBox shows the caption as its title
-void BindButton(QPushButton* widget, Button& field);   // caption; a press runs click()
-void BindTextBox(QLineEdit* widget, TextBox& field);   // text, locked, max length
-void BindTextBox(QTextEdit* widget, TextBox& field);   // multi-line text, locked
-void BindListBox(QComboBox* widget, ListBox& field);   // items, position; an editable combo's text
-void BindListBox(QListWidget* widget, ListBox& field); // items, position
-void BindCheckBox(QCheckBox* widget, CheckBox& field); // caption, 0/1/2 (2 greyed)
+void BindLabel(QLabel* widget, Label& field);        // caption
+void BindFrame(QWidget* widget, Frame& field);       // a QGroupBox shows the caption as its title
+void BindButton(QPushButton* widget, Button& field); // caption; a press runs click()
+void BindTextBox(QLineEdit* widget, TextBox& field); // text, locked, max length
+void BindTextBox(QTextEdit* widget, TextBox& field); // multi-line text, locked
+// Multi-line plain text, locked; CR LF line ends are shown as line breaks. Appended text and dropped
+// first lines cost only themselves, and a box scrolled to its end stays at the end as text is added.
+void BindTextBox(QPlainTextEdit* widget, TextBox& field);
+void BindListBox(QComboBox* widget, ListBox& field);              // items, position; an editable combo's text
+void BindListBox(QListWidget* widget, ListBox& field);            // items, position
+void BindCheckBox(QCheckBox* widget, CheckBox& field);            // caption, 0/1/2 (2 greyed)
 void BindOptionButton(QRadioButton* widget, OptionButton& field); // the field's group decides, not Qt
 void BindScrollBar(QScrollBar* widget, ScrollBar& field);
 void BindProgressBar(QProgressBar* widget, ProgressBar& field);

@@ -27,6 +27,7 @@
 #include "forms/FieldBindingView.h"
 #include "main/AboutView.h"
 #include "main/Saisie_CodeView.h"
+#include "service/HyperUserView.h"
 #include "service/Load_FirmwareView.h"
 #include "setup/VexiSetupView.h"
 
@@ -159,16 +160,6 @@ QIcon ToolbarImage(int index) {
     return QIcon(pm);
 }
 
-// A stand-in for a window whose own view is not part of this program yet.
-QDialog* Placeholder(const QString& title, QWidget* parent) {
-    auto* d = new QDialog(parent);
-    d->setWindowTitle(title);
-    auto* layout = new QVBoxLayout(d);
-    layout->addWidget(new QLabel(title, d));
-    d->resize(320, 120);
-    return d;
-}
-
 } // namespace
 
 // ---- Secondary windows ----
@@ -182,7 +173,7 @@ QWidget* MainWindowHost::create(WindowId id) {
     case WindowId::Setup:
         return new VexiSetupView(p_, &view_);
     case WindowId::Service:
-        return Placeholder(QStringLiteral("Service"), &view_);
+        return new HyperUserView(p_, &view_);
     case WindowId::Firmware:
         return new Load_FirmwareView(p_, p_.firmware, &view_);
     }

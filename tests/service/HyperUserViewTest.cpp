@@ -1,0 +1,250 @@
+// The service window's widgets mirror its form model, hand Enter, leaving, mouse presses and refused
+// characters to its handlers, keep the log in step with the bounded model, and show every text whole
+// under a large font.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "forms/FieldBindingView.h"
+#include "link/Link.h"
+#include "service/HyperUserView.h"
+#include "support/TestProgram.h"
+
+namespace vx {
+namespace {
+
+QLineEdit* EditShowing(QWidget& root, const QString& text) {
+    for (QLineEdit* w : root.findChildren<QLineEdit*>())
+        if (w->text() == text)
+            return w;
+    return nullptr;
+}
+
+QLineEdit* EditWithTip(QWidget& root, const QString& tip, int nth = 0) {
+    for (QLineEdit* w : root.findChildren<QLineEdit*>())
+        if (w->toolTip() == tip && nth-- == 0)
+            return w;
+    return nullptr;
+}
+
+QPushButton* ButtonNamed(QWidget& root, const QString& text) {
+    for (QPushButton* w : root.findChildren<QPushButton*>())
+        if (w->text() == text)
+            return w;
+    return nullptr;
+}
+
+std::vector<std::string> Queued(const Program& p) {
+    std::vector<std::string> out;
+    const TransmitRing& r = p.link.ring;
+    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
+        out.push_back(r.SendQueue[static_cast<size_t>(i)]);
+    return out;
+}
+
+class HyperUserViewTest : public ::testing::Test {
+protected:
+    HyperUserViewTest() { p.hyper.Form_Load(); }
+    test::TestProgram tp;
+    Program& p = tp.program;
+};
+
+TEST_F(HyperUserViewTest, EveryControlOfTheWindowIsThere) {
+    HyperUserView view(p);
+    EXPECT_EQ(view.windowTitle(), "Hyper User Window");
+    for (const char* caption :
+         {"Send Gain Vout", "Send Off Vout", "Send Vgnd", "Send VDD", "100mV", "4500mV", "Send Tprop et Tint",
+          "Send HW SW S/N", "Send UserLevel", "SEND TIME", "READ ALL", "Start", "Stop", "Clear"})
+        EXPECT_NE(ButtonNamed(view, caption), nullptr) << caption;
+    QStringList labels;
+    for (QLabel* l : view.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* caption :
+         {"Gain Vout", "Offset Vout", "Offset Vgnd", "VDD Adj", "Tprop", "Tint", "Version HW", "Version SW",
+          "S/N", "User Level", "WDT", "RX FRAME", "TX FRAME", "TX buff level"})
+        EXPECT_TRUE(labels.contains(caption)) << caption;
+    QStringList checks;
+    for (QCheckBox* c : view.findChildren<QCheckBox*>())
+        checks << c->text();
+    for (const char* caption :
+         {" Warning", "RX Warn (>95)", "TX Warn (>95)", "RX Passive (>127)", "TX Passive (>127)",
+          "TX Bus Off (>255)", "Chksum", "Blank", "Verify", "OverRun", "Perte de trame"})
+        EXPECT_TRUE(checks.contains(caption)) << caption;
+    bool timeFrame = false;
+    for (QGroupBox* g : view.findChildren<QGroupBox*>())
+        timeFrame = timeFrame || g->title() == "Time SETUP";
+    EXPECT_TRUE(timeFrame);
+
+    // The tool tips as designed, two spaces included.
+    EXPECT_NE(EditWithTip(view, "Double click pour lire la valeur. Ajustert avec valeur  =4500"), nullptr);
+    EXPECT_NE(EditWithTip(view, "Click droit pour envoyer", 2), nullptr);
+    EXPECT_NE(EditWithTip(view, QString::fromUtf8("Ecrire le numéro avec une décimale ex: 1.0"), 1), nullptr);
+    EXPECT_NE(EditWithTip(view, "Set probe used time (hhhh:mm:ss)"), nullptr);
+
+    // Four upright bars: the two output bars count down from 127 at the top.
+    int bars = 0, inverted = 0;
+    for (QScrollBar* b : view.findChildren<QScrollBar*>()) {
+        if (b->orientation() != Qt::Vertical || b->parentWidget() == nullptr ||
+            qobject_cast<QAbstractScrollArea*>(b->parentWidget()->parentWidget()))
+            continue; // the scroll areas' own bars
+        ++bars;
+        inverted += b->invertedAppearance() ? 1 : 0;
+    }
+    EXPECT_EQ(bars, 4);
+    EXPECT_EQ(inverted, 2);
+
+    // The File menu's items as designed.
+    QStringList items;
+    for (QAction* a : view.findChildren<QAction*>())
+        items << a->text();
+    for (const char* item : {"&Open", "&Save", "&save as", "&Exit"})
+        EXPECT_TRUE(items.contains(item)) << item;
+}
+
+TEST_F(HyperUserViewTest, WidgetsMirrorTheFieldsAndHandTheUsersActionsBack) {
+    HyperUserView view(p);
+    p.hyper.W_SN.setText(" 1234");
+    EXPECT_NE(EditShowing(view, " 1234"), nullptr);
+    p.hyper.BufferLevel.setValue(42);
+    EXPECT_EQ(view.findChild<QProgressBar*>()->value(), 42);
+
+    // Enter in a calibration field runs its check.
+    p.config.VddAdjust = 5000;
+    QLineEdit* vdd = EditWithTip(view, "Double click pour lire la valeur dans le controleur", 1);
+    ASSERT_NE(vdd, nullptr);
+    vdd->setText("4900");
+    emit vdd->textEdited(vdd->text());
+    emit vdd->returnPressed();
+    EXPECT_EQ(vdd->text(), " 5000");
+
+    // Leaving a field runs it too.
+    vdd->setText("4950");
+    emit vdd->textEdited(vdd->text());
+    view.show();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(vdd, &leave);
+    EXPECT_EQ(p.config.VddAdjust, 4950);
+    // Another window taking the focus is not leaving the field.
+    vdd->setText("4900");
+    emit vdd->textEdited(vdd->text());
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(vdd, &away);
+    EXPECT_EQ(vdd->text(), "4900");
+
+    // A right press into SeuilD sends it; a left one does not.
+    QLineEdit* seuilD = EditShowing(view, "SeuilD");
+    ASSERT_NE(seuilD, nullptr);
+    seuilD->setText("9");
+    emit seuilD->textEdited(seuilD->text());
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(seuilD, &left);
+    EXPECT_TRUE(Queued(p).empty());
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(seuilD, &right);
+    EXPECT_EQ(Queued(p), (std::vector<std::string>{":0200000400F00A", ":0100290009CD", ":00012910C6"}));
+
+    // A letter typed into the time box is refused with the box's message.
+    QLineEdit* time = EditWithTip(view, "Set probe used time (hhhh:mm:ss)");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->displayText(), "____:__:__");
+    time->setFocus();
+    time->setCursorPosition(0);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(time, &letter);
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    EXPECT_EQ(tp.prompter.asked[0].text, "Invalid time format(hhhhh:mm:ss)");
+    // Digits fill the mask and reach the field.
+    for (char c : std::string("00010203")) {
+        QKeyEvent digit(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(time, &digit);
+    }
+    EXPECT_EQ(p.hyper.Set_Time.text(), "0001:02:03");
+}
+
+TEST_F(HyperUserViewTest, TheLogShowsTheFieldsLinesAndFollowsTheNewest) {
+    HyperUserView view(p);
+    view.resize(900, 640);
+    view.show();
+    auto* log = view.findChild<QPlainTextEdit*>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_EQ(log->toPlainText(), "Log window\n");
+    auto plain = [](std::string t) {
+        for (size_t at; (at = t.find("\r\n")) != std::string::npos;)
+            t.erase(at, 1);
+        return QString::fromLatin1(t.c_str());
+    };
+    for (size_t n = 0; n < HyperUser::kLogMaxLines + 50; ++n)
+        p.hyper.AppendHyperLog("Put in buffer PC :00000015EB " + std::to_string(n) + "\r\n");
+    EXPECT_EQ(log->toPlainText(), plain(p.hyper.W_Log.text())) << "the same lines after the oldest went";
+    QScrollBar* bar = log->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "it follows the newest line";
+
+    // Scrolled up by the user, it stays where it is.
+    bar->setValue(bar->maximum() / 2);
+    int where = bar->value();
+    p.hyper.AppendHyperLog("one more\r\n");
+    EXPECT_EQ(bar->value(), where);
+
+    p.hyper.ClearWlog.click();
+    EXPECT_EQ(log->toPlainText(), "new");
+}
+
+TEST_F(HyperUserViewTest, ClosingTheWindowOnlyUnloadsIt) {
+    auto* view = new HyperUserView(p);
+    view->show();
+    view->close(); // the close box; the view deletes itself
+    EXPECT_FALSE(p.hyper.loaded);
+    EXPECT_FALSE(p.hyper.isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    p.hyper.window.setCaption("after the view"); // no observer of the gone view is left to run
+    EXPECT_EQ(p.hyper.window.caption(), "after the view");
+}
+
+TEST_F(HyperUserViewTest, EveryTextShowsWholeUnderALargeFont) {
+    QFont before = QApplication::font();
+    QFont big = before;
+    big.setPointSize(20);
+    QApplication::setFont(big);
+    {
+        HyperUserView view(p);
+        view.resize(800, 600);
+        view.show();
+        QApplication::processEvents();
+        auto wide = [](QWidget* w, const QString& text) {
+            return w->width() >= w->fontMetrics().horizontalAdvance(text);
+        };
+        for (QPushButton* b : view.findChildren<QPushButton*>())
+            EXPECT_TRUE(wide(b, b->text())) << b->text().toStdString();
+        for (QLabel* l : view.findChildren<QLabel*>())
+            EXPECT_TRUE(wide(l, l->text())) << l->text().toStdString();
+        for (QCheckBox* c : view.findChildren<QCheckBox*>())
+            EXPECT_TRUE(wide(c, c->text())) << c->text().toStdString();
+        for (QLineEdit* e : view.findChildren<QLineEdit*>()) {
+            EXPECT_TRUE(wide(e, e->displayText())) << e->displayText().toStdString();
+            EXPECT_GE(e->height(), e->fontMetrics().height());
+        }
+        // What does not fit the window is reached by scrolling, not cut.
+        QWidget* body = view.sections()->widget();
+        EXPECT_GE(body->width(), body->minimumSizeHint().width());
+        EXPECT_GE(body->height(), body->minimumSizeHint().height());
+    }
+    QApplication::setFont(before);
+}
+
+} // namespace
+} // namespace vx
