@@ -223,7 +223,14 @@ void DrawChartAxes(Program& p) {
             int x = SampleX(p, static_cast<long>(g));
             osc.dottedLine(x, 0, x, osc.height(), kGridColour);
             std::string label = NumberText(static_cast<double>(g / SamplesPerSecond));
-            zoom.text(x - zoom.textWidth(label) / 2, 0, label, kTimeLabelColour);
+            // Centred on its grid line, but kept inside the strip: the last label is not cut at its edge.
+            const int labelWidthNow = zoom.textWidth(label);
+            int labelLeft = x - labelWidthNow / 2;
+            if (labelLeft < 0 && labelLeft + labelWidthNow > 0)
+                labelLeft = 0;
+            else if (labelLeft < zoom.width() && labelLeft + labelWidthNow > zoom.width())
+                labelLeft = std::max(0, zoom.width() - labelWidthNow);
+            zoom.text(labelLeft, 0, label, kTimeLabelColour);
         }
     }
 

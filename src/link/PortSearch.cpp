@@ -54,6 +54,9 @@ void PortOpenProblem(Program& p, const std::string& advice) {
 
 void Main::Timer_SearchPort_Timer() {
     LinkState& l = p_.link;
+    // A reply that reached the port while the program was busy (drawing the window at start-up)
+    // counts: the search must not move past a device that has answered.
+    p_.svc.port.receivePending();
     bool searching = Panel(3).text() != "BOOT Mode" && !l.LinkUp;
     if (!searching) {
         if (ValidPort(l.CurrentPort)) {

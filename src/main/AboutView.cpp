@@ -1,8 +1,13 @@
 // The About box: release notes in a fixed-pitch font over a drawn backdrop.
 #include "main/AboutView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -25,7 +30,15 @@ AboutView::AboutView(About& form, QWidget* parent) : QDialog(parent), form_(form
     BindTextBox(notes, form.ReleaseNote);
     notes->setReadOnly(true);
     layout->addWidget(notes);
-    resize(620, 420);
+    // The notes are never wrapped: the box is as wide as their longest line needs in the font in use.
+    int longest = 0;
+    for (const QString& line : notes->toPlainText().split(QLatin1Char('\n')))
+        longest = std::max(longest, notes->fontMetrics().horizontalAdvance(line));
+    const int inside = static_cast<int>(std::ceil(2 * notes->document()->documentMargin())) +
+                       2 * notes->frameWidth() + notes->verticalScrollBar()->sizeHint().width() + 2;
+    notes->setMinimumWidth(longest + inside);
+    resize(std::max(620, layout->sizeHint().width()), 420);
+    notes_ = notes;
 }
 
 void AboutView::paintEvent(QPaintEvent*) {

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class QTextEdit;
+
 namespace vx {
 
 class About;
@@ -11,6 +13,7 @@ class AboutView : public QDialog {
     Q_OBJECT
 public:
     explicit AboutView(About& form, QWidget* parent = nullptr);
+    QTextEdit* notes() const { return notes_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -18,6 +21,7 @@ protected:
 
 private:
     About& form_;
+    QTextEdit* notes_ = nullptr;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 // toolbar, the quick settings of the CAN display and the user levels.
 #include "main/Main.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "apps/Program.h"
@@ -378,8 +379,9 @@ void Main::Form_Load() {
     c.ZoomStart = 0;
     c.ZoomEnd = c.TimeBaseSamples;
     ApplyZoomWindow(p_);
-    // 17. 18000 by 10000 twips.
-    RequestOuterSize(18000.0 / twipsPerPixel, 10000.0 / twipsPerPixel);
+    // 17. 18000 by 10000 twips, or taller where that would leave CAN slots under the status bar.
+    RequestOuterSize(18000.0 / twipsPerPixel,
+                     std::max(10000.0 / twipsPerPixel, static_cast<double>(MinOuterHeightPx())));
     // 18.
     OptionChOscillo[1].setValue(true);
     // 19.

@@ -131,6 +131,8 @@ public:
     double frameWidthPx = 0, frameHeightPx = 0; // outer size minus client size
     int minWidthPx = 800, minHeightPx = 600;    // second edition: 1024 by 768
     UnitRect& Geometry(const Control& c) { return geometry_[&c]; }
+    // The least outer height in pixels: the design minimum, raised to what shows every CAN slot.
+    int MinOuterHeightPx();
     // Converts the unit geometry of every placed control to pixels on the controls.
     void ApplyGeometry();
     // Set by the skin: the window's outer size must change to this many pixels.
@@ -202,6 +204,7 @@ public:
 
 private:
     void SetDesignGeometry();
+    void PlaceSlotColumn();
     void RequestOuterSize(double widthPx, double heightPx);
     void SetOuterSize(double widthPx, double heightPx);
     void ShowParsedChannel(int channel);

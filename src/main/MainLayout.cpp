@@ -45,8 +45,8 @@ void Main::Form_Resize() {
     // 2. Minimum size; the layout goes on for the enlarged window.
     if (outerWidthPx < minWidthPx)
         SetOuterSize(minWidthPx, outerHeightPx);
-    if (outerHeightPx < minHeightPx)
-        SetOuterSize(outerWidthPx, minHeightPx);
+    if (const int minHeight = MinOuterHeightPx(); outerHeightPx < minHeight)
+        SetOuterSize(outerWidthPx, minHeight);
 
     const double W = clientWidthPx * unitsPerPixelX;
     const double H = clientHeightPx * unitsPerPixelY;
@@ -123,12 +123,7 @@ void Main::Form_Resize() {
     G(Identifie).left = G(SearchPort).left;
     G(Boutton_Frame).left = G(SearchPort).left;
     // 11.
-    G(Display[13]).top = G(Oscillo).top;
-    for (size_t k = 13; k <= 17; ++k) {
-        G(DisplayLabel[k]).top = G(Display[k]).top + G(Display[k]).height - 4;
-        if (k < 17)
-            G(Display[k + 1]).top = G(DisplayLabel[k]).top + G(DisplayLabel[k]).height;
-    }
+    PlaceSlotColumn();
     // 12.
     for (size_t k = 13; k <= 17; ++k) {
         UnitRect& d = G(Display[k]);
@@ -163,6 +158,28 @@ void Main::Form_Resize() {
     RedrawTraces(p_);
     // 15.
     RefreshAll = true;
+}
+
+void Main::PlaceSlotColumn() {
+    auto G = [this](const Control& c) -> UnitRect& { return Geometry(c); };
+    G(Display[13]).top = G(Oscillo).top;
+    for (size_t k = 13; k <= 17; ++k) {
+        G(DisplayLabel[k]).top = G(Display[k]).top + G(Display[k]).height - 4;
+        if (k < 17)
+            G(Display[k + 1]).top = G(DisplayLabel[k]).top + G(DisplayLabel[k]).height;
+    }
+}
+
+int Main::MinOuterHeightPx() {
+    // The column of CAN slots does not move with the window's height: the window must reach below
+    // its last caption (slot 17, with its trace check box) and the status bar docked under it.
+    if (unitsPerPixelY <= 0)
+        return minHeightPx;
+    PlaceSlotColumn();
+    const UnitRect& last = Geometry(DisplayLabel[17]);
+    const double clientUnits = last.top + last.height + Geometry(StatusBarArea).height;
+    const double outer = std::ceil(clientUnits / unitsPerPixelY) + frameHeightPx;
+    return std::max(minHeightPx, Saturate<int>(std::ceil(outer)));
 }
 
 } // namespace vx

@@ -2,12 +2,15 @@
 // to its field of the Main form model; and the host of the secondary windows.
 #include "main/MainView.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -25,6 +30,7 @@
 #include "apps/Program.h"
 #include "chart/ChartView.h"
 #include "forms/FieldBindingView.h"
+#include "forms/TextFitView.h"
 #include "main/AboutView.h"
 #include "main/Saisie_CodeView.h"
 #include "service/HyperUserView.h"
@@ -36,12 +42,20 @@ namespace vx {
 namespace {
 
 QFont Font(const char* family, double points, bool bold) {
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    // Where the family is missing, the system's nearest face stands in.
-    f.setStyleHint(QFont::SansSerif, QFont::PreferMatch);
-    return f;
+    return DesignFont(QString::fromLatin1(family), points, bold);
+}
+
+// Where Arial Narrow is missing, a narrow face of the system rather than a wide default.
+QFont NarrowFont() {
+    return DesignFont(QStringLiteral("Arial Narrow"), 9, false,
+                      {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans Narrow"),
+                       QStringLiteral("DejaVu Sans Condensed")});
+}
+
+// A label whose text is shown whole: its font is the design font, shrunk where the label is too small.
+void FitLabel(QLabel* label, Control& field, const QFont& design) {
+    KeepTextWhole(
+        label, field, design, [label] { return label->text(); }, [label] { return TextRoom(label); });
 }
 
 // Gives a widget the colours its field was created with: the bindings follow later changes.
@@ -343,12 +357,35 @@ void MainView::BuildToolbar() {
     // The time base list sits over the toolbar's right part.
     auto* timeBase = new QComboBox(client_);
     timeBase->setEditable(true);
-    QFont narrow = Font("Arial Narrow", 9, false);
-    // Where that face is missing, a narrow one of the system rather than a wide default.
-    narrow.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-                        QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
-    timeBase->setFont(narrow);
+    timeBase->setFont(NarrowFont());
     BindListBox(timeBase, m.TimeBase);
+    // The list stays at its design spot; it is widened to the right as far as its texts need.
+    {
+        auto mirror = m.TimeBase.observer;
+        QPointer<QComboBox> guard(timeBase);
+        auto widen = [guard] {
+            if (!guard)
+                return;
+            QFontMetrics fm(guard->font());
+            int text = fm.horizontalAdvance(guard->currentText());
+            for (int i = 0; i < guard->count(); ++i)
+                text = std::max(text, fm.horizontalAdvance(guard->itemText(i)));
+            QStyleOptionComboBox opt;
+            opt.initFrom(guard);
+            opt.editable = true;
+            // The line edit keeps a small margin of its own on each side.
+            QSize need = guard->style()->sizeFromContents(QStyle::CT_ComboBox, &opt,
+                                                          QSize(text + 6, fm.height()), guard);
+            if (guard->width() < need.width())
+                guard->resize(need.width(), guard->height());
+        };
+        m.TimeBase.observer = [mirror, widen] {
+            if (mirror)
+                mirror();
+            widen();
+        };
+        widen();
+    }
     // The list is narrow: a text set while the user is not typing shows from its start, not its end.
     QLineEdit* edit = timeBase->lineEdit();
     edit->setTextMargins(0, 0, 0, 0);
@@ -379,7 +416,11 @@ void MainView::BuildPanel() {
 
     for (size_t k = 0; k < 18; ++k) {
         auto* d = new PictureView(m.Display[k], false, client_);
-        d->setFont(k < 4 ? large : medium);
+        // A value never loses a digit: its font shrinks to the box instead.
+        Picture& field = m.Display[k];
+        KeepTextWhole(
+            d, field, k < 4 ? large : medium, [&field] { return ToQt(field.drawnText()); },
+            [d] { return d->size(); });
         displays_[k] = d;
     }
     for (size_t k = 0; k < 18; ++k) {
@@ -398,36 +439,51 @@ void MainView::BuildPanel() {
         BindCheckBox(box, m.ShowCanal[k]);
         PaintBehind(box, m.ShowCanal[k]);
     }
-    for (Label& v : m.ValCurseur) {
+    for (size_t k = 0; k < m.ValCurseur.size(); ++k) {
         auto* l = new QLabel(client_);
-        l->setFont(caption);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        BindLabel(l, v);
-        Paint(l, v);
+        BindLabel(l, m.ValCurseur[k]);
+        Paint(l, m.ValCurseur[k]);
+        FitLabel(l, m.ValCurseur[k], caption);
+        cursorValues_[k] = l;
     }
     auto* cursorTime = new QLabel(client_);
-    cursorTime->setFont(Font("Arial", 8.25, false));
     BindLabel(cursorTime, m.WCuseur);
     Paint(cursorTime, m.WCuseur);
-
-    for (size_t i = 0; i < 9; ++i) {
-        auto* g = new PictureView(m.Alarme_DiagVert[i], true, client_);
-        g->setFont(lampOk);
+    FitLabel(cursorTime, m.WCuseur, Font("Arial", 8.25, false));
+    // A caption's text ends where the cursor value box laid over its right part begins.
+    for (size_t k = 0; k < 18; ++k) {
+        QLabel* cap = captions_[k];
+        QLabel* cur = k <= 4 ? cursorValues_[k] : k >= 13 ? cursorValues_[k - 8] : nullptr;
+        KeepTextWhole(
+            cap, m.DisplayLabel[k], caption, [cap] { return cap->text(); },
+            [cap, cur] {
+                QSize room = TextRoom(cap);
+                if (cur && !cur->isHidden())
+                    room.setWidth(std::clamp(cur->x() - cap->x() - 2, 0, room.width()));
+                return room;
+            });
     }
-    for (size_t i = 0; i < 9; ++i) {
-        auto* r = new PictureView(m.Alarme_DiagRouge[i], true, client_);
-        r->setFont(caption);
+
+    for (size_t i = 0; i < 18; ++i) {
+        Picture& lamp = i < 9 ? m.Alarme_DiagVert[i] : m.Alarme_DiagRouge[i - 9];
+        auto* l = new PictureView(lamp, true, client_);
+        lamps_[i] = l;
+        KeepTextWhole(
+            l, lamp, i < 9 ? lampOk : caption, [&lamp] { return ToQt(lamp.drawnText()); },
+            [l] { return QSize(l->width(), 0); });
     }
     for (Button* b : {&m.SearchPort, &m.Identifie, &m.Boutton_Frame}) {
         auto* w = new QPushButton(client_);
-        w->setFont(caption);
         BindButton(w, *b);
+        KeepTextWhole(
+            w, *b, caption, [w] { return w->text(); }, [w] { return TextRoom(w); });
     }
-    QFont narrow = Font("Arial Narrow", 9, false);
     for (ListBox* list : {&m.Combo_Channel, &m.Combo_TypeCarburant, &m.Combo_Luminosité}) {
         auto* c = new QComboBox(client_);
-        c->setFont(narrow);
         BindListBox(c, *list);
+        KeepTextWhole(
+            c, *list, NarrowFont(), [c] { return c->currentText(); }, [c] { return TextRoom(c); });
     }
 }
 
@@ -446,10 +502,34 @@ void MainView::BuildStatusBar() {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         BindStatusPanel(panel, m.Panel(n));
-        // The date and the time are never cut.
-        if (n >= 7)
-            panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 8);
+        // The bar is shared out in proportion to what each panel's text needs in the font in use (at
+        // least its design share), so a long identity text takes room from short ones; where the bar is
+        // too narrow for every text, each is fitted rather than cut. A minimum width would not do: the
+        // bar's layout would then lay panels over each other.
+        const QFont design = panel->font();
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        StatusPanel& field = m.Panel(n);
+        KeepTextWhole(
+            panel, field, design, [panel] { return panel->text(); }, [panel] { return TextRoom(panel); });
         layout->addWidget(panel, stretch[n - 1]);
+        auto mirror = field.observer;
+        QPointer<QLabel> guard(panel);
+        const int index = n - 1, designShare = 40 * stretch[n - 1];
+        auto share = [guard, design, layout, index, designShare] {
+            if (!guard)
+                return;
+            QSize frame = guard->size() - TextRoom(guard);
+            int need = QFontMetrics(design).horizontalAdvance(guard->text()) + std::max(0, frame.width()) + 2;
+            int wanted = std::max(need, designShare);
+            if (layout->stretch(index) != wanted)
+                layout->setStretch(index, wanted);
+        };
+        field.observer = [mirror, share] {
+            if (mirror)
+                mirror();
+            share();
+        };
+        share();
         panels_[static_cast<size_t>(n - 1)] = panel;
     }
     bar->raise();
@@ -460,6 +540,14 @@ void MainView::ReportSize() {
     QSize inner = client_->size();
     p_.main.WindowResized(outer.width(), outer.height(), inner.width(), inner.height(),
                           (windowState() & Qt::WindowMinimized) != 0);
+    // The layout moved neighbours (a caption's cursor box) as well as the controls themselves.
+    RefitText(client_);
+    // The window's minimum follows the layout's (an outer size) once the frame around it is known. The
+    // frame geometry can lag behind a resize that is under way: a frame is never taken as negative.
+    QSize frame = (outer - size()).expandedTo(QSize(0, 0));
+    QSize least(p_.main.minWidthPx - frame.width(), p_.main.MinOuterHeightPx() - frame.height());
+    if (minimumSize() != least)
+        setMinimumSize(least);
 }
 
 void MainView::resizeEvent(QResizeEvent* event) {

@@ -53,6 +53,9 @@ public:
     QWidget* client() const { return client_; }
     QToolBar* toolbar() const { return toolbar_; }
     QComboBox* timeBaseWidget() const { return timeBase_; }
+    QLabel* cursorValueWidget(int k) const { return cursorValues_[static_cast<size_t>(k)]; }
+    // Lamp i: 0..8 green, 9..17 red.
+    QWidget* lampWidget(int i) const { return lamps_[static_cast<size_t>(i)]; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +75,8 @@ private:
     std::array<QWidget*, 18> displays_{};
     std::array<QLabel*, 18> captions_{};
     std::array<QLabel*, 8> panels_{};
+    std::array<QLabel*, 10> cursorValues_{};
+    std::array<QWidget*, 18> lamps_{};
     QToolBar* toolbar_ = nullptr;
     QComboBox* timeBase_ = nullptr;
 };

@@ -37,6 +37,7 @@ public:
     // Hands every queued byte to onByte, one at a time, in order; bytes queued while a byte is handled
     // are handed on in the same pass. Returns how many were handed on.
     size_t pump();
+    void receivePending() override { pump(); }
     // The far end went away: the port closes and reports it once.
     void hangUp();
     // Makes every later write fail (a dead adapter).

@@ -207,6 +207,13 @@ void PosixSerialPort::readAvailable() {
         onPending();
 }
 
+void PosixSerialPort::receivePending() {
+    if (fd_ < 0)
+        return;
+    readAvailable();
+    drain();
+}
+
 void PosixSerialPort::drain() {
     while ((fd_ >= 0 || hangUp_) && !inbound_.empty()) {
         unsigned char c = inbound_.front();

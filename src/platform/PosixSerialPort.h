@@ -27,6 +27,7 @@ public:
     bool isOpen() const override { return fd_ >= 0; }
     bool write(const std::string& bytes) override;
     void clearOutput() override;
+    void receivePending() override;
     int portNumber() const override { return port_; }
     std::string describe(int portNumber) const override;
 

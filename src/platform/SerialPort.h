@@ -24,6 +24,9 @@ public:
     // "COM1 (/dev/ttyUSB0)": how a port is shown to the user.
     virtual std::string describe(int portNumber) const = 0;
 
+    // Hands over, through onByte, the bytes that have arrived but wait for their turn in the event
+    // loop: a timer tick that decides on what the device said calls it first.
+    virtual void receivePending() {}
     // Each received byte, in arrival order, handed over one at a time from the event loop.
     std::function<void(unsigned char)> onByte;
     // The port died (hang-up, I/O error, short write) and was closed; reported once.

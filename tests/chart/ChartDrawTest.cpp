@@ -329,6 +329,11 @@ TEST(ZoomBand, TimeLabelsStayReadableOverIt) {
         for (const auto& label : labels) {
             const int right = label.x1 + t.zoom.textWidth(label.text),
                       bottom = label.y1 + t.zoom.textHeight();
+            // A label at either end of the strip is kept inside it, not cut at its edge.
+            if (right > 0 && label.x1 < t.zoom.width()) {
+                EXPECT_GE(label.x1, 0) << label.text;
+                EXPECT_LE(right, t.zoom.width()) << label.text;
+            }
             // The strip's own background is light: black text is readable on it.
             EXPECT_GT(255 - luminance(label.colour), 100) << label.text;
             for (const auto& under : t.zoom.of(Kind::Box)) {

@@ -72,6 +72,22 @@ TEST_F(DeviceFlowTest, DeviceOnTheSavedPortIsLinkedSoonAfterStartUp) {
     EXPECT_LE(elapsed, 300) << "ms from start-up to the link";
 }
 
+TEST_F(DeviceFlowTest, ReplyWaitingBehindABusyStartUpStillLinks) {
+    // The device answered, but the program was busy drawing its window: the reply waits in the port
+    // when the next tick comes, and that tick must take it rather than move on to the next port.
+    p().link.SavedPort = 3;
+    p().link.CurrentPort = 3;
+    p().link.FirstSearch = true;
+    m().Timer_SearchPort.start();
+    m().Timer_SearchPort.fire(); // opens COM3 and asks the device to identify itself
+    ASSERT_TRUE(t.port.isOpen());
+    device.advance(200); // the reply is on its way, not yet handed to the receiver
+    m().Timer_SearchPort.fire();
+    EXPECT_TRUE(p().link.LinkUp);
+    EXPECT_EQ(p().link.CurrentPort, 3);
+    EXPECT_TRUE(t.prompter.asked.empty());
+}
+
 TEST_F(DeviceFlowTest, RecordsLeaveOnePerXon) {
     p().link.Running = false;
     Search();

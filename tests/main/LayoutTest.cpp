@@ -95,10 +95,45 @@ TEST_F(LayoutTest, TooSmallWindowIsEnlargedToTheMinimum) {
     m.onResizeRequest = [&](int w, int h) { requests.emplace_back(w, h); };
     m.WindowResized(700, 500, 690, 470, false);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests.back(), std::make_pair(800, 600));
+    // 800 wide; 600 high would leave CAN slots under the status bar, so the least height is what
+    // shows them all (716 pixels of client area at the start-up scale).
+    EXPECT_EQ(requests.back(), std::make_pair(800, 746));
     // Laid out for the enlarged window: 10 pixels of frame, 30 of title and menu.
     EXPECT_DOUBLE_EQ(m.clientWidthPx, 790);
-    EXPECT_DOUBLE_EQ(m.clientHeightPx, 570);
+    EXPECT_DOUBLE_EQ(m.clientHeightPx, 716);
+}
+
+TEST_F(LayoutTest, EveryCanSlotShowsAboveTheStatusBar) {
+    // The drain tool and the display have a fifth CAN slot; at the start-up size and at 800 by 600
+    // (enlarged to the least height) its caption and check box end above the status bar.
+    for (const char* device : {"KMV", "GRV", "QX3"}) {
+        for (auto [w, h] : {std::pair{1200, 667}, std::pair{800, 600}}) {
+            TestProgram t;
+            Main& mm = t.program.main;
+            t.program.link.identity.DeviceType = device;
+            mm.ConfigurePanelForDevice();
+            std::pair<int, int> asked{w, h};
+            mm.onResizeRequest = [&](int rw, int rh) { asked = {rw, rh}; };
+            mm.WindowResized(w, h, w - 10, h - 30, false);
+            mm.WindowResized(asked.first, asked.second, asked.first - 10, asked.second - 30, false);
+            const int statusTop = mm.StatusBarArea.top();
+            for (const Control* c : std::initializer_list<const Control*>{
+                     &mm.Display[17], &mm.DisplayLabel[17], &mm.ShowCanal[4], &mm.ValCurseur[9]})
+                EXPECT_LE(c->top() + c->height(), statusTop) << device << " at " << w << "x" << h;
+            EXPECT_LE(mm.StatusBarArea.top() + mm.StatusBarArea.height(), mm.clientHeightPx + 1)
+                << device << " at " << w << "x" << h;
+            EXPECT_GE(asked.second, h);
+        }
+    }
+}
+
+TEST_F(LayoutTest, StartUpSizeShowsEveryCanSlot) {
+    std::pair<int, int> asked;
+    m.onResizeRequest = [&](int w, int h) { asked = {w, h}; };
+    m.Form_Load();
+    EXPECT_EQ(asked.first, 1200);
+    EXPECT_EQ(asked.second, m.MinOuterHeightPx());
+    EXPECT_GT(asked.second, 667) << "18000 by 10000 twips would hide the last slots";
 }
 
 TEST_F(LayoutTest, SecondEditionHasALargerMinimum) {

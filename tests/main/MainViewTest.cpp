@@ -4,11 +4,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "forms/FieldBindingView.h"
+#include "forms/TextFitView.h"
+#include "main/AboutView.h"
 #include "main/MainView.h"
+#include "support/SkinFonts.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
@@ -89,6 +98,125 @@ TEST(MainViewTest, ToolbarTimeBaseAndStatusBarAreReadable) {
             << panel->text().toStdString();
         EXPECT_TRUE(panel->parentWidget()->autoFillBackground());
     }
+}
+
+// Every text of the main window, as a user sees it: no text runs past the room its control gives it,
+// and a caption's text ends before the cursor value box laid over it.
+void ExpectEveryTextWhole(MainView& view, Main& m, const std::string& when) {
+    auto fits = [&](QWidget* w, const QString& text, QSize room, const char* what) {
+        if (!w || w->isHidden() || text.isEmpty())
+            return;
+        QFontMetrics fm(w->font());
+        EXPECT_LE(fm.horizontalAdvance(text), room.width())
+            << what << " \"" << text.toStdString() << "\" " << when;
+        if (room.height() > 0) {
+            EXPECT_LE(fm.height(), room.height()) << what << " \"" << text.toStdString() << "\" " << when;
+        }
+    };
+    for (int k = 0; k < 18; ++k) {
+        QWidget* d = view.displayWidget(k);
+        fits(d, ToQt(m.Display[static_cast<size_t>(k)].drawnText()), d->size(), "display");
+    }
+    for (int i = 0; i < 18; ++i) {
+        const Picture& lamp = i < 9 ? m.Alarme_DiagVert[static_cast<size_t>(i)]
+                                    : m.Alarme_DiagRouge[static_cast<size_t>(i - 9)];
+        fits(view.lampWidget(i), ToQt(lamp.drawnText()), QSize(view.lampWidget(i)->width(), 0), "lamp");
+    }
+    for (int k = 0; k < 10; ++k)
+        fits(view.cursorValueWidget(k), view.cursorValueWidget(k)->text(),
+             TextRoom(view.cursorValueWidget(k)), "cursor value");
+    for (int k = 0; k < 18; ++k) {
+        QLabel* cap = view.captionWidget(k);
+        QSize room = TextRoom(cap);
+        QLabel* cur = k <= 4 ? view.cursorValueWidget(k) : k >= 13 ? view.cursorValueWidget(k - 8) : nullptr;
+        if (cur && !cur->isHidden())
+            room.setWidth(std::min(room.width(), cur->x() - cap->x()));
+        if (m.Combo_Channel.visible() && k >= 10 && k <= 12)
+            continue; // the display's quick-setting lists lie over these captions
+        fits(cap, cap->text(), QSize(room.width(), 0), "caption");
+    }
+    for (int n = 1; n <= 8; ++n)
+        fits(view.panelWidget(n), view.panelWidget(n)->text(),
+             QSize(TextRoom(view.panelWidget(n)).width(), 0), "status panel");
+    // The panels sit side by side inside the bar, and the bar inside the window.
+    for (int n = 1; n < 8; ++n)
+        EXPECT_LT(view.panelWidget(n)->geometry().right(), view.panelWidget(n + 1)->geometry().left())
+            << "panels " << n << " and " << n + 1 << " " << when;
+    QWidget* bar = view.panelWidget(8)->parentWidget();
+    EXPECT_LE(view.panelWidget(8)->geometry().right(), bar->width()) << when;
+    EXPECT_LE(bar->geometry().right(), view.client()->width()) << when;
+    for (QPushButton* b : view.client()->findChildren<QPushButton*>())
+        fits(b, b->text(), TextRoom(b), "button");
+    for (QComboBox* c : view.client()->findChildren<QComboBox*>())
+        fits(c, c->currentText(), TextRoom(c), "list");
+    QLineEdit* edit = view.timeBaseWidget()->lineEdit();
+    fits(edit, edit->text(), QSize(edit->contentsRect().width(), 0), "time base");
+}
+
+TEST(MainViewTest, EveryTextIsWholeUnderTheDefaultAndAWiderFont) {
+    // The wider font really is half as wide again.
+    QFont normal(QString::fromLatin1(kTestFace), 9), wide = normal;
+    wide.setStretch(150);
+    EXPECT_GE(QFontMetrics(wide).horizontalAdvance("TimeBase 14.57") * 10,
+              QFontMetrics(normal).horizontalAdvance("TimeBase 14.57") * 14);
+    for (int stretch : {100, 150}) {
+        UseTestFace(stretch);
+        for (const char* device : {"QX3", "KMV", "GRV"}) {
+            TempDir folder;
+            TestProgram tp;
+            Program& p = tp.program;
+            p.shared.AppPath = folder.path();
+            Main& m = p.main;
+            MainView view(p);
+            m.Form_Load();
+            view.show();
+            p.link.identity.DeviceType = device;
+            m.ConfigurePanelForDevice();
+            p.shared.StoichRatio = 14.57;
+            m.UpdateAfLabel();
+            // The longest texts the program shows there.
+            m.Panel(3).setText("Vexilo V3  S/N: 65535   HW: 1. 0   FW: 3. 5 ");
+            m.Panel(6).setText("Data memory used : 100%");
+            m.Panel(5).setText(" 1234h  59mn  59s");
+            for (size_t k = 0; k < 18; ++k)
+                m.Display[k].redraw(k < 4 ? " 14.57" : "-32768", colours::White);
+            for (Label& v : m.ValCurseur)
+                v.setCaption(" 400465");
+            for (size_t i = 0; i < 9; ++i) {
+                m.Alarme_DiagVert[i].redraw("Short Circuit", colours::Black);
+                m.Alarme_DiagRouge[i].redraw("Short Circuit", colours::Black);
+            }
+            m.Alarme_DiagRouge[0].setVisible(true);
+            QApplication::processEvents();
+            const std::string at = std::string(device) + " at stretch " + std::to_string(stretch);
+            ExpectEveryTextWhole(view, m, at + ", start-up size");
+            view.resize(800, 600);
+            QApplication::processEvents();
+            EXPECT_EQ(view.width(), 800);
+            ExpectEveryTextWhole(view, m, at + ", 800x600");
+            view.close();
+        }
+    }
+    UseTestFace(100);
+}
+
+TEST(MainViewTest, AboutBoxShowsItsNewestLineWhole) {
+    for (int stretch : {100, 150}) {
+        UseTestFace(stretch);
+        TestProgram tp;
+        tp.program.main.F_About.Form_Load();
+        AboutView about(tp.program.main.F_About);
+        about.show();
+        QApplication::processEvents();
+        QTextEdit* notes = about.notes();
+        const QString newest = notes->toPlainText().split(QLatin1Char('\n')).first();
+        EXPECT_TRUE(newest.startsWith("V3.05"));
+        const int margin = static_cast<int>(std::ceil(2 * notes->document()->documentMargin()));
+        EXPECT_LE(notes->fontMetrics().horizontalAdvance(newest) + margin, notes->viewport()->width())
+            << "stretch " << stretch;
+        about.close();
+    }
+    UseTestFace(100);
 }
 
 TEST(MainViewTest, MenusFollowTheirItems) {
