@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -452,6 +453,34 @@ TEST_F(FileCommandsTest, LibraryListKeys) {
     EXPECT_TRUE(Told().empty());
     s.FileListLib_KeyPress(keys::Esc);
     EXPECT_FALSE(s.FileListLib.visible());
+}
+
+// Whatever a library file holds, the row gets a whole channel from it or keeps the one it had.
+TEST_F(FileCommandsTest, AnyLibraryFileLoadsAWholeChannelOrNone) {
+    std::mt19937 random(4242);
+    for (int k = 0; k < 100; ++k) {
+        std::string bytes;
+        const int length = static_cast<int>(random() % 200);
+        for (int b = 0; b < length; ++b) {
+            static const char kPool[] = ";;;;0123456789 .-eEYESNO\r\n\xBA\xFF";
+            bytes += random() % 4 ? kPool[random() % (sizeof kPool - 1)] : static_cast<char>(random() % 256);
+        }
+        ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Any.lib"), bytes));
+        s.RefreshLibraryList();
+        s.FileListLib.setListIndex(0);
+        s.CurrentGridRow = 6;
+        const std::string before = FormatChannelLine(p, 6);
+        tp.prompter.asked.clear();
+        s.FileListLib_DblClick();
+        if (!Told().empty()) {
+            EXPECT_EQ(Told(), std::vector<std::string>{"Channel Library file not find"});
+            EXPECT_EQ(FormatChannelLine(p, 6), before);
+        }
+        // What the row holds is always a line that reads back as itself.
+        const std::string now = FormatChannelLine(p, 6);
+        ASSERT_TRUE(ParseChannelLine(p, 6, now));
+        EXPECT_EQ(FormatChannelLine(p, 6), now);
+    }
 }
 
 } // namespace

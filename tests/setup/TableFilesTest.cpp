@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "config/Tables.h"
 #include "setup/SetupFixture.h"
@@ -105,6 +107,42 @@ TEST_F(TableFilesTest, TableShownByDeviceType) {
     p.link.identity.DeviceType = "KMV";
     p.setup.TabStripCarto.setSelected(4);
     EXPECT_EQ(TableShown(p), 4);
+}
+
+// Cut short anywhere or filled with any bytes, a file loads a whole table or leaves it as it was.
+TEST_F(TableFilesTest, AnyBytesLoadAWholeTableOrNone) {
+    Open("KMV");
+    std::vector<std::string> inputs;
+    const std::string good = WriteTableFile(p.config, kVoutTableNumber);
+    for (size_t cut = 0; cut <= good.size(); ++cut)
+        inputs.push_back(good.substr(0, cut));
+    std::mt19937 random(777);
+    for (int k = 0; k < 300; ++k) {
+        std::string bytes;
+        const int length = static_cast<int>(random() % 400);
+        for (int b = 0; b < length; ++b) {
+            static const char kPool[] = ";;;;;0123456789 .-eE\r\n\x80\xFF";
+            bytes += random() % 4 ? kPool[random() % (sizeof kPool - 1)] : static_cast<char>(random() % 256);
+        }
+        inputs.push_back(bytes);
+    }
+    inputs.push_back(std::string(1 << 20, ';'));
+    for (const std::string& bytes : inputs) {
+        for (int table : {kVoutTableNumber, 2}) {
+            const auto vout = p.config.VoutTable;
+            const auto display = p.config.ChannelConversionTables[2];
+            const std::string before = WriteTableFile(p.config, table);
+            if (ReadTableFile(p, table, bytes))
+                continue;
+            EXPECT_EQ(WriteTableFile(p.config, table), before);
+            if (table == 2)
+                for (size_t k = 1; k <= 16; ++k)
+                    EXPECT_EQ(p.config.ChannelConversionTables[2][k].InState, display[k].InState);
+            else
+                for (size_t k = 1; k <= 32; ++k)
+                    EXPECT_EQ(p.config.VoutTable[k].In, vout[k].In);
+        }
+    }
 }
 
 } // namespace
