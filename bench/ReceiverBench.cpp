@@ -61,7 +61,8 @@ std::string OneSecondOfTraffic(const std::string& code) {
     return out;
 }
 
-void ReceiveTraffic(benchmark::State& state, const std::string& code, bool serviceVisible) {
+void ReceiveTraffic(benchmark::State& state, const std::string& code, bool serviceVisible,
+                    bool keepLog = false) {
     BenchProgram t;
     vx::Program& p = t.program;
     p.link.LinkUp = true;
@@ -72,7 +73,7 @@ void ReceiveTraffic(benchmark::State& state, const std::string& code, bool servi
     for (auto _ : state) {
         for (char c : traffic)
             vx::ReceiveByte(p, static_cast<std::uint8_t>(c));
-        if (serviceVisible)
+        if (serviceVisible && !keepLog)
             p.hyper.W_Log.setText("");
         benchmark::DoNotOptimize(p.link.live.LiveVout);
     }
@@ -93,9 +94,29 @@ void BM_ReceiveControllerServiceWindow(benchmark::State& state) {
     ReceiveTraffic(state, "QX3", true);
 }
 
+// The log runs and is never cleared: it grows to its bound and then drops its oldest lines.
+void BM_ReceiveControllerServiceLogRunning(benchmark::State& state) {
+    ReceiveTraffic(state, "QX3", true, true);
+}
+
+// One typical log line appended to a log that stands at its bound.
+void BM_ServiceLogAppendAtBound(benchmark::State& state) {
+    BenchProgram t;
+    vx::Program& p = t.program;
+    p.hyper.Form_Load();
+    const std::string line = "Put in buffer PC :00000113EC\r\n";
+    for (size_t n = 0; n < vx::HyperUser::kLogMaxLines; ++n)
+        p.hyper.AppendHyperLog(line);
+    for (auto _ : state)
+        p.hyper.AppendHyperLog(line);
+    benchmark::DoNotOptimize(p.hyper.W_Log.text().size());
+}
+
 BENCHMARK(BM_ReceiveController);
 BENCHMARK(BM_ReceiveDisplay);
 BENCHMARK(BM_ReceiveControllerServiceWindow);
+BENCHMARK(BM_ReceiveControllerServiceLogRunning);
+BENCHMARK(BM_ServiceLogAppendAtBound);
 
 } // namespace
 
