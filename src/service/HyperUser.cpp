@@ -120,7 +120,6 @@ HyperUser::HyperUser(Program& program) : p_(program) {
     OffsetVout.setTooltip("Double click pour lire la valeur. Ajuster avec valeur = 100");
     OffsetVgnd.setCaption("Offset Vgnd");
     OffsetVgnd.setTooltip("Double click pour lire la valeur dans le controleur");
-    VDD.setCaption(editionValues.vddCaption);
     VDD.setTooltip("Double click pour lire la valeur dans le controleur");
     SendGVout.setCaption("Send Gain Vout");
     SendOffVout.setCaption("Send Off Vout");
@@ -203,6 +202,7 @@ HyperUser::HyperUser(Program& program) : p_(program) {
 
 void HyperUser::ResetControls() {
     // What a freshly loaded window shows: its design texts. The program-wide values stay.
+    VDD.setCaption(editionValues.vddCaption);
     for (TextBox* t :
          {&GainVout, &OffsetVout, &OffsetVgnd, &VDD, &W_Tprop, &W_Tprop_Sl, &W_Tint, &W_Tint_Sl, &W_HW,
           &W_RHW, &W_SW, &W_RSW, &W_SN, &W_Userlevel, &WDT_CNT, &DEBUG_RX, &DEBUG_TX, &CNTErrCAN})
