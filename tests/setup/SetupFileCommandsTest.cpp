@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/TextFile.h"
@@ -88,9 +89,17 @@ TEST_F(FileCommandsTest, OpenCancelledOrUnreadable) {
     EXPECT_TRUE(p.shared.SetupModified);
     EXPECT_EQ(s.window.caption(), "SETUP");
 
-    tp.files.openAnswers = {dir.path()}; // a folder in place of the file
-    s.Open_Click();
-    EXPECT_EQ(Told().back(), "Fail to open file " + dir.path());
+    // A folder, a named pipe with no writer and a device are refused at once, never waited on.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.VXP").c_str(), 0600), 0);
+    for (const std::string& path : {dir.path(), dir.file("pipe.VXP"), std::string("/dev/zero")}) {
+        tp.files.openAnswers = {path};
+        s.Open_Click();
+        EXPECT_EQ(Told().back(), "Fail to open file " + path);
+        tp.files.openAnswers = {path};
+        s.LoadMapFile_Click();
+        EXPECT_EQ(Told().back(), "Fail to open file " + path);
+    }
+    EXPECT_EQ(p.shared.SetupFilePath, "Default.VXP");
 }
 
 TEST_F(FileCommandsTest, OpenThatStopsAtALineSaysWhereOnce) {
