@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "edition2/SecondGeneration.h"
+#include "edition2/SecondGenerationMap.h"
+
 namespace vx {
 
 bool Edition::knows(const std::string& deviceType) const {
@@ -20,6 +23,7 @@ const Edition& ThirdGenerationEdition() {
         x.levelCodeKey = VEXILO_LEVEL_CODE_KEY;
         x.masterCode = VEXILO_MASTER_CODE;
         x.parameters = &ThirdGenerationMap();
+        x.procs = &ThirdGenerationProcedures();
         return x;
     }();
     return e;
@@ -36,7 +40,10 @@ const Edition& SecondGenerationEdition() {
         x.levelCodeKey = VEXILO_LEVEL_CODE_KEY;
         x.masterCode = VEXILO_MASTER_CODE;
         x.secondGeneration = true;
-        x.parameters = &ThirdGenerationMap();
+        x.parameters = &SecondGenerationMap();
+        x.procs = &SecondGenerationProcedures();
+        x.logsEveryRecord = true;
+        x.basicSensorIdToEveryDevice = true;
         return x;
     }();
     return e;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/EditionProcedures.h"
 #include "config/ParameterMap.h"
 
 namespace vx {
@@ -22,6 +23,13 @@ struct Edition {
     const ParameterTable* parameters = nullptr;
 
     const ParameterTable& parameterMap() const { return *parameters; }
+    // The procedures that differ between the programs.
+    const EditionProcedures* procs = nullptr;
+    const EditionProcedures& procedures() const { return *procs; }
+    // The receiver logs every complete record it takes.
+    bool logsEveryRecord = false;
+    // The basic level's sensor identifier goes to every device, not only those with CAN identifiers.
+    bool basicSensorIdToEveryDevice = false;
 
     // "Vexilo_Monitor 3.05": the main window's caption and the title of a message box given none.
     std::string caption() const { return captionPrefix + version; }

@@ -513,6 +513,10 @@ bool SetupWindowOnly(Param key) {
 } // namespace
 
 void ApplyParameterValue(Program& p, int& address, double& value) {
+    DecodeParameterValue(p, address, value, nullptr);
+}
+
+void DecodeParameterValue(Program& p, int& address, double& value, EditionRowDecoder editionRows) {
     address &= 0xFF;
     if (!(value >= 0) || !std::isfinite(value))
         return; // a reply is an unsigned number; anything else is not a device value
@@ -524,7 +528,10 @@ void ApplyParameterValue(Program& p, int& address, double& value) {
             p.config.EcuProtocolIndex = static_cast<int>(value);
         return;
     }
-    if (ApplyRow(p, row, value))
+    bool carryOn = true;
+    if (!(row && editionRows && editionRows(p, *row, value, carryOn)))
+        carryOn = ApplyRow(p, row, value);
+    if (carryOn)
         ChannelBlock(p, row, value);
 }
 

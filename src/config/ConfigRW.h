@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,28 @@ using ParameterRequest = std::pair<int, int>;
 // Addresses in `leaveOut` are not asked for (items the writer could not send stay marked).
 std::vector<ParameterRequest> ConfigurationReadRequests(const Program& p, bool readAll,
                                                         const std::set<int>& leaveOut = {});
+
+// One record of a planned configuration write.
+struct Outgoing {
+    enum class Kind { Record, Write, Command };
+    Kind kind;
+    std::string text; // the record, or the data bytes of a write
+    int number = 0;   // the parameter address of a write, the code of a command
+};
+
+// The records of a configuration write, in order, and the items left out because their values do
+// not fit (by address, and by the names the user is told).
+struct ConfigurationWrite {
+    std::vector<Outgoing> items;
+    std::set<int> skipped;
+    std::vector<std::string> skippedNames;
+};
+// The writes of the marked items (every item when writeAll), from the configuration-memory select
+// on; the bit rate's bytes come from the edition.
+ConfigurationWrite PlanConfigurationWrite(const Program& p, bool writeAll);
+void QueueConfigurationWrite(Program& p, const ConfigurationWrite& write);
+// "These values are out of range ...", when any item was left out.
+void ShowSkippedItems(Program& p, const ConfigurationWrite& write);
 
 // Queues the read requests and sets the window caption; without a link shows the no-device message.
 void ReadConfiguration(Program& p, bool readAll);

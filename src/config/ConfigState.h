@@ -49,6 +49,10 @@ struct ConfigState {
     // Calibration values
     std::int16_t VgndOffset = 0, VoutOffset = 0, VoutGain = 0, VddAdjust = 0;
     std::uint8_t TpropFast = 0, TpropSlow = 0, TintFast = 0, TintSlow = 0;
+    // The second-generation devices' last decoded CAN bit timing and their Vs offset calibration.
+    int CanTprop = 0, CanTseg1 = 0, CanTseg2 = 0, CanBitRateKbps = 0;
+    double CanTimeQuantum = 0;
+    std::int16_t VsOffset = 0;
 };
 
 } // namespace vx

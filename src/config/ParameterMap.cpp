@@ -14,9 +14,11 @@ using namespace DeviceBit;
 
 constexpr unsigned kThirdGeneration = QX3 | KMV | KRB | GRV;
 
+} // namespace
+
 // The per-channel rows: identifier and byte positions of channels 1 to 4, and the 16-byte coefficient
 // blocks of channels 1 to 5 (read from the CAN display only, written to every CAN device).
-void AddChannelRows(std::vector<ParameterInfo>& m) {
+void AppendChannelRows(std::vector<ParameterInfo>& m) {
     for (int n = 1; n <= 4; ++n) {
         m.push_back(
             {Param::ChannelId, n, 0x60 + 4 * (n - 1), 4, false, All, CanDevices, "Channel identifier"});
@@ -40,6 +42,8 @@ void AddChannelRows(std::vector<ParameterInfo>& m) {
             m.push_back(
                 {f.key, n, 0x90 + 16 * (n - 1) + f.offset, f.width, f.isSigned, KMV, CanDevices, f.name});
 }
+
+namespace {
 
 std::vector<ParameterInfo> ThirdGenerationRows() {
     std::vector<ParameterInfo> m = {
@@ -84,7 +88,7 @@ std::vector<ParameterInfo> ThirdGenerationRows() {
         {Param::HeaterFlags, 0, 0x7B, 1, false, NotDisplay, NotDisplay, "Heater flags"},
         {Param::HeaterDelay, 0, 0x7C, 1, false, NotDisplay, NotDisplay, "Heater delay"},
     };
-    AddChannelRows(m);
+    AppendChannelRows(m);
     return m;
 }
 

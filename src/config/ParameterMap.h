@@ -126,6 +126,9 @@ private:
     std::vector<ParameterInfo> rows_;
 };
 
+// Adds the per-channel rows, which both generations keep at the same addresses.
+void AppendChannelRows(std::vector<ParameterInfo>& rows);
+
 // The third-generation devices' map.
 const ParameterTable& ThirdGenerationMap();
 // Kept for callers that only want the third-generation rows.

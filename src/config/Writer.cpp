@@ -21,13 +21,6 @@ namespace vx {
 
 namespace {
 
-struct Outgoing {
-    enum class Kind { Record, Write, Command };
-    Kind kind;
-    std::string text; // the record, or the data bytes of a write
-    int number = 0;   // the parameter address of a write, the code of a command
-};
-
 class WritePlan {
 public:
     WritePlan(const Program& p, bool all)
@@ -69,9 +62,21 @@ public:
     void write(Param key, double value, double low, double high, const std::string& name) {
         write(key, 0, value, low, high, name);
     }
-    void canId(const std::string& text, Param key, int channel, const std::string& name) {
-        const ParameterInfo* row = map_.find(key, channel);
+    // Data bytes that already have the parameter's width; anything else is left out and named.
+    void writeBytes(Param key, const std::string& bytes, const std::string& name) {
+        const ParameterInfo* row = map_.find(key);
         if (!row || !(row->writtenTo & device_))
+            return;
+        if (static_cast<int>(bytes.size()) != row->width) {
+            skip(row->address, name);
+            return;
+        }
+        items.push_back({Outgoing::Kind::Write, bytes, row->address});
+    }
+    void canId(const std::string& text, Param key, int channel, const std::string& name,
+               bool anyDevice = false) {
+        const ParameterInfo* row = map_.find(key, channel);
+        if (!row || !(anyDevice || (row->writtenTo & device_)))
             return;
         if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address))
             record(*rec);
@@ -142,15 +147,17 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
 
 WritePlan PlanWrite(const Program& p, bool all) {
     const VexiSetup& s = p.setup;
+    const EditionProcedures& edition = p.edition.procedures();
     WritePlan plan(p, all);
     plan.record(kParameterArea);
 
     // The sensor identifier of the basic level; only devices with a CAN identifier take it.
     if (p.shared.UserLevel == 1 && (plan.marked(s.ListSensorOvrena) ||
                                     (plan.marked(s.ListeProtocoles) && s.ListeProtocoles.listIndex() == 1))) {
-        plan.canId(s.ID[3].text(), Param::SensorId, 0, "ID msg ECU");
+        plan.canId(s.ID[3].text(), Param::SensorId, 0, "ID msg ECU", p.edition.basicSensorIdToEveryDevice);
         if (s.Option_Ovrena.value())
-            plan.write(Param::CanBitRate, 0, 0, 0, "Baud Rate");
+            plan.writeBytes(Param::CanBitRate, edition.BasicLevelBitRateBytes(s.BaudRateList.text()),
+                            "Baud Rate");
     }
 
     static const Param idKeys[] = {Param::TransmitId1, Param::TransmitId2, Param::TransmitId3,
@@ -165,15 +172,14 @@ WritePlan PlanWrite(const Program& p, bool all) {
     for (int r = 1; r <= rows; ++r)
         PlanChannelRow(p, plan, r);
 
-    if (plan.marked(s.BaudRateList) && !s.Option_Ovrena.value()) {
-        static const char* const rates[] = {"1Mb", "500k", "250k", "125k"};
-        for (int k = 0; k < 4; ++k)
-            if (s.BaudRateList.text() == rates[k] && s.BaudRateList.enabled())
-                plan.write(Param::CanBitRate, k, 0, 3, "Baud Rate");
+    if (plan.marked(s.BaudRateList) && !s.Option_Ovrena.value() && s.BaudRateList.enabled()) {
+        // A text that names none of the list's rates (such as "???") writes nothing.
+        if (std::optional<std::string> bytes = edition.BitRateBytes(s.BaudRateList.text()))
+            plan.writeBytes(Param::CanBitRate, *bytes, "Baud Rate");
     }
     if (s.Option_Ovrena.value() &&
         (plan.marked(s.Option_Ovrena) || s.ListeProtocoles.listIndex() == 1 || all))
-        plan.write(Param::CanBitRate, 0, 0, 0, "Baud Rate");
+        plan.writeBytes(Param::CanBitRate, edition.EcuMakerBitRateBytes(), "Baud Rate");
 
     if (plan.marked(s.Option_Ovrena) || plan.marked(s.Option_User) || plan.marked(s.SelMsg[0]) ||
         plan.marked(s.SelMsg[1]) || plan.marked(s.SelMsg[2]) || plan.marked(s.Format_Intel) ||
@@ -245,21 +251,13 @@ WritePlan PlanWrite(const Program& p, bool all) {
 
 } // namespace
 
-bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
-    p.setup.HideCellEditors();
-    if (!p.link.LinkUp) {
-        p.setup.ShowNoDeviceMessage();
-        return false;
-    }
+ConfigurationWrite PlanConfigurationWrite(const Program& p, bool writeAll) {
     WritePlan plan = PlanWrite(p, writeAll);
-    // Items that were not sent are not read back either: they keep their mark for the next write.
-    std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
-    const int total = static_cast<int>(plan.items.size() + readBack.size()) + 1;
-    if (QueueRoom(p) < total + roomAfter) {
-        ShowRingFullMessage(p);
-        return false;
-    }
-    for (const Outgoing& o : plan.items) {
+    return {std::move(plan.items), std::move(plan.skipped), std::move(plan.skippedNames)};
+}
+
+void QueueConfigurationWrite(Program& p, const ConfigurationWrite& write) {
+    for (const Outgoing& o : write.items) {
         switch (o.kind) {
         case Outgoing::Kind::Record:
             QueueRecord(p, o.text);
@@ -272,16 +270,36 @@ bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
             break;
         }
     }
+}
+
+void ShowSkippedItems(Program& p, const ConfigurationWrite& write) {
+    if (write.skippedNames.empty())
+        return;
+    std::string text = "These values are out of range and were not sent to the device:";
+    for (const std::string& name : write.skippedNames)
+        text += "\r\n" + name;
+    p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+}
+
+bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
+    p.setup.HideCellEditors();
+    if (!p.link.LinkUp) {
+        p.setup.ShowNoDeviceMessage();
+        return false;
+    }
+    ConfigurationWrite plan = PlanConfigurationWrite(p, writeAll);
+    // Items that were not sent are not read back either: they keep their mark for the next write.
+    std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
+    const int total = static_cast<int>(plan.items.size() + readBack.size()) + 1;
+    if (QueueRoom(p) < total + roomAfter) {
+        ShowRingFullMessage(p);
+        return false;
+    }
+    QueueConfigurationWrite(p, plan);
     QueueRequestsWhole(p, readBack, 0);
     SetSetupCaption(p);
     SendCommand(p, 3);
-
-    if (!plan.skippedNames.empty()) {
-        std::string text = "These values are out of range and were not sent to the device:";
-        for (const std::string& name : plan.skippedNames)
-            text += "\r\n" + name;
-        p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
-    }
+    ShowSkippedItems(p, plan);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // program to it.
 #include "apps/Program.h"
 #include "base/NumberText.h"
+#include "config/ParameterMap.h"
 #include "link/Codec.h"
 #include "link/Link.h"
 #include "link/ReceivedRecord.h"
@@ -65,11 +66,7 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
                        VersionText(id.HwMinor) + "   FW:" + VersionText(id.FwMajor) + "." +
                        VersionText(id.FwMinor) + " ");
 
-    m.ConfigurePanelForDevice();
-    m.Form_Resize();
-    m.Panel(2).setText("Link ON");
-    p.link.LinkUp = true;
-    m.Timer1.setEnabled(true);
+    LinkIdentifiedDevice(p);
 
     if (p.hyper.isVisible()) {
         if (id.DeviceType != "GRV") {
@@ -81,10 +78,24 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
         p.hyper.W_SN.setText(serial);
     }
 
-    if (p.link.Running) {
-        RequestParameter(p, 0x2C, 2);
-        SendStartStream(p);
-    }
+    AskForLiveData(p);
+}
+
+void LinkIdentifiedDevice(Program& p) {
+    Main& m = p.main;
+    m.ConfigurePanelForDevice();
+    m.Form_Resize();
+    m.Panel(2).setText("Link ON");
+    p.link.LinkUp = true;
+    m.Timer1.setEnabled(true);
+}
+
+void AskForLiveData(Program& p) {
+    if (!p.link.Running)
+        return;
+    if (const ParameterInfo* ratio = p.edition.parameterMap().find(Param::StoichRatio))
+        RequestParameter(p, ratio->address, ratio->width);
+    SendStartStream(p);
 }
 
 } // namespace vx

@@ -69,6 +69,7 @@ bool QueueAlmostFull(Program& p) {
 
 void EmptyRing(Program& p) {
     p.link.ring.SendReadIndex = p.link.ring.SendWriteIndex;
+    p.link.RingStepBackAllowed = false;
 }
 
 bool QueueRecord(Program& p, const std::string& record) {
@@ -104,6 +105,7 @@ void SendNextRecord(Program& p) {
         return;
     }
     r.SendReadIndex = Advance(r.SendReadIndex);
+    p.link.RingStepBackAllowed = true;
     UpdateGauge(p);
     p.hyper.AppendHyperLog(logLine);
 }
@@ -144,18 +146,7 @@ void SendIdentify(Program& p) {
         p.svc.port.write(text); // before identification the device's XON state is unknown
     else
         QueueRecord(p, text);
-    if (p.edition.secondGeneration) {
-        RequestParameter(p, 0x0A, 1);
-        if (p.hyper.isVisible())
-            for (auto [address, count] : {std::pair{0x34, 2}, {0x36, 2}, {0x28, 1}, {0x2A, 1}, {0x38, 2}})
-                RequestParameter(p, address, count);
-        return;
-    }
-    RequestParameter(p, 0x10, 1);
-    if (p.hyper.isVisible())
-        for (auto [address, count] :
-             {std::pair{0x34, 2}, {0x36, 1}, {0x37, 1}, {0x28, 2}, {0x2A, 2}, {0x38, 2}})
-            RequestParameter(p, address, count);
+    p.edition.procedures().RequestIdentityParameters(p);
 }
 
 void SendStartStream(Program& p) {

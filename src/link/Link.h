@@ -37,6 +37,8 @@ void QueueProgramArea(Program& p);
 inline constexpr const char* kPortDisconnectedBox = "port disconnected";
 inline constexpr const char* kBootErrorBox = "boot error";
 
+// The third-generation control bytes (XON, XOFF, loader status); false for a record character.
+bool LinkControlByte(Program& p, std::uint8_t byte);
 // Receiver: one received byte, handed over from the port's queue.
 void ReceiveByte(Program& p, std::uint8_t byte);
 // The port reported that it died (unplugged adapter): says so, one box at a time.

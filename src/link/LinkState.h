@@ -62,6 +62,8 @@ struct LinkState {
     std::string LineBuf;
     std::string RxPrevFrameText;
     std::string LastSentRecord;
+    // A record has left since the ring was last emptied or stepped back: the device may refuse it.
+    bool RingStepBackAllowed = false;
     double ParamValue = 0;
     bool RxChecksumError = false;
     int RxPos = 1;

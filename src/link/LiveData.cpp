@@ -164,6 +164,14 @@ void CanChannels(Program& p, const ReceivedRecord& r, bool display) {
     }
 }
 
+} // namespace
+
+void ApplyQx3SlowValues(Program& p, const ReceivedRecord& r) {
+    Qx3SlowValues(p, r.addressLow, r.byte(9), r.byte(10));
+}
+
+namespace {
+
 void LostFrameTest(Program& p, const ReceivedRecord& r) {
     LinkState& l = p.link;
     int counter = r.addressHigh;
@@ -177,6 +185,13 @@ void LostFrameTest(Program& p, const ReceivedRecord& r) {
 
 } // namespace
 
+void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& r, bool display) {
+    CanChannels(p, r, display);
+    LostFrameTest(p, r);
+    p.link.LastDataFrameText = r.text;
+    p.link.LastFrameCounter = r.addressHigh;
+}
+
 void ApplyLiveData(Program& p, const ReceivedRecord& r) {
     LinkState& l = p.link;
     if (!l.Running)
@@ -185,22 +200,15 @@ void ApplyLiveData(Program& p, const ReceivedRecord& r) {
     CommonValues(p, r);
 
     const std::string& type = l.identity.DeviceType;
-    bool controller = type == "QX3";
-    bool display = type == "KMV";
-    if (controller)
-        Qx3SlowValues(p, r.addressLow, r.byte(9), r.byte(10));
-    else if (display)
+    if (p.edition.procedures().ApplyControllerLiveData(p, r)) {
+        // this edition's lambda controller
+    } else if (type == "KMV") {
         KmvSlowValues(p, r.addressLow, r.byte(9), r.byte(10));
-    else if (type == "GRV")
+        ApplyCanChannelsAndFrameTest(p, r, true);
+    } else if (type == "GRV") {
         GrvValues(p, r);
-    else if (type == "KRB")
+    } else if (type == "KRB") {
         KrbValues(p, r);
-
-    if (controller || display) {
-        CanChannels(p, r, display);
-        LostFrameTest(p, r);
-        l.LastDataFrameText = r.text;
-        l.LastFrameCounter = r.addressHigh;
     }
 
     ChartState& c = p.chart;

@@ -30,4 +30,14 @@ struct ReceivedRecord {
 void ApplyIdentification(Program& p, const ReceivedRecord& record);
 void ApplyLiveData(Program& p, const ReceivedRecord& record);
 
+// Pieces the editions share.
+// The third-generation lambda controller's slow value of a live-data record.
+void ApplyQx3SlowValues(Program& p, const ReceivedRecord& record);
+// The CAN channel words of a live-data record (display: the values as sent) and the lost-frame test.
+void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& record, bool display);
+// After a known identification: the panel for the device, "Link ON", the link up, the refresh tick.
+void LinkIdentifiedDevice(Program& p);
+// After a known identification while live data is wanted: the stoichiometric ratio and the stream.
+void AskForLiveData(Program& p);
+
 } // namespace vx

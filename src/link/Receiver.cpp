@@ -62,8 +62,10 @@ void LoaderError(Program& p, int code, const char* text, CheckBox& box) {
     Tick(p, box);
 }
 
+} // namespace
+
 // Acts on a single byte sent outside records; false when the byte is a record character.
-bool ControlByte(Program& p, std::uint8_t byte) {
+bool LinkControlByte(Program& p, std::uint8_t byte) {
     LinkState& l = p.link;
     HyperUser& h = p.hyper;
     switch (byte) {
@@ -114,6 +116,8 @@ bool ControlByte(Program& p, std::uint8_t byte) {
     }
 }
 
+namespace {
+
 double BigEndianValue(const ReceivedRecord& r) {
     double v = 0;
     for (int i = 1; i <= r.length; ++i)
@@ -126,11 +130,11 @@ void Dispatch(Program& p, const ReceivedRecord& r) {
     if (r.type == RecordType::LiveData && l.LinkUp)
         ApplyLiveData(p, r);
     if (r.type == RecordType::Identify)
-        ApplyIdentification(p, r);
+        p.edition.procedures().ApplyIdentification(p, r);
     if (r.type == RecordType::Parameter) {
         l.ParamValue = BigEndianValue(r);
         int address = r.addressLow;
-        ApplyParameterValue(p, address, l.ParamValue);
+        p.edition.procedures().ApplyParameterValue(p, address, l.ParamValue);
     }
     if (r.type == RecordType::MemoryBlock) {
         l.RxBlock.assign(r.data.begin(), r.data.begin() + r.length);
@@ -152,6 +156,8 @@ void CompleteRecord(Program& p) {
     for (int i = 1; i <= length + 4; ++i)
         sum = (sum + l.RxBytes[static_cast<size_t>(i)]) % 256;
     l.RxChecksum = (256 - sum) % 256;
+    if (p.edition.logsEveryRecord)
+        Log(p, "Chaine re\xE7ue : " + l.LineBuf);
     int received = l.RxBytes[static_cast<size_t>(length + 5)];
     if (received != l.RxChecksum) {
         Log(p, "Chksum error " + HexByteOf(received) + "<>" + HexByteOf(l.RxChecksum));
@@ -188,7 +194,7 @@ void ReceiveByte(Program& p, std::uint8_t byte) {
         p.main.Timer_SearchPort.setInterval(500);
     }
 
-    if (ControlByte(p, byte))
+    if (p.edition.procedures().ControlByte(p, byte))
         return;
 
     if (byte == ':') {

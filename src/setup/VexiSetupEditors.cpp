@@ -722,35 +722,19 @@ void VexiSetup::SaisieText_Validate() {
 // ---- Read and write buttons ----
 
 void VexiSetup::ReadCfg_Selection_Click() {
-    SendStopStream(p_);
-    ReadConfiguration(p_, false);
-    if (p_.link.Running)
-        SendStartStream(p_);
+    p_.edition.procedures().ReadCfg_Selection_Click(p_);
 }
 
 void VexiSetup::ReadCfgCAN_Click() {
-    SendStopStream(p_);
-    ReadConfiguration(p_, true);
-    if (p_.link.Running)
-        SendStartStream(p_);
+    p_.edition.procedures().ReadCfgCAN_Click(p_);
 }
 
 void VexiSetup::WriteCfg_selection_Click() {
-    SendStopStream(p_);
-    WriteConfiguration(p_, false);
-    if (p_.link.Running)
-        SendStartStream(p_);
+    p_.edition.procedures().WriteCfg_selection_Click(p_);
 }
 
 void VexiSetup::WriteCfgCAN_Click() {
-    SendStopStream(p_);
-    // The configuration and the tables are one sequence: when the ring cannot take all of it (and
-    // the stream's restart after it), none of it is queued and the user is told once.
-    const int after = TableWriteRecordCount(p_) + (p_.link.Running ? 1 : 0);
-    if (WriteConfiguration(p_, true, after))
-        WriteVout_Click();
-    if (p_.link.Running)
-        SendStartStream(p_);
+    p_.edition.procedures().WriteCfgCAN_Click(p_);
 }
 
 } // namespace vx

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "edition2/SecondGenerationMap.h"
 #include "link/Codec.h"
 
 namespace vx::devsim {
@@ -86,7 +87,9 @@ void SimDevice::advance(int ms) {
 void SimDevice::setDeviceCode(const std::string& code) {
     identity_.code = code.substr(0, 3);
     identity_.code.resize(3, ' ');
-    const ParameterTable* map = &ThirdGenerationMap();
+    // The first- and second-generation controllers keep the older layout.
+    const ParameterTable* map =
+        isCode("QX2") || isCode("QXA") ? &SecondGenerationMap() : &ThirdGenerationMap();
     if (map != map_) {
         // Another generation keeps its settings elsewhere: start from a freshly set-up device.
         map_ = map;
@@ -115,12 +118,25 @@ std::uint32_t SimDevice::parameter(Param key) const {
 // A freshly set-up controller: user level Expert, 500 kbit/s, stoichiometric ratio 14.57.
 void SimDevice::placeDefaults() {
     putParameter(Param::UserLevel, 3);
-    putParameter(Param::CanBitRate, 1);
+    // A three-byte bit rate is a CAN bit timing: 500 kbit/s at 40 MHz.
+    const ParameterInfo* rate = map_->find(Param::CanBitRate);
+    putParameter(Param::CanBitRate, rate && rate->width == 3 ? 0x01B505u : 1u);
     putParameter(Param::StoichRatio, 1457);
     placeIdentity();
 }
 
 void SimDevice::placeIdentity() {
+    // The older devices keep serial number and versions in one block; the first-generation
+    // controller has no minor numbers there.
+    if (const ParameterInfo* block = map_->find(Param::IdentityBlock)) {
+        const auto& v = identity_.versions;
+        std::vector<std::uint8_t> bytes = {ByteOf(identity_.serial, 8), ByteOf(identity_.serial, 0)};
+        if (isCode("QXA"))
+            bytes.insert(bytes.end(), {v[0], 0, v[2]});
+        else
+            bytes.insert(bytes.end(), v.begin(), v.end());
+        setConfigBytes(block->address, bytes);
+    }
     putParameter(Param::SerialNumber, identity_.serial);
     putParameter(Param::HardwareVersion,
                  static_cast<std::uint32_t>(identity_.versions[0] << 8) | identity_.versions[1]);
@@ -326,6 +342,20 @@ void SimDevice::answer(int type, int address, const std::vector<std::uint8_t>& d
             // The identity lives in configuration memory, where the device reads it back from.
             if (map_->find(Param::SerialNumber))
                 identity_.serial = static_cast<std::uint16_t>(parameter(Param::SerialNumber));
+            if (const ParameterInfo* block = map_->find(Param::IdentityBlock)) {
+                const auto at = [&](int k) {
+                    return config_[static_cast<size_t>(block->address + k) % kConfigSize];
+                };
+                identity_.serial = static_cast<std::uint16_t>(at(0) * 256 + at(1));
+                identity_.versions[0] = at(2);
+                if (isCode("QXA")) {
+                    identity_.versions[2] = at(4);
+                } else {
+                    identity_.versions[1] = at(3);
+                    identity_.versions[2] = at(4);
+                    identity_.versions[3] = at(5);
+                }
+            }
             if (map_->find(Param::HardwareVersion)) {
                 const std::uint32_t hw = parameter(Param::HardwareVersion);
                 identity_.versions[0] = ByteOf(hw, 8);

@@ -1,0 +1,360 @@
+// The second-generation procedures that differ from the third generation's: control bytes (a refused
+// record is sent again), identification of its five devices, the lambda controllers' live data, the
+// rows of its parameter map that decode differently, and configuration read and write with the live
+// data stopped and restarted inside them.
+#include "edition2/SecondGeneration.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "apps/Program.h"
+#include "base/NumberText.h"
+#include "config/Config.h"
+#include "config/ConfigRW.h"
+#include "config/ParameterMap.h"
+#include "config/Tables.h"
+#include "edition2/CanBitTiming.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+#include "link/ReceivedRecord.h"
+
+namespace vx {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+void Log(Program& p, const std::string& line) {
+    p.hyper.AppendHyperLog(line + kCrLf);
+}
+
+void Tick(Program& p, CheckBox& box) {
+    if (p.hyper.isVisible())
+        box.setValue(1);
+}
+
+// The device refused the record it last received: the slot it came from becomes the next to send.
+// Only a slot that was sent is stepped back to, and only once per record sent, so the ring never
+// looks empty while records wait and one error byte never sends a record twice.
+void StepRingBack(Program& p) {
+    TransmitRing& r = p.link.ring;
+    if (!p.link.RingStepBackAllowed)
+        return;
+    const int previous = r.SendReadIndex > 0 ? r.SendReadIndex - 1 : TransmitRing::kSlots - 1;
+    if (previous == r.SendWriteIndex)
+        return; // that slot was never sent from, or has been written over since
+    r.SendReadIndex = previous;
+    p.link.RingStepBackAllowed = false;
+}
+
+std::string VersionA(int x) {
+    return FormatFixedOf(x, false, 0);
+}
+// A version held as version × 10: 12 is " 1.2".
+std::string VersionB(int x) {
+    return FormatFixedOf(x, false, 1);
+}
+
+struct DeviceRow {
+    const char* code;
+    bool startsUsagePoll;
+    MenuItem Main::*offlineItem;
+    const char* captionPrefix;
+    const char* panelPrefix;
+    int firstVersionByte;
+};
+
+const DeviceRow kDevices[] = {
+    {"QX2", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo V2  S/N:", 4},
+    {"QXA", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo  S/N:", 4},
+    {"KMV", true, &Main::Kalto_OffLine, "Kalto_Monitor ", "Display CAN  S/N:", 4},
+    {"KRB", false, &Main::Kalto_OffLine, "KRB_Monitor ", "Steering Wheel  S/N:", 4},
+    {"GRV", false, &Main::GRV_OffLine, "GRV_Monitor ", "Siphora  S/N:", 5},
+};
+
+void SlowValues(Program& p, const ReceivedRecord& r) {
+    LiveValues& v = p.link.live;
+    const int b1 = r.byte(9), b2 = r.byte(10), w = 256 * b1 + b2;
+    const DeviceIdentity& id = p.link.identity;
+    switch (r.addressLow) {
+    case 1:
+        v.LiveProbeTemp = std::min(w, 1500);
+        break;
+    case 2:
+        v.LiveHeaterVoltage = b1;
+        // The first-generation controller's early firmware sends the duty cycle in 256ths.
+        v.LiveHeaterPwm = id.DeviceType == "QXA" && id.FwMajor <= 16 ? b2 * 100 / 256 : b2;
+        break;
+    case 4:
+        v.LiveBatteryVoltage = b1;
+        v.LiveHeaterCurrent = b2 - 20; // the internal temperature in degrees, sent offset by 20
+        break;
+    case 8:
+        v.LiveVgnd = std::min(w * 5000 / 1023, 5000);
+        break;
+    case 16:
+        v.ProbeCoefficient = w;
+        p.main.DisplayLabel[5].setTooltip("KTsonde: " + FormatFixedOf(w, false, 4));
+        break;
+    case 32:
+        v.DiagBits = b1;
+        v.CanDiagBits = b2 & 63;
+        break;
+    case 64:
+        v.LiveVs = std::min(w * 5000 / 1023 - v.LiveVgnd, 5000);
+        break;
+    case 128:
+        v.LiveSlewRate = b1;
+        v.CanErrorCount = b2;
+        p.main.Alarme_DiagRouge[8].setTooltip("Error count = " + NumberText(b2));
+        p.main.Alarme_DiagVert[8].setTooltip("Error count = " + NumberText(b2));
+        break;
+    default:
+        break;
+    }
+}
+
+// The rows this edition's map decodes otherwise; false when the row is decoded as the third
+// generation decodes it.
+bool DecodeRow(Program& p, const ParameterInfo& row, double& value, bool& carryOn) {
+    VexiSetup& s = p.setup;
+    HyperUser& h = p.hyper;
+    ConfigState& c = p.config;
+    const bool display = p.link.identity.DeviceType == "KMV";
+    switch (row.key) {
+    case Param::CanBitRate: {
+        std::optional<std::uint32_t> timing = RoundTo<std::uint32_t>(value);
+        if (!timing || *timing > 0xFFFFFF)
+            return true;
+        std::int32_t digits = static_cast<std::int32_t>(*timing);
+        std::string text = HexText(digits, 6);
+        c.CanBitRateKbps = CanBitRateFromTiming(p, text);
+        s.BaudRateList.setText("???");
+        static const int rates[] = {1000, 500, 250, 125};
+        for (int k = 0; k < 4; ++k)
+            if (c.CanBitRateKbps == rates[k])
+                s.BaudRateList.setListIndex(k);
+        if (h.isVisible())
+            s.BaudRateList.setTooltip(
+                CanBitTimingTooltip(DecodeCanBitTiming(text, p.shared.CanOscillatorMHz)));
+        s.BaudRateList.setBackColour(ReadBackColour);
+        p.shared.SetupModified = false;
+        return true;
+    }
+    case Param::TpropGain:
+    case Param::TintGain: {
+        if (display)
+            return true; // the display's thresholds have no field in this window
+        const bool tprop = row.key == Param::TpropGain;
+        TextBox& field = tprop ? h.W_Tprop : h.W_Tint;
+        const double shown = value > 250 && h.isVisible() ? 250 : value;
+        field.setText(NumberText(shown));
+        if (auto gain = RoundTo<std::uint8_t>(LeadingNumber(field.text())))
+            (tprop ? c.TpropFast : c.TintFast) = *gain;
+        return true;
+    }
+    case Param::SeuilD:
+        return true;
+    case Param::VsOffset: {
+        const bool ok = value <= 4095;
+        c.VsOffset = ok ? static_cast<std::int16_t>(value) : 4095;
+        return true;
+    }
+    case Param::VoutProbeOut:
+        s.Vout_HS.setBackColour(ReadBackColour);
+        s.Vout_HS.setText(value <= 5000 ? NumberText(value) : "5000");
+        return true;
+    default:
+        (void)carryOn;
+        return false;
+    }
+}
+
+class SecondGeneration final : public EditionProcedures {
+public:
+    bool ControlByte(Program& p, std::uint8_t byte) const override {
+        LinkState& l = p.link;
+        HyperUser& h = p.hyper;
+        switch (byte) {
+        case 0x13:
+            l.TxOn = false;
+            return true;
+        case 0x11:
+            if (!l.FrameIdle)
+                Log(p, "Xon pendant trame : " + l.LineBuf);
+            l.TxOn = true;
+            Log(p, "TxON re\xE7u");
+            if (!QueueIsEmpty(p) && (l.LinkUp || l.TransmitWithoutLink))
+                SendNextRecord(p);
+            return true;
+        case 0xC3:
+            StepRingBack(p);
+            Log(p, "Checksum error");
+            Tick(p, h.Check1);
+            return true;
+        case 0xC6:
+            Log(p, "Blank error");
+            Tick(p, h.Check2);
+            return true;
+        case 0xCC:
+            Log(p, "Verify error");
+            Tick(p, h.Check3);
+            return true;
+        case 0xD8:
+            StepRingBack(p);
+            Log(p, "OverRun error");
+            Tick(p, h.Check4);
+            return true;
+        case 0xF0:
+            Log(p, "Firmware checksum error");
+            Tick(p, h.Check3);
+            return true;
+        case 0xFA:
+            Log(p, "Udate successful : " + NumberText(byte));
+            l.FlashUpdateDone = true;
+            Tick(p, h.Check3);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void ApplyIdentification(Program& p, const ReceivedRecord& r) const override {
+        if (p.shared.SetupOpen && p.shared.UserLevel != 4)
+            return;
+        DeviceIdentity& id = p.link.identity;
+        id.DeviceSerial = static_cast<std::uint32_t>(r.address());
+        id.DeviceType = std::string{static_cast<char>(r.byte(1)), static_cast<char>(r.byte(2)),
+                                    static_cast<char>(r.byte(3))};
+        const DeviceRow* row = nullptr;
+        for (const DeviceRow& d : kDevices)
+            if (id.DeviceType == d.code)
+                row = &d;
+        if (!row)
+            return;
+        Main& m = p.main;
+        m.Vexilo_OffLine.setEnabled(false);
+        m.Kalto_OffLine.setEnabled(false);
+        if (row->startsUsagePoll)
+            m.Timer2.setEnabled(true);
+        for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
+            (m.*item).setChecked(item == row->offlineItem);
+        m.window.setCaption(row->captionPrefix + p.edition.version);
+        const std::string serial = std::to_string(id.DeviceSerial); // no leading blank in this edition
+        const bool firstGeneration = id.DeviceType == "QXA";
+        if (firstGeneration) {
+            // Two identity bytes, hardware and firmware version × 10; the minor numbers keep theirs.
+            id.HwMajor = r.byte(4);
+            id.FwMajor = r.byte(5);
+            m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionB(id.HwMajor) +
+                               "   FW:" + VersionB(id.FwMajor) + " ");
+        } else {
+            id.HwMajor = r.byte(row->firstVersionByte);
+            id.HwMinor = r.byte(row->firstVersionByte + 1);
+            id.FwMajor = r.byte(row->firstVersionByte + 2);
+            id.FwMinor = r.byte(row->firstVersionByte + 3);
+            m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionA(id.HwMajor) + "." +
+                               VersionA(id.HwMinor) + "   FW:" + VersionA(id.FwMajor) + "." +
+                               VersionA(id.FwMinor) + " ");
+        }
+        LinkIdentifiedDevice(p);
+        if (p.hyper.isVisible()) {
+            HyperUser& h = p.hyper;
+            if (firstGeneration) {
+                h.W_HW.setText(VersionB(id.HwMajor));
+                h.W_SW.setText(VersionB(id.FwMajor));
+            } else if (id.DeviceType != "GRV") {
+                h.W_HW.setText(VersionA(id.HwMajor));
+                h.W_SW.setText(VersionA(id.FwMajor));
+                h.W_RHW.setText(VersionA(id.HwMinor));
+                h.W_RSW.setText(VersionA(id.FwMinor));
+            }
+            h.W_SN.setText(serial);
+        }
+        AskForLiveData(p);
+    }
+
+    bool ApplyControllerLiveData(Program& p, const ReceivedRecord& r) const override {
+        const std::string& type = p.link.identity.DeviceType;
+        if (type != "QX2" && type != "QXA")
+            return false;
+        SlowValues(p, r);
+        // The first-generation controller carries no CAN channels and no frame counter worth testing.
+        if (type == "QX2")
+            ApplyCanChannelsAndFrameTest(p, r, false);
+        return true;
+    }
+
+    void ApplyParameterValue(Program& p, int& address, double& value) const override {
+        DecodeParameterValue(p, address, value, DecodeRow);
+    }
+
+    void RequestIdentityParameters(Program& p) const override {
+        RequestParameter(p, 0x0A, 1);
+        if (p.hyper.isVisible())
+            for (auto [address, count] : {std::pair{0x34, 2}, {0x36, 2}, {0x28, 1}, {0x2A, 1}, {0x38, 2}})
+                RequestParameter(p, address, count);
+    }
+
+    void ReadConfiguration(Program& p, bool readAll) const override { vx::ReadConfiguration(p, readAll); }
+
+    void WriteConfiguration(Program& p, bool writeAll) const override {
+        p.setup.HideCellEditors();
+        if (!p.link.LinkUp) {
+            p.setup.ShowNoDeviceMessage();
+            return;
+        }
+        ConfigurationWrite plan = PlanConfigurationWrite(p, writeAll);
+        std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
+        const bool running = p.link.Running;
+        // Stop, the writes, the read-back (inside a stop and a start when all is read), command 3 and
+        // the restart: all of it or none.
+        const int total = 1 + static_cast<int>(plan.items.size() + readBack.size()) + (writeAll ? 2 : 0) + 1 +
+                          (running ? 1 : 0);
+        if (QueueRoom(p) < total) {
+            ShowRingFullMessage(p);
+            return;
+        }
+        SendStopStream(p);
+        QueueConfigurationWrite(p, plan);
+        if (writeAll)
+            SendStopStream(p);
+        QueueRequestsWhole(p, readBack, 0);
+        SetSetupCaption(p);
+        if (writeAll)
+            SendStartStream(p);
+        SendCommand(p, 3);
+        if (running)
+            SendStartStream(p);
+        ShowSkippedItems(p, plan);
+    }
+
+    void ReadCfg_Selection_Click(Program& p) const override { vx::ReadConfiguration(p, false); }
+    void ReadCfgCAN_Click(Program& p) const override {
+        SendStopStream(p);
+        vx::ReadConfiguration(p, true);
+        SendStartStream(p);
+    }
+    void WriteCfg_selection_Click(Program& p) const override { WriteConfiguration(p, false); }
+    void WriteCfgCAN_Click(Program& p) const override { WriteConfiguration(p, true); }
+    std::optional<std::string> BitRateBytes(const std::string& listText) const override {
+        if (std::optional<std::string> digits = CanBitTimingPresets(listText))
+            return CanBitTimingBytes(*digits);
+        return std::nullopt;
+    }
+    std::string EcuMakerBitRateBytes() const override { return *CanBitTimingBytes(kCanBitTiming1Mb); }
+    // Only a text of exactly six hexadecimal digits is a bit timing; any other text writes 1 Mbit/s,
+    // so that what the user typed never reaches a record unchecked.
+    std::string BasicLevelBitRateBytes(const std::string& listText) const override {
+        return CanBitTimingBytes(listText).value_or(EcuMakerBitRateBytes());
+    }
+};
+
+} // namespace
+
+const EditionProcedures& SecondGenerationProcedures() {
+    static const SecondGeneration procedures;
+    return procedures;
+}
+
+} // namespace vx

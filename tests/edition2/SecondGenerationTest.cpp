@@ -1,0 +1,429 @@
+// The second-generation program against its devices: CAN bit timing both ways, configuration read
+// and write on the older map, identification and live data of its lambda controllers, the ring's step
+// back on the device's error bytes, and the same records heard by the third-generation program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/ChannelTable.h"
+#include "config/ConfigRW.h"
+#include "config/ParameterMap.h"
+#include "config/Tables.h"
+#include "devsim/SimDevice.h"
+#include "edition2/CanBitTiming.h"
+#include "edition2/SecondGenerationMap.h"
+#include "link/Codec.h"
+#include "link/Link.h"
+#include "setup/SetupFixture.h"
+#include "support/TestProgram.h"
+
+namespace vx {
+namespace {
+
+using test::Queued;
+
+const std::string kStop = ":00000013ED";
+const std::string kStart = ":00000113EC";
+
+void Feed(Program& p, const std::string& bytes) {
+    for (char c : bytes)
+        ReceiveByte(p, static_cast<std::uint8_t>(c));
+}
+
+// A record from the device with its checksum.
+std::string DeviceRecord(int type, int address, const std::vector<int>& data) {
+    std::string text = ":" + HexByteOf(static_cast<int>(data.size())) + HexWordOf(address) + HexByteOf(type);
+    for (int b : data)
+        text += HexByteOf(b);
+    return text + RecordChecksum(text);
+}
+
+struct TimingCase {
+    const char* digits;
+    int kbps;
+    const char* listText; // what the bit-rate list shows once read back
+    const char* record;   // what "Write all" sends for that list text ("" when it sends none)
+};
+
+TEST(CanBitTiming, RatesListTextsAndWriteRecords) {
+    const TimingCase cases[] = {
+        {"40B703", 1000, "1Mb", ":0300100040B703F3"},
+        {"01B505", 500, "500k", ":0300100001B50532"},
+        {"04AA05", 250, "250k", ":0300100004AA053A"},
+        {"0F9103", 125, "125k", ":030010000F91034A"},
+        {"00B703", 1000, "1Mb", ":0300100040B703F3"},
+        {"000000", 5000, "???", ""},
+        {"01AA05", 625, "???", ""},
+        {"3FFFFF", 12, "???", ""},
+    };
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.digits);
+        EXPECT_EQ(DecodeCanBitTiming(c.digits, 40).kbps, c.kbps);
+
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        test::OpenSetupWindow(p, "QX2", 3);
+        int address = 0x10;
+        double value = std::stoi(c.digits, nullptr, 16);
+        p.edition.procedures().ApplyParameterValue(p, address, value);
+        EXPECT_EQ(p.config.CanBitRateKbps, c.kbps);
+        EXPECT_EQ(p.setup.BaudRateList.text(), c.listText);
+        EXPECT_EQ(p.setup.BaudRateList.backColour(), ReadBackColour);
+        EXPECT_FALSE(p.shared.SetupModified);
+
+        std::optional<std::string> bytes = p.edition.procedures().BitRateBytes(c.listText);
+        EXPECT_EQ(bytes ? ParameterWriteRecord(0x10, *bytes) : "", c.record);
+    }
+}
+
+TEST(CanBitTiming, ToolTipOnlyWhileTheServiceWindowIsShown) {
+    test::TestProgram t(SecondGenerationEdition());
+    Program& p = t.program;
+    test::OpenSetupWindow(p, "QX2", 4);
+    p.setup.BaudRateList.setTooltip("before");
+    int address = 0x10;
+    double value = 0x40B703;
+    p.hyper.window.setVisible(false);
+    p.edition.procedures().ApplyParameterValue(p, address, value);
+    EXPECT_EQ(p.setup.BaudRateList.tooltip(), "before");
+
+    p.hyper.Form_Load();
+    p.hyper.window.setVisible(true);
+    ASSERT_TRUE(p.hyper.isVisible());
+    value = 0x40B703;
+    p.edition.procedures().ApplyParameterValue(p, address, value);
+    EXPECT_EQ(p.setup.BaudRateList.tooltip(), "Tprop: 8; Tseg1: 7; Tseg2: 4; SP: 80%");
+    value = 0x01AA05; // 625 kbit/s: no item, the tool tip still tells the timing
+    p.edition.procedures().ApplyParameterValue(p, address, value);
+    EXPECT_EQ(p.setup.BaudRateList.text(), "???");
+    EXPECT_EQ(p.setup.BaudRateList.tooltip(), "Tprop: 3; Tseg1: 6; Tseg2: 6; SP: 62%");
+}
+
+class SecondGenerationSetup : public ::testing::Test {
+protected:
+    void Open(const std::string& type, int level = 3) {
+        p.link.identity.DeviceSerial = 1234;
+        p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
+        test::OpenSetupWindow(p, type, level);
+        p.link.LinkUp = true;
+        p.link.TxOn = false;
+        EmptyRing(p);
+        t.prompter.asked.clear();
+    }
+    test::TestProgram t{SecondGenerationEdition()};
+    Program& p = t.program;
+};
+
+TEST_F(SecondGenerationSetup, ReadAllAsksTheOlderMapsItems) {
+    struct Case {
+        const char* type;
+        size_t requests;
+    };
+    for (const Case c : {Case{"QXA", 29}, Case{"QX2", 29}, Case{"KMV", 63}, Case{"GRV", 29}}) {
+        SCOPED_TRACE(c.type);
+        Open(c.type);
+        p.setup.ReadCfgCAN.click();
+        std::vector<std::string> q = Queued(p);
+        ASSERT_EQ(q.size(), c.requests + 2);
+        EXPECT_EQ(q.front(), kStop);
+        EXPECT_EQ(q[1], ":00031010DD");
+        EXPECT_EQ(q.back(), kStart); // restarted whether or not live data is wanted
+        for (const char* absent : {"7C10", "4810", "3F10", "1110"})
+            for (const std::string& r : q)
+                EXPECT_EQ(r.find(absent), std::string::npos) << r;
+    }
+}
+
+TEST_F(SecondGenerationSetup, ReadSelectedLeavesLiveDataAlone) {
+    Open("QX2");
+    VexiSetup& s = p.setup;
+    for (Control* c : std::initializer_list<Control*>{
+             &s.BaudRateList, &s.ListSensorOvrena, &s.Option_Ovrena, &s.Option_User, &s.TypeDataMSG1,
+             &s.ListeProtocoles, &s.Combo_Filtre, &s.W_Stoichio, &s.ID[0], &s.ID[1], &s.ID[2], &s.ID[4],
+             &s.Format_Intel, &s.SelMsg[0], &s.SelMsg[1], &s.SelMsg[2]})
+        c->setBackColour(ReadBackColour);
+    p.setup.W_Stoichio.setBackColour(ChangedColour);
+    p.setup.ReadCfg_Selection.click();
+    EXPECT_EQ(Queued(p), std::vector<std::string>{ParameterReadRecord(0x2C, 2)});
+}
+
+TEST_F(SecondGenerationSetup, WriteAllStopsWritesReadsBackAndRestarts) {
+    Open("QX2");
+    p.link.Running = true;
+    p.setup.BaudRateList.setText("500k");
+    p.setup.WriteCfgCAN.click();
+    std::vector<std::string> q = Queued(p);
+    ASSERT_GE(q.size(), 40u);
+    EXPECT_EQ(q[0], kStop);
+    EXPECT_EQ(q[1], kParameterArea);
+    EXPECT_NE(std::find(q.begin(), q.end(), ":0300100001B50532"), q.end());
+    // Read-back inside its own stop and start, then command 3 and the restart.
+    EXPECT_EQ(q[q.size() - 1], kStart);
+    EXPECT_EQ(q[q.size() - 2], CommandRecord(3));
+    EXPECT_EQ(q[q.size() - 3], kStart);
+    EXPECT_EQ(q[q.size() - 33], kStop);
+    EXPECT_EQ(q[q.size() - 32], ":00031010DD");
+    for (const std::string& r : q) {
+        EXPECT_NE(r.substr(0, 9), ":01003F00") << "no fast mode in this map";
+        EXPECT_NE(r.substr(0, 9), ":01001100") << "no bit-rate index in this map";
+    }
+    // The table editor writes the table; "Write all" does not.
+    for (const std::string& r : q)
+        EXPECT_NE(r.substr(0, 15), kProgramArea);
+}
+
+TEST_F(SecondGenerationSetup, FirstGenerationControllerGetsNoIdentifiers) {
+    Open("QXA");
+    p.setup.WriteCfgCAN.click();
+    for (const std::string& r : Queued(p)) {
+        const std::string head = r.substr(0, 7);
+        EXPECT_NE(head, ":040014") << r;
+        EXPECT_NE(head, ":040060") << r;
+    }
+}
+
+TEST_F(SecondGenerationSetup, BasicLevelBitTimingIsSixHexDigitsOrOneMegabit) {
+    struct Case {
+        const char* listText;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"0F9103", ":030010000F91034A"},  {"1Mb", ":0300100040B703F3"},    {"0F91", ":0300100040B703F3"},
+        {"0F9103X", ":0300100040B703F3"}, {"0G9103", ":0300100040B703F3"}, {"???", ":0300100040B703F3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listText);
+        Open("QXA", 1);
+        p.setup.Option_Ovrena.setValue(true);
+        p.setup.ListSensorOvrena.setBackColour(ChangedColour);
+        p.setup.BaudRateList.setText(c.listText);
+        p.setup.WriteCfg_selection.click();
+        std::vector<std::string> q = Queued(p);
+        ASSERT_GE(q.size(), 4u);
+        EXPECT_EQ(q[0], kStop);
+        EXPECT_EQ(q[1], kParameterArea);
+        EXPECT_EQ(q[2].substr(0, 7), ":040020") << "the sensor identifier goes to every device here";
+        EXPECT_EQ(q[3], c.record);
+    }
+}
+
+TEST(SecondGenerationReceiver, IdentificationPanelTexts) {
+    struct Case {
+        const char* code;
+        std::vector<int> identity;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"QXA", {12, 16}, "Vexilo  S/N:1234   HW: 1.2   FW: 1.6 "},
+        {"QX2", {2, 1, 2, 6}, "Vexilo V2  S/N:1234   HW: 2. 1   FW: 2. 6 "},
+        {"KMV", {1, 0, 2, 3}, "Display CAN  S/N:1234   HW: 1. 0   FW: 2. 3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.link.Running = false;
+        std::vector<int> data = {c.code[0], c.code[1], c.code[2]};
+        data.insert(data.end(), c.identity.begin(), c.identity.end());
+        Feed(p, DeviceRecord(0x12, 1234, data));
+        EXPECT_TRUE(p.link.LinkUp);
+        EXPECT_EQ(p.main.Panel(3).text(), c.panel);
+        EXPECT_EQ(p.main.window.caption().substr(p.main.window.caption().size() - 4), "2.10");
+    }
+    // A third-generation controller is not this program's device.
+    test::TestProgram t(SecondGenerationEdition());
+    Feed(t.program, DeviceRecord(0x12, 1234, {'Q', 'X', '3', 1, 0, 3, 5}));
+    EXPECT_FALSE(t.program.link.LinkUp);
+    EXPECT_EQ(t.program.link.identity.DeviceType, "QX3");
+}
+
+TEST(SecondGenerationReceiver, LiveDataOfTheLambdaControllers) {
+    struct Case {
+        const char* code;
+        int firmware, selector, b1, b2;
+        int LiveValues::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"QXA", 16, 2, 120, 128, &LiveValues::LiveHeaterPwm, 50},
+        {"QXA", 17, 2, 120, 128, &LiveValues::LiveHeaterPwm, 128},
+        {"QX2", 2, 2, 120, 128, &LiveValues::LiveHeaterPwm, 128},
+        {"QX2", 2, 4, 138, 55, &LiveValues::LiveHeaterCurrent, 35},
+        {"QX2", 2, 4, 138, 5, &LiveValues::LiveHeaterCurrent, -15},
+        {"QXA", 16, 8, 3, 0xFF, &LiveValues::LiveVgnd, 5000},
+        {"QX2", 2, 8, 7, 0xFE, &LiveValues::LiveVgnd, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " selector " + std::to_string(c.selector));
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.link.Running = true;
+        p.link.LinkUp = true;
+        p.link.identity.DeviceType = c.code;
+        p.link.identity.FwMajor = c.firmware;
+        std::vector<int> data = {0x09, 0xC4, 0x03, 0xE8, 0x03, 0xE8, 0, 0, c.b1, c.b2};
+        if (std::string(c.code) == "QX2")
+            data.insert(data.end(), 8, 0);
+        Feed(p, DeviceRecord(0x13, 0x0100 + c.selector, data));
+        EXPECT_EQ(p.link.live.*c.field, c.expected);
+        EXPECT_EQ(p.link.live.LiveVout, 2500);
+    }
+}
+
+TEST(SecondGenerationReceiver, LostFrameTestForTheSecondGenerationControllerOnly) {
+    for (const char* code : {"QX2", "QXA"}) {
+        SCOPED_TRACE(code);
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.hyper.Form_Load();
+        p.hyper.window.setVisible(true);
+        p.link.LinkUp = true;
+        p.link.identity.DeviceType = code;
+        const bool second = std::string(code) == "QX2";
+        std::vector<int> data(second ? 18 : 10, 0);
+        Feed(p, DeviceRecord(0x13, 0x0501, data));
+        Feed(p, DeviceRecord(0x13, 0x0901, data)); // frames 6 to 8 lost
+        EXPECT_EQ(p.hyper.Check5.value(), second ? 1 : 0);
+    }
+}
+
+TEST(SecondGenerationReceiver, ErrorByteStepsTheRingBackOneSentSlot) {
+    struct Case {
+        int readIndexBefore, readIndexAfter;
+    };
+    for (const Case c : {Case{6, 5}, Case{0, 200}}) {
+        SCOPED_TRACE(c.readIndexBefore);
+        for (std::uint8_t error : {std::uint8_t{0xC3}, std::uint8_t{0xD8}}) {
+            test::TestProgram t(SecondGenerationEdition());
+            Program& p = t.program;
+            devsim::SimDevice device(t.port, 1);
+            t.port.open(1);
+            p.link.LinkUp = true;
+            TransmitRing& r = p.link.ring;
+            // The record before the read index has just left.
+            const int sentFrom = c.readIndexAfter;
+            r.SendReadIndex = r.SendWriteIndex = sentFrom;
+            p.link.TxOn = false;
+            QueueRecord(p, ":00000015EB");
+            QueueRecord(p, kStop);
+            p.link.TxOn = true;
+            SendNextRecord(p);
+            ASSERT_EQ(r.SendReadIndex, c.readIndexBefore);
+            Feed(p, std::string(1, static_cast<char>(error)));
+            EXPECT_EQ(r.SendReadIndex, c.readIndexAfter);
+            // A second error byte for the same record does not step further back.
+            Feed(p, std::string(1, static_cast<char>(error)));
+            EXPECT_EQ(r.SendReadIndex, c.readIndexAfter);
+            EXPECT_EQ(QueueCount(p), 2);
+        }
+    }
+}
+
+TEST(SecondGenerationReceiver, StepBackNeverMakesAFullRingLookEmpty) {
+    test::TestProgram t(SecondGenerationEdition());
+    Program& p = t.program;
+    devsim::SimDevice device(t.port, 1);
+    t.port.open(1);
+    p.link.LinkUp = true;
+    p.link.TxOn = true;
+    QueueRecord(p, kStop); // sent at once
+    p.link.TxOn = false;
+    while (QueueRoom(p) > 0)
+        QueueRecord(p, kStart);
+    ASSERT_EQ(QueueCount(p), kRingCapacity);
+    Feed(p, "\xC3");
+    EXPECT_EQ(QueueCount(p), kRingCapacity) << "the refused record's slot has been written over";
+    // With nothing sent yet, there is no record to send again.
+    test::TestProgram fresh(SecondGenerationEdition());
+    Feed(fresh.program, "\xD8");
+    EXPECT_TRUE(QueueIsEmpty(fresh.program));
+}
+
+TEST(SecondGenerationReceiver, ThirdGenerationEmptiesTheRingOnTheSameByte) {
+    test::TestProgram t;
+    Program& p = t.program;
+    p.link.TxOn = false;
+    QueueRecord(p, kStop);
+    Feed(p, "\xC3");
+    EXPECT_TRUE(QueueIsEmpty(p));
+}
+
+// "Write all" stores the window's configuration in a simulated second-generation controller, from
+// where "Read all" brings the same values back.
+TEST(SecondGenerationDevice, WriteAllThenReadAllRoundTrip) {
+    test::TestProgram t(SecondGenerationEdition());
+    Program& p = t.program;
+    devsim::SimDevice device(t.port, 1);
+    device.setDeviceCode("QX2");
+    EXPECT_EQ(&device.parameterMap(), &SecondGenerationMap());
+    auto step = [&](int ms) {
+        device.advance(ms);
+        t.port.pump();
+    };
+    auto settle = [&] {
+        int quiet = 0;
+        for (int guard = 0; guard < 3000 && quiet < 3; ++guard) {
+            step(5);
+            quiet = QueueIsEmpty(p) && t.port.pending() == 0 ? quiet + 1 : 0;
+        }
+    };
+    for (int k = 1; k <= 13; ++k)
+        ParseChannelLine(p, k, DefaultChannelLine(k));
+    p.link.Running = false;
+    p.link.SavedPort = 0;
+    p.link.CurrentPort = 0;
+    Main& m = p.main;
+    m.Timer_SearchPort.setEnabled(true);
+    for (int guard = 0; guard < 100 && m.Timer_SearchPort.isEnabled(); ++guard) {
+        m.Timer_SearchPort.fire();
+        step(m.Timer_SearchPort.interval());
+    }
+    ASSERT_TRUE(p.link.LinkUp);
+    settle();
+    VexiSetup& s = p.setup;
+    s.Form_Load();
+    settle();
+    EXPECT_EQ(s.BaudRateList.text(), "500k"); // the device's default timing
+
+    s.BaudRateList.setListIndex(2);
+    s.Rich_NOT.setText("0.95");
+    s.W_Stoichio.setText("14.7");
+    s.WriteCfgCAN.click();
+    settle();
+    EXPECT_EQ(device.parameter(Param::CanBitRate), 0x04AA05u);
+    EXPECT_EQ(device.parameter(Param::RichInvalid), 950u);
+    EXPECT_EQ(device.parameter(Param::StoichRatio), 1470u);
+
+    s.BaudRateList.setListIndex(0);
+    s.Rich_NOT.setText("1");
+    s.ReadCfgCAN.click();
+    settle();
+    EXPECT_EQ(s.BaudRateList.text(), "250k");
+    EXPECT_EQ(s.Rich_NOT.text(), " .95");
+    EXPECT_EQ(p.config.CanBitRateKbps, 250);
+}
+
+TEST(SecondGenerationDevice, SimulatedControllersKeepTheIdentityBlock) {
+    InProcessPort port;
+    devsim::SimDevice device(port, 1);
+    device.setDeviceCode("QXA");
+    device.setSerial(1234);
+    device.setVersions(10, 0, 26, 0);
+    std::vector<int> block(device.configMemory().begin() + 4, device.configMemory().begin() + 9);
+    EXPECT_EQ(block, (std::vector<int>{0x04, 0xD2, 10, 0, 26}));
+    EXPECT_EQ(device.parameter(Param::UserLevel), 3u);
+    EXPECT_EQ(device.configMemory()[0x0A], 3);
+    // The service window's identity write names the device anew.
+    device.fromProgram(kParameterArea + std::string(":0500040004D20A001AFD"));
+    device.advance(1);
+    EXPECT_EQ(device.identity().serial, 1234);
+    device.fromProgram(kParameterArea + ParameterWriteRecord(0x04, std::string("\x00\x07\x0C\x00\x11", 5)));
+    device.advance(1);
+    EXPECT_EQ(device.identity().serial, 7);
+    EXPECT_EQ(device.identity().versions[0], 12);
+    EXPECT_EQ(device.identity().versions[2], 17);
+}
+
+} // namespace
+} // namespace vx
