@@ -1,12 +1,14 @@
-// Chart speed: a full redraw of a full ring into an image, one live segment, and writing and reading
-// a full data file.
+// Chart speed: a full redraw of a full ring into an image, one live segment, and a full data file
+// written to disk (its text and the atomic save) and read back from disk (reading and parsing).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
+#include "base/TextFile.h"
 #include "chart/Chart.h"
 #include "chart/ChartView.h"
 #include "config/ChannelTable.h"
+#include "support/TempDir.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -51,7 +53,7 @@ FullChart& Shared() {
     return full;
 }
 
-void FullRedraw(benchmark::State& state) {
+void BM_RedrawChartOfAFullRing(benchmark::State& state) {
     FullChart& f = Shared();
     for (auto _ : state) {
         UpdateZoomBand(f.t.program);
@@ -59,9 +61,9 @@ void FullRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(f.chart.image().constBits());
     }
 }
-BENCHMARK(FullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawChartOfAFullRing)->Unit(benchmark::kMillisecond);
 
-void LiveSegment(benchmark::State& state) {
+void BM_DrawOneLiveSegment(benchmark::State& state) {
     FullChart& f = Shared();
     f.t.program.chart.ViewStart = SampleRingSize - 1000;
     long i = SampleRingSize - 1000;
@@ -73,27 +75,36 @@ void LiveSegment(benchmark::State& state) {
     benchmark::DoNotOptimize(f.chart.image().constBits());
     f.t.program.chart.ViewStart = 0;
 }
-BENCHMARK(LiveSegment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawOneLiveSegment)->Unit(benchmark::kMicrosecond);
 
-void WriteDataFile(benchmark::State& state) {
+// What Save does: the file's text and the atomic save to disk, flushes included.
+void BM_SaveFullDataFileToDisk(benchmark::State& state) {
     FullChart& f = Shared();
+    test::TempDir dir;
+    const std::string path = dir.file("full.DA1");
     for (auto _ : state) {
-        std::string bytes = FormatDataFile(f.t.program);
-        benchmark::DoNotOptimize(bytes.data());
+        SaveResult saved = SaveFileAtomic(path, FormatDataFile(f.t.program));
+        if (!saved)
+            state.SkipWithError(saved.error.c_str());
     }
 }
-BENCHMARK(WriteDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFullDataFileToDisk)->Unit(benchmark::kMillisecond);
 
-void ReadDataFile(benchmark::State& state) {
+// What Open does after its dialog: reading the file from disk and loading it into the ring.
+void BM_OpenFullDataFileFromDisk(benchmark::State& state) {
     FullChart& f = Shared();
-    const std::string bytes = FormatDataFile(f.t.program);
+    test::TempDir dir;
+    const std::string path = dir.file("full.DA1");
+    if (!SaveFileAtomic(path, FormatDataFile(f.t.program)))
+        state.SkipWithError("the data file could not be written");
     test::TestProgram reader;
     for (auto _ : state) {
-        DataFileReadResult r = vx::ReadDataFile(reader.program, bytes);
+        FileBytes file = ReadFileChecked(path);
+        DataFileReadResult r = vx::ReadDataFile(reader.program, file.bytes);
         benchmark::DoNotOptimize(r.samplesRead);
     }
 }
-BENCHMARK(ReadDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFullDataFileFromDisk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vx

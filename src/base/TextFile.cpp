@@ -188,25 +188,63 @@ SaveResult SaveFileAtomic(const std::string& path, const std::string& bytes) {
 
     RemoveStaleTemporaries(dir, fileName);
 
-    // An unnamed file first: a save killed before its end then leaves nothing behind. It gets its
-    // name only once its content is complete, just before the rename.
     std::string tmpl = (dir / ("." + fileName + ".XXXXXX")).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    bool named = false;
+    auto replaceTarget = [&]() -> SaveResult {
+        if (::rename(name.data(), target.c_str()) != 0) {
+            SaveResult r = Failed("cannot replace", path, errno);
+            ::unlink(name.data());
+            return r;
+        }
+        FlushFolder(dir);
+        return {true, {}};
+    };
+
+    // An unnamed file first: a save killed before its end then leaves nothing behind. It gets its
+    // name only once its content is complete, just before the rename.
     int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        fd = ::mkstemp(name.data());
-        if (fd < 0)
-            return {false,
-                    std::string("cannot create a file in ") + dir.string() + ": " + std::strerror(errno)};
-        named = true;
+    if (fd >= 0) {
+        if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+            SaveResult r = Failed("cannot write", path, errno);
+            ::close(fd);
+            return r;
+        }
+        ::fchmod(fd, mode);
+        // A free hidden name: mkstemp's own is taken and freed again, so a name someone else takes
+        // meanwhile only makes the link fail, never overwrite.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        bool linked = false;
+        for (int attempt = 0; attempt < 8 && !linked; ++attempt) {
+            std::copy(tmpl.begin(), tmpl.end(), name.begin());
+            int probe = ::mkstemp(name.data());
+            if (probe < 0)
+                break;
+            ::close(probe);
+            ::unlink(name.data());
+            linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0;
+            if (!linked && errno != EEXIST)
+                break;
+        }
+        const bool closed = ::close(fd) == 0;
+        if (linked && !closed) {
+            SaveResult r = Failed("cannot close", path, errno);
+            ::unlink(name.data());
+            return r;
+        }
+        if (linked)
+            return replaceTarget();
+        // The file cannot be named here (no /proc): write a named temporary file instead.
+        std::copy(tmpl.begin(), tmpl.end(), name.begin());
     }
+
+    fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {false, std::string("cannot create a file in ") + dir.string() + ": " + std::strerror(errno)};
     auto fail = [&](const char* what) {
         SaveResult r = Failed(what, path, errno);
         ::close(fd);
-        if (named)
-            ::unlink(name.data());
+        ::unlink(name.data());
         return r;
     };
     if (!WriteAll(fd, bytes))
@@ -214,35 +252,12 @@ SaveResult SaveFileAtomic(const std::string& path, const std::string& bytes) {
     if (::fsync(fd) != 0)
         return fail("cannot flush");
     ::fchmod(fd, mode);
-    if (!named) {
-        // A free hidden name for the finished file; mkstemp's own name is taken and freed again, so a
-        // name taken meanwhile by someone else only makes the link fail, never overwrite.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; attempt < 8 && !named; ++attempt) {
-            int probe = ::mkstemp(name.data());
-            if (probe < 0)
-                break;
-            ::close(probe);
-            ::unlink(name.data());
-            named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0;
-            if (!named)
-                std::copy(tmpl.begin(), tmpl.end(), name.begin());
-        }
-        if (!named)
-            return fail("cannot create");
-    }
     if (::close(fd) != 0) {
         SaveResult r = Failed("cannot close", path, errno);
         ::unlink(name.data());
         return r;
     }
-    if (::rename(name.data(), target.c_str()) != 0) {
-        SaveResult r = Failed("cannot replace", path, errno);
-        ::unlink(name.data());
-        return r;
-    }
-    FlushFolder(dir);
-    return {true, {}};
+    return replaceTarget();
 }
 
 static const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

@@ -101,7 +101,11 @@ TEST(SaveFileAtomic, ReplacesTheFileAndLeavesNoTemporaryFile) {
 TEST(SaveFileAtomic, NewFileFollowsTheUsersUmask) {
     test::TempDir dir;
     const std::pair<mode_t, mode_t> cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
-    mode_t old = ::umask(022);
+    // The test's umask goes back however the test ends.
+    struct UmaskGuard {
+        mode_t old = ::umask(022);
+        ~UmaskGuard() { ::umask(old); }
+    } guard;
     for (auto [mask, expected] : cases) {
         ::umask(mask);
         std::string path = dir.file("new-" + std::to_string(mask) + ".DA1");
@@ -110,7 +114,6 @@ TEST(SaveFileAtomic, NewFileFollowsTheUsersUmask) {
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, expected) << std::oct << mask;
     }
-    ::umask(old);
 }
 
 TEST(SaveFileAtomic, TargetThatIsAFolderFailsAndStays) {

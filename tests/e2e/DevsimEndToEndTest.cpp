@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/DevsimRun.h"
+#include "support/Pty.h"
 
 namespace vx::test {
 namespace {
@@ -28,7 +29,8 @@ TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity
     const QDeadlineTimer deadline(kDeadlineMs);
     DevsimProcess sim({"--code", c.code, "--serial", c.serial}, deadline);
     ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
-    setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
+    // Put back as it was when the test ends, also when an assertion ends it early.
+    ScopedPortTable ports(sim.path().c_str());
 
     SearchingProgram run;
     Program& program = run.program;
@@ -48,8 +50,6 @@ TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity
     EXPECT_TRUE(RunUntil(deadline, [&] { return program.link.live.LiveVout == c.liveVout; }))
         << "no live data reached the receiver; LiveVout " << program.link.live.LiveVout;
     EXPECT_TRUE(prompter.asked.empty()) << "no message box was expected";
-
-    unsetenv("VEXILO_SERIAL_PORTS");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +64,8 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     const QDeadlineTimer deadline(kDeadlineMs);
     DevsimProcess sim({"--code", "QX2"}, deadline);
     ASSERT_EQ(sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
-    setenv("VEXILO_SERIAL_PORTS", sim.path().c_str(), 1);
+    // Put back as it was when the test ends, also when an assertion ends it early.
+    ScopedPortTable ports(sim.path().c_str());
 
     SearchingProgram run;
     Program& program = run.program;
@@ -78,8 +79,6 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     EXPECT_EQ(program.link.identity.DeviceType, "QX2");
     EXPECT_FALSE(program.link.LinkUp);
     EXPECT_EQ(main.Panel(1).text(), "COM:??");
-
-    unsetenv("VEXILO_SERIAL_PORTS");
 }
 
 TEST(DevsimOptions, RefusesWhatItCannotServe) {

@@ -359,7 +359,13 @@ TEST_F(BindingTest, FieldOutlivingItsWidgetIsHarmless) {
     label.setCaption("after");
     grid.setText(0, 0, "after");
     grid.resize(2, 2);
-    SUCCEED();
+    grid.setText(1, 1, "new cell");
+    // The fields go on as fields: their own state holds what was set after the widgets went.
+    EXPECT_EQ(label.caption(), "after");
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.cols(), 2);
+    EXPECT_EQ(grid.text(0, 0), "after");
+    EXPECT_EQ(grid.text(1, 1), "new cell");
 }
 
 } // namespace

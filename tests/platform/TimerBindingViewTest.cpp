@@ -48,10 +48,19 @@ TEST(TimerBinding, TicksRunTheHandler) {
 
 TEST(TimerBinding, FieldOutlivingTheBindingIsHarmless) {
     TimerField field;
+    int ticks = 0;
+    field.onTick = [&] { ++ticks; };
     { TimerBindingView binding(field); }
     field.setInterval(10);
     field.start();
-    SUCCEED();
+    // The field keeps what was set and still runs its handler when fired by hand.
+    EXPECT_EQ(field.interval(), 10);
+    EXPECT_TRUE(field.isEnabled());
+    EXPECT_EQ(ticks, 0);
+    field.fire();
+    EXPECT_EQ(ticks, 1);
+    field.stop();
+    EXPECT_FALSE(field.isEnabled());
 }
 
 } // namespace

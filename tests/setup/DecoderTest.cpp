@@ -8,6 +8,7 @@
 #include "config/ChannelTable.h"
 #include "config/Config.h"
 #include "config/Tables.h"
+#include "link/Codec.h"
 #include "setup/SetupFixture.h"
 #include "support/TestProgram.h"
 
@@ -358,7 +359,26 @@ TEST_F(DecoderTest, AnyAddressAndValueIsSafe) {
             double value = v;
             ApplyParameterValue(p, a, value);
         }
-    SUCCEED();
+    // Whatever came in, every record queued on the way is whole, and the state stays in its bounds.
+    const TransmitRing& ring = p.link.ring;
+    for (int i = ring.SendReadIndex; i != ring.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots) {
+        const std::string& record = ring.SendQueue[static_cast<size_t>(i)];
+        EXPECT_TRUE(!record.empty() && record.front() == ':' && RecordIntact(record)) << record;
+        EXPECT_LE(record.size(), kMaxRecordText + 2) << record;
+    }
+    EXPECT_GE(p.shared.UserLevel, 1);
+    EXPECT_LE(p.shared.UserLevel, 4);
+    EXPECT_GE(p.shared.StoichRatio, 0);
+    EXPECT_LE(p.shared.StoichRatio, 50);
+    for (int ch = 1; ch <= 5; ++ch) {
+        const ChannelRecord& c = p.config.ChannelTable[static_cast<size_t>(ch)];
+        EXPECT_LE(c.Dec, 3) << ch;
+        for (double v : {c.A, c.B, c.C, c.D, c.Min, c.Max})
+            EXPECT_TRUE(std::isfinite(v)) << ch;
+    }
+    // The grid without cells got none.
+    EXPECT_EQ(s.GrilleCan.rows(), 0);
+    EXPECT_EQ(s.GrilleCan.cols(), 0);
 }
 
 } // namespace

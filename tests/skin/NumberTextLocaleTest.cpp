@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <clocale>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <string>
 
 #include "base/NumberText.h"
@@ -14,7 +15,8 @@
 namespace vx {
 namespace {
 
-// Switches Qt and, where the system has it, the C library to German for one test.
+// Switches Qt and the C library to German for one test. A system without the German locale
+// fails the test rather than let it pass untried: generate it (locale-gen de_DE.UTF-8).
 class GermanLocale : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,9 +24,14 @@ protected:
         if (const char* old = std::setlocale(LC_ALL, nullptr))
             oldC_ = old;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        bool german = false;
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name))
+            if (std::setlocale(LC_ALL, name)) {
+                german = true;
                 break;
+            }
+        ASSERT_TRUE(german) << "the C library has no German locale: run locale-gen for de_DE.UTF-8";
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     }
     void TearDown() override {
         QLocale::setDefault(oldQt_);
