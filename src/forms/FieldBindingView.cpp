@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -16,10 +17,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <memory>
 
 #include "base/TextFile.h"
@@ -56,6 +59,26 @@ struct ColourMemory {
     unsigned focusSeen = 0; // focus requests already carried out
 };
 
+bool LayoutHolds(const QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w)
+            return true;
+        if (const QLayout* inner = item->layout(); inner && LayoutHolds(inner, w))
+            return true;
+    }
+    return false;
+}
+
+bool InLayout(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && LayoutHolds(parent->layout(), w);
+}
+
+bool PlacedByView(const QWidget* w) {
+    return w->property(kPlacedByViewProperty).toBool();
+}
+
 void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
     if (w->isEnabled() != f.enabled())
         w->setEnabled(f.enabled());
@@ -65,7 +88,9 @@ void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
     QString tip = ToQt(f.tooltip());
     if (w->toolTip() != tip)
         w->setToolTip(tip);
-    if (f.width() > 0 || f.height() > 0) {
+    // Geometry goes only to widgets nobody else places: a layout owns its widgets' geometry, and a
+    // view that places a widget itself converts the form's units for it.
+    if ((f.width() > 0 || f.height() > 0) && !PlacedByView(w) && !InLayout(w)) {
         QRect r(f.left(), f.top(), f.width(), f.height());
         if (w->geometry() != r)
             w->setGeometry(r);
@@ -259,6 +284,11 @@ void BindListBox(QComboBox* widget, ListBox& field) {
             w->setCurrentIndex(f.listIndex());
         if (w->isEditable() && w->currentText() != ToQt(f.text()))
             w->setEditText(ToQt(f.text()));
+        // The text line shows what no item says: the design text, or "???" for a value the list
+        // does not have.
+        QString line = f.listIndex() < 0 ? ToQt(f.text()) : QString();
+        if (w->placeholderText() != line)
+            w->setPlaceholderText(line);
     });
     QObject::connect(widget, &QComboBox::activated, widget, [&field](int i) { field.setListIndex(i); });
     if (widget->isEditable() && widget->lineEdit())
@@ -467,6 +497,29 @@ void MirrorCell(QTableWidget* w, const Grid& f, int r, int c) {
 }
 } // namespace
 
+namespace {
+// A column is as wide as the form asks and never narrower than its widest text needs in the font in
+// use; rows are as high as the font needs.
+void FitGridColumns(QTableWidget* w, const Grid& f) {
+    const QFontMetrics fm(w->font());
+    const int margin = 2 * w->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 6;
+    for (int c = 0; c < f.cols(); ++c) {
+        if (f.colWidth(c) <= 0)
+            continue;
+        int need = TwipsToPixels(f.colWidth(c));
+        for (int r = 0; r < f.rows(); ++r)
+            need = std::max(need, fm.horizontalAdvance(ToQt(f.text(r, c))) + margin);
+        if (w->columnWidth(c) != need)
+            w->setColumnWidth(c, need);
+    }
+    const int rowHeight = fm.height() + 6;
+    if (w->verticalHeader()->defaultSectionSize() != rowHeight) {
+        w->verticalHeader()->setMinimumSectionSize(rowHeight);
+        w->verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
+}
+} // namespace
+
 void BindGrid(QTableWidget* widget, Grid& field) {
     widget->horizontalHeader()->hide();
     widget->verticalHeader()->hide();
@@ -477,12 +530,10 @@ void BindGrid(QTableWidget* widget, Grid& field) {
             w->setRowCount(f.rows());
         if (w->columnCount() != f.cols())
             w->setColumnCount(f.cols());
-        for (int c = 0; c < f.cols(); ++c)
-            if (f.colWidth(c) > 0 && w->columnWidth(c) != TwipsToPixels(f.colWidth(c)))
-                w->setColumnWidth(c, TwipsToPixels(f.colWidth(c)));
         for (int r = 0; r < f.rows(); ++r)
             for (int c = 0; c < f.cols(); ++c)
                 MirrorCell(w, f, r, c);
+        FitGridColumns(w, f);
         if (f.inRange(f.row(), f.col()) && (w->currentRow() != f.row() || w->currentColumn() != f.col()))
             w->setCurrentCell(f.row(), f.col());
     });
@@ -492,6 +543,12 @@ void BindGrid(QTableWidget* widget, Grid& field) {
             return;
         QSignalBlocker block(guard.data());
         MirrorCell(guard.data(), field, r, c);
+        if (field.colWidth(c) > 0) {
+            const QFontMetrics fm(guard->font());
+            int need = fm.horizontalAdvance(ToQt(field.text(r, c))) + 10;
+            if (guard->columnWidth(c) < need)
+                FitGridColumns(guard.data(), field);
+        }
     };
     QObject::connect(widget, &QTableWidget::currentCellChanged, widget, [&field](int r, int c, int, int) {
         if (r >= 0 && c >= 0)

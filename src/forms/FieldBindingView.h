@@ -36,6 +36,10 @@ constexpr int TwipsToPixels(int twips) {
     return twips / kTwipsPerPixel;
 }
 
+// A widget with this property set to true is placed by its view, which converts the form's units
+// itself; the bindings then leave its geometry alone, as they do for any widget inside a layout.
+constexpr const char* kPlacedByViewProperty = "vxPlacedByView";
+
 // The core keeps Windows-1252 bytes; Qt shows Unicode. These are the only crossings.
 QString ToQt(const std::string& bytes);
 std::string FromQt(const QString& text);

@@ -1,187 +1,665 @@
-// The setup window's widgets. Every widget is bound to its field; the window closes through the form's
-// unload so that the usage-time poll restarts and the unsaved-changes question is asked.
+// The setup window's widgets. Every widget is bound to its field; keys, double clicks and the focus
+// leaving a field go to the form's handlers. Frames and controls sit in layouts, so each is as large as
+// its text needs in the font in use and never smaller than its design size; the floating parts are
+// placed by this view over what the form names. The window closes through the form's unload.
 #include "setup/VexiSetupView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <map>
 
 #include "apps/Program.h"
+#include "base/NumberText.h"
 #include "forms/FieldBindingView.h"
 
 namespace vx {
 
 namespace {
 
-QComboBox* List(QWidget* parent, ListBox& field) {
-    auto* w = new QComboBox(parent);
-    BindListBox(w, field);
-    return w;
+// What the form wants to hear of one widget besides what its binding already carries.
+struct WidgetEvents {
+    std::function<void(int key)> key; // before the key reaches the widget
+    std::function<void()> doubleClick;
+    std::function<void()> click;
+    std::function<void()> leave; // the focus went to another control of the window
+};
+
+std::map<const QObject*, WidgetEvents>& EventsOf(const QWidget* view) {
+    static std::map<const QWidget*, std::map<const QObject*, WidgetEvents>> all;
+    return all[view];
 }
 
-QCheckBox* Check(QWidget* parent, CheckBox& field) {
-    auto* w = new QCheckBox(parent);
-    BindCheckBox(w, field);
-    return w;
+// The key code a handler receives: 13 Enter, 27 Esc, the character otherwise; 0 for keys that type
+// nothing (arrows, function keys).
+int KeyCode(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return keys::Enter;
+    if (e->key() == Qt::Key_Escape)
+        return keys::Esc;
+    return e->text().isEmpty() ? 0 : e->text().at(0).unicode();
 }
 
-QRadioButton* Option(QWidget* parent, OptionButton& field) {
-    auto* w = new QRadioButton(ToQt(field.caption()), parent);
-    BindOptionButton(w, field);
-    return w;
+int ButtonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return mouse::Left;
+    case Qt::RightButton:
+        return mouse::Right;
+    case Qt::MiddleButton:
+        return mouse::Middle;
+    default:
+        return 0;
+    }
 }
 
-QPushButton* Push(QWidget* parent, Button& field) {
-    auto* w = new QPushButton(parent);
-    BindButton(w, field);
-    return w;
-}
-
-QLabel* Caption(QWidget* parent, Label& field) {
-    auto* w = new QLabel(parent);
-    BindLabel(w, field);
-    return w;
+QIcon ToolIcon(int image) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(Qt::black, 1.2));
+    switch (image) {
+    case 1: // open: a folder
+        g.setBrush(QColor(240, 200, 80));
+        g.drawRect(3, 8, 18, 12);
+        g.drawRect(3, 5, 8, 3);
+        break;
+    case 2: // save: a disk
+        g.setBrush(QColor(70, 110, 190));
+        g.drawRect(4, 4, 16, 16);
+        g.setBrush(Qt::white);
+        g.drawRect(7, 4, 10, 6);
+        break;
+    case 3:   // write to the device: an arrow into a box
+    case 4: { // read from the device: an arrow out of the box
+        g.setBrush(QColor(200, 200, 200));
+        g.drawRect(4, 14, 16, 7);
+        QPainterPath arrow;
+        if (image == 3) {
+            arrow.moveTo(12, 14);
+            arrow.lineTo(6, 8);
+            arrow.lineTo(18, 8);
+        } else {
+            arrow.moveTo(12, 2);
+            arrow.lineTo(6, 8);
+            arrow.lineTo(18, 8);
+        }
+        arrow.closeSubpath();
+        g.setBrush(image == 3 ? QColor(200, 60, 60) : QColor(60, 160, 60));
+        g.drawPath(arrow);
+        g.drawRect(10, image == 3 ? 3 : 8, 4, 5);
+        break;
+    }
+    default:
+        break;
+    }
+    return QIcon(pm);
 }
 
 } // namespace
 
+int VexiSetupView::ToPixels(int twips) const {
+    return static_cast<int>(RoundHalfEven(twips / twipsPerPixel_));
+}
+
+int VexiSetupView::ToTwips(double pixels) const {
+    return static_cast<int>(RoundHalfEven(pixels * twipsPerPixel_));
+}
+
 VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent), p_(program) {
     VexiSetup& s = p_.setup;
-    // A user's typing marks the field as changed; values set by the program do not.
-    auto edit = [this, &s](QWidget* parentWidget, TextBox& field) {
-        auto* w = new QLineEdit(parentWidget);
+    twipsPerPixel_ = 1440.0 / std::max(1, logicalDpiX());
+    auto& events = EventsOf(this);
+    auto watch = [this, &events](QWidget* w, WidgetEvents e) {
+        events[w] = std::move(e);
+        w->installEventFilter(this);
+    };
+    auto list = [](QWidget* parent, ListBox& field) {
+        auto* w = new QComboBox(parent);
+        w->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        BindListBox(w, field);
+        return w;
+    };
+    auto check = [](QWidget* parent, CheckBox& field) {
+        auto* w = new QCheckBox(parent);
+        BindCheckBox(w, field);
+        return w;
+    };
+    auto option = [](QWidget* parent, OptionButton& field) {
+        auto* w = new QRadioButton(parent);
+        BindOptionButton(w, field);
+        return w;
+    };
+    auto push = [](QWidget* parent, Button& field) {
+        auto* w = new QPushButton(parent);
+        BindButton(w, field);
+        return w;
+    };
+    auto caption = [](QWidget* parent, Label& field) {
+        auto* w = new QLabel(parent);
+        BindLabel(w, field);
+        return w;
+    };
+    auto plain = [](QWidget* parent, TextBox& field) {
+        auto* w = new QLineEdit(parent);
         BindTextBox(w, field);
         return w;
     };
+    // A field whose keys, double click and leaving run the form's field handlers.
+    auto field = [&](QWidget* parent, TextBox& f) {
+        QLineEdit* w = plain(parent, f);
+        watch(w, {[&s, &f](int key) { s.Field_KeyPress(f, key); },
+                  [&s, &f] { s.Field_DblClick(f); },
+                  {},
+                  [&s, &f] { s.Field_Validate(f); }});
+        return w;
+    };
 
-    auto* canBox = new QGroupBox(this);
+    // ---- Menus and toolbar ----
+    auto* menuBar = new QMenuBar(this);
+    auto* fileMenu = menuBar->addMenu(ToQt(s.File.caption()));
+    for (MenuItem* item : {&s.Open, &s.Save, &s.Save_as}) {
+        QAction* a = fileMenu->addAction(QString());
+        BindMenuItem(a, *item);
+    }
+    fileMenu->addSeparator();
+    BindMenuItem(fileMenu->addAction(QString()), s.Exit_Setup);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setIconSize(QSize(24, 24));
+    for (ToolbarButton& b : s.SetupToolBarre)
+        BindToolbarButton(toolBar->addAction(QString()), b, ToolIcon);
+    libraryMenu_ = new QMenu(ToQt(s.ChannelsLibrary.caption()), this);
+    BindMenuItem(libraryMenu_->addAction(QString()), s.SelFromLibrary);
+    BindMenuItem(libraryMenu_->addAction(QString()), s.AddToLibrary);
+    mapMenu_ = new QMenu(ToQt(s.MapFile.caption()), this);
+    BindMenuItem(mapMenu_->addAction(QString()), s.LoadMapFile);
+    BindMenuItem(mapMenu_->addAction(QString()), s.SaveMapFile);
+    s.onPopupMenu = [this](MenuItem& menu) { ShowPopup(menu); };
+
+    body_ = new QWidget(this);
+    body_->installEventFilter(this);
+
+    // ---- CAN SETUP ----
+    auto* canBox = new QGroupBox(body_);
     BindFrame(canBox, s.CAN_SETUP);
     auto* can = new QGridLayout(canBox);
-    can->addWidget(Caption(canBox, s.Label2), 0, 0);
-    can->addWidget(List(canBox, s.BaudRateList), 0, 1);
-    can->addWidget(Option(canBox, s.Option_User), 0, 2);
-    can->addWidget(Option(canBox, s.Option_Ovrena), 0, 3);
-    can->addWidget(Check(canBox, s.Format_Intel), 0, 4);
+    can->addWidget(caption(canBox, s.Label21), 0, 0, 1, 6);
+    can->addWidget(caption(canBox, s.Label2), 1, 0);
+    auto* baud = list(canBox, s.BaudRateList);
+    watch(baud, {{}, [&s] { s.BaudRateList_DblClick(); }, {}, {}});
+    can->addWidget(baud, 1, 1);
+    can->addWidget(option(canBox, s.Option_User), 1, 2, 1, 2);
+    auto* ovrena = option(canBox, s.Option_Ovrena);
+    watch(ovrena, {{}, [&s] { s.Option_Ovrena_DblClick(); }, {}, {}});
+    can->addWidget(ovrena, 1, 4);
+    can->addWidget(check(canBox, s.Format_Intel), 1, 5);
     Label* idLabels[] = {&s.Label3, &s.Label4, &s.Label5};
+    std::function<void()> labelClicks[] = {[&s] { s.Label3_DblClick(); }, [&s] { s.Label4_DblClick(); },
+                                           [&s] { s.Label5_DblClick(); }};
+    auto idField = [&](int k) {
+        QLineEdit* w = plain(canBox, s.ID[static_cast<size_t>(k)]);
+        watch(w, {[&s, k](int key) { s.ID_KeyPress(k, key); },
+                  [&s, k] { s.ID_DblClick(k); },
+                  {},
+                  [&s, k] { s.ID_Validate(k); }});
+        return w;
+    };
     for (int k = 0; k < 3; ++k) {
-        can->addWidget(Caption(canBox, *idLabels[k]), 1 + k, 0);
-        can->addWidget(edit(canBox, s.ID[static_cast<size_t>(k)]), 1 + k, 1);
-        can->addWidget(Check(canBox, s.SelMsg[static_cast<size_t>(k)]), 1 + k, 2);
+        QLabel* l = caption(canBox, *idLabels[k]);
+        watch(l, {{}, labelClicks[k], {}, {}});
+        can->addWidget(l, 2 + k, 0);
+        can->addWidget(idField(k), 2 + k, 1);
+        can->addWidget(check(canBox, s.SelMsg[static_cast<size_t>(k)]), 2 + k, 2);
     }
-    can->addWidget(Caption(canBox, s.Label8), 1, 3);
-    can->addWidget(List(canBox, s.TypeDataMSG1), 1, 4);
-    can->addWidget(Caption(canBox, s.Label20), 2, 3);
-    can->addWidget(List(canBox, s.ListeProtocoles), 2, 4);
-    can->addWidget(Caption(canBox, s.Label7), 3, 3);
+    QLabel* word4 = caption(canBox, s.Label8);
+    watch(word4, {{}, {}, [&s] { s.Label8_Click(); }, {}});
+    can->addWidget(word4, 2, 3);
+    auto* typeData = list(canBox, s.TypeDataMSG1);
+    watch(typeData, {{}, [&s] { s.TypeDataMSG1_DblClick(); }, {}, {}});
+    can->addWidget(typeData, 2, 4, 1, 2);
+    can->addWidget(caption(canBox, s.Label20), 3, 3);
+    can->addWidget(list(canBox, s.ListeProtocoles), 3, 4, 1, 2);
+    can->addWidget(caption(canBox, s.Label7), 4, 3);
     auto* ecu = new QHBoxLayout;
-    ecu->addWidget(edit(canBox, s.ID[3]));
-    ecu->addWidget(edit(canBox, s.ID[4]));
-    ecu->addWidget(List(canBox, s.ListSensorOvrena));
-    can->addLayout(ecu, 3, 4);
-    auto* canGrid = new QTableWidget(canBox);
-    BindGrid(canGrid, s.GrilleCan);
-    can->addWidget(canGrid, 4, 0, 1, 5);
+    ecu->addWidget(idField(3));
+    ecu->addWidget(idField(4));
+    auto* sensors = list(canBox, s.ListSensorOvrena);
+    watch(sensors, {[&s](int key) { s.ListSensorOvrena_KeyPress(key); }, {}, {}, {}});
+    ecu->addWidget(sensors);
+    can->addLayout(ecu, 4, 4, 1, 2);
+    can->addWidget(caption(canBox, s.Label19), 5, 0, 1, 6);
+    canGrid_ = new QTableWidget(canBox);
+    BindGrid(canGrid_, s.GrilleCan);
+    // Every channel row in view, so that the header row never scrolls away.
+    canGrid_->setMinimumHeight(
+        std::max(ToPixels(s.GrilleCan.height()),
+                 s.GrilleCan.rows() * canGrid_->verticalHeader()->defaultSectionSize() +
+                     2 * canGrid_->frameWidth() + canGrid_->horizontalScrollBar()->sizeHint().height()));
+    can->addWidget(canGrid_, 6, 0, 1, 6);
+    can->setRowStretch(6, 1);
+    can->setColumnStretch(5, 1);
 
-    auto* voutBox = new QGroupBox(this);
-    BindFrame(voutBox, s.VOUT_SETUP);
-    auto* vout = new QFormLayout(voutBox);
-    vout->addRow(Caption(voutBox, s.Label9), edit(voutBox, s.Vout_NOT));
-    vout->addRow(Caption(voutBox, s.Label10), edit(voutBox, s.Vout_HS));
-    vout->addRow(Caption(voutBox, s.Label1), edit(voutBox, s.Rich_NOT));
-    vout->addRow(Caption(voutBox, s.Label11), edit(voutBox, s.Rich_HS));
-    vout->addRow(Caption(voutBox, s.Label22), List(voutBox, s.Combo_Filtre));
-    vout->addRow(Check(voutBox, s.Check_FastMode));
+    // ---- Vout and Richness setup ----
+    voutBox_ = new QGroupBox(body_);
+    BindFrame(voutBox_, s.VOUT_SETUP);
+    auto* vout = new QGridLayout(voutBox_);
+    vout->addWidget(caption(voutBox_, s.Label9), 0, 0);
+    vout->addWidget(field(voutBox_, s.Vout_NOT), 0, 1);
+    vout->addWidget(caption(voutBox_, s.Label1), 0, 2);
+    vout->addWidget(field(voutBox_, s.Rich_NOT), 0, 3);
+    vout->addWidget(caption(voutBox_, s.Label10), 1, 0);
+    vout->addWidget(field(voutBox_, s.Vout_HS), 1, 1);
+    vout->addWidget(caption(voutBox_, s.Label11), 1, 2);
+    vout->addWidget(field(voutBox_, s.Rich_HS), 1, 3);
+    vout->addWidget(caption(voutBox_, s.Label22), 2, 0);
+    vout->addWidget(list(voutBox_, s.Combo_Filtre), 2, 1);
+    vout->addWidget(check(voutBox_, s.Check_FastMode), 2, 2, 1, 2);
 
-    auto* heaterBox = new QGroupBox(this);
+    // ---- Heater ----
+    auto* heaterBox = new QGroupBox(body_);
     BindFrame(heaterBox, s.Frame_Heater);
-    auto* heater = new QFormLayout(heaterBox);
-    heater->addRow(Check(heaterBox, s.Check_Heater));
-    heater->addRow(Check(heaterBox, s.Check_WarmInit));
-    heater->addRow(tr("RPM threshold"), edit(heaterBox, s.RPM_threshold));
-    heater->addRow(tr("Timeout (s)"), edit(heaterBox, s.Heater_Timeout));
-    heater->addRow(tr("Delay"), edit(heaterBox, s.Heater_Delai));
+    auto* heater = new QGridLayout(heaterBox);
+    heater->addWidget(check(heaterBox, s.Check_Heater), 0, 0, 1, 2);
+    heater->addWidget(check(heaterBox, s.Check_WarmInit), 1, 0, 1, 2);
+    heater->addWidget(caption(heaterBox, s.Label23), 2, 0);
+    heater->addWidget(field(heaterBox, s.RPM_threshold), 2, 1);
+    heater->addWidget(caption(heaterBox, s.Label24), 3, 0);
+    heater->addWidget(field(heaterBox, s.Heater_Timeout), 3, 1);
+    heater->addWidget(caption(heaterBox, s.Label6), 4, 0);
+    heater->addWidget(field(heaterBox, s.Heater_Delai), 4, 1);
 
-    auto* fuelBox = new QGroupBox(this);
+    // ---- Fuel ----
+    auto* fuelBox = new QGroupBox(body_);
     BindFrame(fuelBox, s.Frame_FuelType);
-    auto* fuel = new QFormLayout(fuelBox);
-    const char* atoms[] = {"C", "H", "O"};
-    for (size_t k = 0; k < 3; ++k)
-        fuel->addRow(QString::fromLatin1(atoms[k]), edit(fuelBox, s.Text_HC[k]));
-    fuel->addRow(tr("Stoichiometric"), edit(fuelBox, s.W_Stoichio));
+    auto* fuel = new QGridLayout(fuelBox);
+    fuel->addWidget(list(fuelBox, s.Combo_FuelType), 0, 0, 1, 6);
+    Label* atomLabels[] = {&s.Label_C, &s.Label25, &s.Label26};
+    for (int k = 0; k < 3; ++k) {
+        fuel->addWidget(caption(fuelBox, *atomLabels[k]), 1, 2 * k);
+        QLineEdit* atom = field(fuelBox, s.Text_HC[static_cast<size_t>(k)]);
+        fuel->addWidget(atom, 1, 2 * k + 1);
+    }
+    fuel->addWidget(caption(fuelBox, s.Label13), 2, 0, 1, 3);
+    fuel->addWidget(field(fuelBox, s.W_Stoichio), 2, 3, 1, 3);
 
-    // The used time is not part of the configuration: typing it marks nothing.
-    auto* timeBox = new QGroupBox(this);
+    // ---- Time ----
+    auto* timeBox = new QGroupBox(body_);
     BindFrame(timeBox, s.Time_setup);
     auto* time = new QHBoxLayout(timeBox);
     auto* timeEdit = new QLineEdit(timeBox);
-    BindTextBox(timeEdit, s.Set_Time);
+    timeEdit->setInputMask(QStringLiteral("9999:99:99;_"));
+    {
+        // The masked text with its unfilled places, as the form reads it.
+        BindControl(timeEdit, s.Set_Time);
+        QPointer<QLineEdit> guard(timeEdit);
+        auto mirror = s.Set_Time.observer;
+        s.Set_Time.observer = [guard, mirror, &s] {
+            mirror();
+            if (guard && guard->displayText() != ToQt(s.Set_Time.text())) {
+                QSignalBlocker block(guard.data());
+                guard->setText(ToQt(s.Set_Time.text()));
+            }
+        };
+        s.Set_Time.observer();
+        connect(timeEdit, &QLineEdit::textEdited, this,
+                [guard, &s] { s.Set_Time.setText(FromQt(guard->displayText())); });
+        watch(timeEdit, {{}, {}, {}, [&s] { s.Set_Time_Validate(); }});
+    }
     time->addWidget(timeEdit);
-    time->addWidget(Push(timeBox, s.Send_Time));
+    time->addWidget(push(timeBox, s.Send_Time));
 
-    auto* tableBox = new QGroupBox(this);
+    // ---- Table ----
+    auto* tableBox = new QGroupBox(body_);
     BindFrame(tableBox, s.Linearisation_Vout);
     auto* table = new QVBoxLayout(tableBox);
     auto* tabs = new QTabBar(tableBox);
+    tabs->setExpanding(false);
     BindTabStrip(tabs, s.TabStripCarto);
     table->addWidget(tabs);
-    auto* tableGrid = new QTableWidget(tableBox);
-    BindGrid(tableGrid, s.GrilleConversion);
-    table->addWidget(tableGrid);
+    tableGrid_ = new QTableWidget(tableBox);
+    BindGrid(tableGrid_, s.GrilleConversion);
+    table->addWidget(tableGrid_, 1);
     auto* units = new QHBoxLayout;
-    units->addWidget(Option(tableBox, s.OptionRich));
-    units->addWidget(Option(tableBox, s.OptionLbda));
-    units->addWidget(Option(tableBox, s.OptionAF));
+    units->addWidget(option(tableBox, s.OptionRich));
+    units->addWidget(option(tableBox, s.OptionLbda));
+    units->addWidget(option(tableBox, s.OptionAF));
     table->addLayout(units);
     auto* tableButtons = new QHBoxLayout;
-    tableButtons->addWidget(Push(tableBox, s.ReadVout));
-    tableButtons->addWidget(Push(tableBox, s.WriteVout));
+    tableButtons->addWidget(push(tableBox, s.ReadVout));
+    tableButtons->addWidget(push(tableBox, s.WriteVout));
+    tableButtons->addWidget(push(tableBox, s.FactorySet));
     table->addLayout(tableButtons);
-    table->addWidget(Caption(tableBox, s.Label_NotAllowed));
+    QLabel* notAllowed = caption(tableBox, s.Label_NotAllowed);
+    notAllowed->setWordWrap(true);
+    table->addWidget(notAllowed);
 
+    // ---- Read and write ----
     auto* buttons = new QGridLayout;
-    buttons->addWidget(Push(this, s.ReadCfg_Selection), 0, 0);
-    buttons->addWidget(Push(this, s.WriteCfg_selection), 0, 1);
-    buttons->addWidget(Push(this, s.ReadCfgCAN), 1, 0);
-    buttons->addWidget(Push(this, s.WriteCfgCAN), 1, 1);
+    buttons->addWidget(push(body_, s.ReadCfg_Selection), 0, 0);
+    buttons->addWidget(push(body_, s.WriteCfg_selection), 0, 1);
+    buttons->addWidget(push(body_, s.ReadCfgCAN), 1, 0);
+    buttons->addWidget(push(body_, s.WriteCfgCAN), 1, 1);
 
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(voutBox);
-    lower->addWidget(heaterBox);
-    lower->addWidget(fuelBox);
-    auto* left = new QVBoxLayout;
-    left->addWidget(canBox, 1);
-    left->addLayout(lower);
-    auto* right = new QVBoxLayout;
-    right->addWidget(tableBox, 1);
-    right->addWidget(timeBox);
-    right->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 3);
-    top->addLayout(right, 1);
+    auto* grid = new QGridLayout(body_);
+    grid->addWidget(canBox, 0, 0, 1, 3);
+    grid->addWidget(voutBox_, 1, 0, 1, 3);
+    grid->addWidget(heaterBox, 2, 0);
+    grid->addWidget(fuelBox, 2, 1);
+    auto* timeColumn = new QVBoxLayout;
+    timeColumn->addWidget(timeBox);
+    timeColumn->addStretch(1);
+    grid->addLayout(timeColumn, 2, 2);
+    grid->addWidget(tableBox, 0, 3, 2, 1);
+    grid->addLayout(buttons, 2, 3);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Design sizes are minimums: the layouts raise them to what the text needs.
+    struct Design {
+        QWidget* widget;
+        const Control& field;
+    };
+    const Design designs[] = {
+        {canBox, s.CAN_SETUP},       {voutBox_, s.VOUT_SETUP},    {tableBox, s.Linearisation_Vout},
+        {heaterBox, s.Frame_Heater}, {fuelBox, s.Frame_FuelType}, {timeBox, s.Time_setup}};
+    for (const Design& d : designs)
+        d.widget->setMinimumSize(ToPixels(d.field.width()), ToPixels(d.field.height()));
+
+    // ---- Floating parts ----
+    auto floating = [this](QWidget* w) {
+        w->setProperty(kPlacedByViewProperty, true);
+        return w;
+    };
+    canEditor_ = static_cast<QLineEdit*>(floating(new QLineEdit(canGrid_->viewport())));
+    BindTextBox(canEditor_, s.SaisieTextCan);
+    watch(canEditor_, {[&s](int key) { s.SaisieTextCan_KeyPress(key); },
+                       [&s] { s.SaisieTextCan_DblClick(); },
+                       {},
+                       [&s] {
+                           if (s.SaisieTextCan.visible())
+                               s.SaisieTextCan_Validate();
+                       }});
+    tableEditor_ = static_cast<QLineEdit*>(floating(new QLineEdit(tableGrid_->viewport())));
+    BindTextBox(tableEditor_, s.SaisieText);
+    watch(tableEditor_, {[&s](int key) { s.SaisieText_KeyPress(key); },
+                         {},
+                         {},
+                         [&s] {
+                             if (s.SaisieText.visible())
+                                 s.SaisieText_Validate();
+                         }});
+    for (auto [editor, f] : {std::pair{canEditor_, &s.SaisieTextCan}, {tableEditor_, &s.SaisieText}}) {
+        QPointer<QLineEdit> guard(editor);
+        QTableWidget* grid = editor == canEditor_ ? canGrid_ : tableGrid_;
+        auto mirror = f->observer;
+        auto focusSeen = std::make_shared<unsigned>(f->focusRequests());
+        f->observer = [this, guard, grid, f, mirror, focusSeen] {
+            mirror();
+            if (!guard)
+                return;
+            PlaceEditor(grid, guard, *f);
+            if (*focusSeen != f->focusRequests()) {
+                *focusSeen = f->focusRequests();
+                guard->selectAll();
+            }
+        };
+    }
+    for (QTableWidget* t : {canGrid_, tableGrid_}) {
+        t->installEventFilter(this);
+        t->viewport()->installEventFilter(this);
+        auto scrolled = [this, t, &s] {
+            if (t == canGrid_)
+                s.GrilleCan_Scroll();
+            else
+                s.GrilleConversion_Scroll();
+            PlaceFloating();
+        };
+        connect(t->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+        connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    }
+
+    toolbox_ = static_cast<QGroupBox*>(floating(new QGroupBox(body_)));
+    BindFrame(toolbox_, s.Frame_CalculCoef);
+    toolbox_->setAutoFillBackground(true);
+    auto* coef = new QGridLayout(toolbox_);
+    coef->addWidget(caption(toolbox_, s.Label14), 0, 0);
+    coef->addWidget(caption(toolbox_, s.Label15), 0, 2);
+    coef->addWidget(plain(toolbox_, s.VX1), 1, 0);
+    coef->addWidget(caption(toolbox_, s.Label16), 1, 1);
+    coef->addWidget(plain(toolbox_, s.VY1), 1, 2);
+    coef->addWidget(plain(toolbox_, s.VX2), 2, 0);
+    coef->addWidget(caption(toolbox_, s.Label17), 2, 1);
+    coef->addWidget(plain(toolbox_, s.VY2), 2, 2);
+    coef->addWidget(caption(toolbox_, s.Label18), 0, 3);
+    coef->addWidget(plain(toolbox_, s.Vdec), 1, 3);
+    coef->addWidget(option(toolbox_, s.OptionAx), 0, 4);
+    coef->addWidget(option(toolbox_, s.Option1surX), 1, 4);
+    coef->addWidget(push(toolbox_, s.SET_COEF), 2, 4);
+    coef->addWidget(push(toolbox_, s.CloseFrame), 0, 5);
+    {
+        auto mirror = s.Frame_CalculCoef.observer;
+        s.Frame_CalculCoef.observer = [this, mirror] {
+            mirror();
+            PlaceFloating();
+        };
+    }
+
+    libraryList_ = static_cast<QListWidget*>(floating(new QListWidget(body_)));
+    BindListBox(libraryList_, s.FileListLib);
+    {
+        auto mirror = s.FileListLib.observer;
+        s.FileListLib.observer = [this, mirror] {
+            mirror();
+            PlaceFloating();
+        };
+    }
+
+    // Enter belongs to the field it is typed in, never to a default button.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* top = new QVBoxLayout(this);
+    top->setMenuBar(menuBar);
+    top->addWidget(toolBar);
+    top->addWidget(body_, 1);
 
     s.window.observer = [this, &s] { setWindowTitle(ToQt(s.window.caption())); };
     setWindowTitle(ToQt(s.window.caption()));
-    resize(1100, 700);
+    const QSize design(ToPixels(s.window.width()), ToPixels(s.window.height()));
+    resize(sizeHint().expandedTo(design));
+    PlaceFloating();
 }
 
 VexiSetupView::~VexiSetupView() {
-    p_.setup.window.observer = nullptr;
+    VexiSetup& s = p_.setup;
+    s.window.observer = nullptr;
+    s.onPopupMenu = nullptr;
+    EventsOf(this).clear();
 }
 
 void VexiSetupView::done(int result) {
     if (p_.setup.loaded && !p_.setup.Form_Unload())
         return;
     QDialog::done(result);
+}
+
+void VexiSetupView::ShowPopup(MenuItem& menu) {
+    QMenu* m = &menu == &p_.setup.ChannelsLibrary ? libraryMenu_
+               : &menu == &p_.setup.MapFile       ? mapMenu_
+                                                  : nullptr;
+    if (m)
+        m->popup(QCursor::pos());
+}
+
+void VexiSetupView::PlaceEditor(QTableWidget* grid, QLineEdit* editor, const TextBox& field) {
+    if (!field.visible())
+        return;
+    const VexiSetup& s = p_.setup;
+    QTableWidgetItem* item = grid->item(s.EditorRow, s.EditorCol);
+    if (!item)
+        return;
+    const QRect cell = grid->visualItemRect(item);
+    if (editor->geometry() != cell)
+        editor->setGeometry(cell);
+    editor->raise();
+}
+
+void VexiSetupView::PlaceFloating() {
+    const VexiSetup& s = p_.setup;
+    if (canEditor_)
+        PlaceEditor(canGrid_, canEditor_, s.SaisieTextCan);
+    if (tableEditor_)
+        PlaceEditor(tableGrid_, tableEditor_, s.SaisieText);
+    if (toolbox_ && voutBox_) {
+        // Over the output frame's top-left corner, as large as its contents need.
+        QSize size = toolbox_->sizeHint().expandedTo(
+            QSize(ToPixels(s.Frame_CalculCoef.width()), ToPixels(s.Frame_CalculCoef.height())));
+        QRect r(voutBox_->geometry().topLeft(), size);
+        if (toolbox_->geometry() != r)
+            toolbox_->setGeometry(r);
+        if (s.Frame_CalculCoef.visible())
+            toolbox_->raise();
+    }
+    if (libraryList_ && canGrid_) {
+        // At the last right click on the CAN grid, kept inside the window.
+        QPoint at =
+            canGrid_->viewport()->mapTo(body_, QPoint(ToPixels(s.LibraryPopupX), ToPixels(s.LibraryPopupY)));
+        int widest = 0;
+        for (int i = 0; i < libraryList_->count(); ++i)
+            widest = std::max(widest,
+                              libraryList_->fontMetrics().horizontalAdvance(libraryList_->item(i)->text()));
+        QSize size(std::max(ToPixels(s.FileListLib.width()), widest + 30), ToPixels(s.FileListLib.height()));
+        at.setX(std::clamp(at.x(), 0, std::max(0, body_->width() - size.width())));
+        at.setY(std::clamp(at.y(), 0, std::max(0, body_->height() - size.height())));
+        QRect r(at, size);
+        if (libraryList_->geometry() != r)
+            libraryList_->setGeometry(r);
+        if (s.FileListLib.visible())
+            libraryList_->raise();
+    }
+}
+
+void VexiSetupView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    PlaceFloating();
+}
+
+void VexiSetupView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PlaceFloating();
+}
+
+bool VexiSetupView::eventFilter(QObject* watched, QEvent* event) {
+    VexiSetup& s = p_.setup;
+    if (watched == body_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        PlaceFloating();
+        return false;
+    }
+    // The grids: the form chooses the cell and decides what a click does.
+    for (QTableWidget* t : {canGrid_, tableGrid_}) {
+        if (!t)
+            continue; // still being built
+        const bool can = t == canGrid_;
+        if (watched == t->viewport() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            const QPoint pos = m->position().toPoint();
+            const int row = t->rowAt(pos.y()), col = t->columnAt(pos.x());
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                if (can)
+                    s.GrilleCan_DblClick(row, col);
+            } else if (can) {
+                s.GrilleCan_MouseDown(ButtonCode(m->button()), row, col, ToTwips(pos.x()), ToTwips(pos.y()));
+            } else {
+                s.GrilleConversion_MouseDown(ButtonCode(m->button()), row, col);
+            }
+            PlaceFloating();
+            return true;
+        }
+        if (watched == t && event->type() == QEvent::KeyPress) {
+            if (KeyCode(static_cast<QKeyEvent*>(event)) == keys::Enter) {
+                if (can)
+                    s.GrilleCan_KeyPress(keys::Enter);
+                else
+                    s.GrilleConversion_KeyPress(keys::Enter);
+                return true;
+            }
+            return false;
+        }
+    }
+
+    auto& events = EventsOf(this);
+    auto it = events.find(watched);
+    if (it == events.end())
+        return QDialog::eventFilter(watched, event);
+    // Copied: a handler may rebuild what the map holds.
+    const WidgetEvents e = it->second;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int code = KeyCode(static_cast<QKeyEvent*>(event));
+        if (code == 0 || !e.key)
+            return false;
+        e.key(code);
+        // Enter and Esc end here: neither may reach a default button or close the window.
+        return code == keys::Enter || code == keys::Esc;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (e.doubleClick)
+            e.doubleClick();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (e.click)
+            e.click();
+        return false;
+    case QEvent::FocusIn: {
+        // An identifier is edited after its "0x".
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        for (size_t k = 0; edit && k < s.ID.size(); ++k)
+            if (e.key && edit->text().startsWith(QStringLiteral("0x")) && EventsOf(this).count(watched) &&
+                ToQt(s.ID[k].text()) == edit->text())
+                QMetaObject::invokeMethod(
+                    edit, [edit] { edit->setSelection(2, static_cast<int>(edit->text().size())); },
+                    Qt::QueuedConnection);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        // A message box or a pop-up taking the focus is not the user leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (e.leave && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            e.leave();
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace vx

@@ -1,12 +1,22 @@
-// The setup window's widgets, mirroring the VexiSetup form model: the CAN section with its channel grid,
-// the output, heater and fuel fields, the table grid and the read and write buttons.
+// The setup window's widgets, mirroring the VexiSetup form model: menus and toolbar, the CAN section
+// with its channel grid, the output, heater, fuel and time fields, the table grid, the read and write
+// buttons, and the floating parts (cell editors, coefficient toolbox, library list) that the view
+// places itself over the cell or frame the form names.
 #pragma once
 
 #include <QDialog>
 
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTableWidget;
+
 namespace vx {
 
 class Program;
+class MenuItem;
+class TextBox;
 
 class VexiSetupView : public QDialog {
     Q_OBJECT
@@ -16,8 +26,40 @@ public:
 
     void done(int result) override;
 
+    // The form's twips in pixels of this window's screen, and back: the window's one conversion.
+    int ToPixels(int twips) const;
+    int ToTwips(double pixels) const;
+
+    // The widgets the tests look at.
+    QTableWidget* canGrid() const { return canGrid_; }
+    QTableWidget* tableGrid() const { return tableGrid_; }
+    QLineEdit* canEditor() const { return canEditor_; }
+    QLineEdit* tableEditor() const { return tableEditor_; }
+    QGroupBox* toolbox() const { return toolbox_; }
+    QListWidget* libraryList() const { return libraryList_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void PlaceFloating();
+    void PlaceEditor(QTableWidget* grid, QLineEdit* editor, const TextBox& field);
+    void ShowPopup(MenuItem& menu);
+
     Program& p_;
+    QWidget* body_ = nullptr;
+    QGroupBox* voutBox_ = nullptr;
+    QTableWidget* canGrid_ = nullptr;
+    QTableWidget* tableGrid_ = nullptr;
+    QLineEdit* canEditor_ = nullptr;
+    QLineEdit* tableEditor_ = nullptr;
+    QGroupBox* toolbox_ = nullptr;
+    QListWidget* libraryList_ = nullptr;
+    QMenu* libraryMenu_ = nullptr;
+    QMenu* mapMenu_ = nullptr;
+    double twipsPerPixel_ = 15;
 };
 
 } // namespace vx
