@@ -502,6 +502,10 @@ VexiSetupView::~VexiSetupView() {
     VexiSetup& s = p_.setup;
     s.window.observer = nullptr;
     s.onPopupMenu = nullptr;
+    // These observers also call back into this view; the fields outlive it.
+    for (Control* c : std::initializer_list<Control*>{&s.SaisieTextCan, &s.SaisieText, &s.Frame_CalculCoef,
+                                                      &s.FileListLib})
+        c->observer = nullptr;
     EventsOf(this).clear();
 }
 

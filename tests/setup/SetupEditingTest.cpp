@@ -520,9 +520,9 @@ TEST_F(SetupEditingTest, ToolbarButtonsByPosition) {
     s.SetupToolBarre[2].click(); // Read all without a device
     s.SetupToolBarre[3].click(); // Write all without a device
     EXPECT_EQ(Asked(), (std::vector<std::string>(
-                           3, "No Vexilo detected. Quit setup window and connect again with a Vexilo")));
+                           2, "No Vexilo detected. Quit setup window and connect again with a Vexilo")));
     s.SetupToolBarre_ButtonClick(7); // no such button: nothing
-    EXPECT_EQ(Asked().size(), 3u);
+    EXPECT_EQ(Asked().size(), 2u);
 }
 
 TEST_F(SetupEditingTest, LateRepliesAfterClosingTouchNoWindowAndNoFlag) {
