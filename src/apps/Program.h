@@ -36,6 +36,9 @@ struct SharedState {
     int UserLevel = 1;
     std::vector<std::string> LevelNames{"?", "Basic", "Normal", "Expert", "Master"};
     double StoichRatio = 14.57;
+    // The fuel's hydrogen-to-carbon ratio, which only the second-generation program keeps in its
+    // settings file and nothing else reads.
+    double HCRatio = 2.0;
     bool SetupOpen = false;
     bool SetupModified = false;
     std::string MsgBoxAnswer;
