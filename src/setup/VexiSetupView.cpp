@@ -472,6 +472,10 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
 
     libraryList_ = static_cast<QListWidget*>(floating(new QListWidget(body_)));
     BindListBox(libraryList_, s.FileListLib);
+    // A double click lands on the list's viewport, so the item signal carries it rather than the
+    // event filter; Backspace and Esc reach the list itself.
+    connect(libraryList_, &QListWidget::itemDoubleClicked, this, [&s] { s.FileListLib_DblClick(); });
+    watch(libraryList_, {[&s](int key) { s.FileListLib_KeyPress(key); }, {}, {}, {}});
     {
         auto mirror = s.FileListLib.observer;
         s.FileListLib.observer = [this, mirror] {
