@@ -8,6 +8,11 @@
 
 namespace vx {
 
+bool Edition::isLambdaController(const std::string& deviceType) const {
+    return std::find(lambdaControllers.begin(), lambdaControllers.end(), deviceType) !=
+           lambdaControllers.end();
+}
+
 bool Edition::knows(const std::string& deviceType) const {
     return std::find(knownDeviceTypes.begin(), knownDeviceTypes.end(), deviceType) != knownDeviceTypes.end();
 }
@@ -24,6 +29,7 @@ const Edition& ThirdGenerationEdition() {
         x.masterCode = VEXILO_MASTER_CODE;
         x.parameters = &ThirdGenerationMap();
         x.procs = &ThirdGenerationProcedures();
+        x.lambdaControllers = {"QX3"};
         return x;
     }();
     return e;
@@ -43,6 +49,16 @@ const Edition& SecondGenerationEdition() {
         x.parameters = &SecondGenerationMap();
         x.procs = &SecondGenerationProcedures();
         x.logsEveryRecord = true;
+        x.lambdaControllers = {"QXA", "QX2"};
+        x.linkTimeoutText = "No module find (timeout)";
+        x.hasBootMode = false;
+        x.heaterOffText = "Timeout";
+        x.field6Decimals = 0; // the internal temperature in whole degrees, below zero too
+        x.field6Signed = true;
+        x.heaterOffRedrawnEveryTick = true;
+        x.usagePollWaitsForXon = false;
+        x.firmwareNeedsLink = true;
+        x.setupModelessWithService = false;
         x.basicSensorIdToEveryDevice = true;
         return x;
     }();

@@ -26,6 +26,23 @@ struct Edition {
     // The procedures that differ between the programs.
     const EditionProcedures* procs = nullptr;
     const EditionProcedures& procedures() const { return *procs; }
+    // The lambda controllers, whose live values the display shows with the controller's decimals.
+    std::vector<std::string> lambdaControllers;
+    // Main window: status panel 3 after a link time-out, and whether a boot loader's "BOOT Mode"
+    // keeps its place there.
+    std::string linkTimeoutText = "No module found (timeout)";
+    bool hasBootMode = true;
+    // Display field 9 while the heater's duty cycle is below 2, and the decimals of field 6.
+    std::string heaterOffText = "Off";
+    int field6Decimals = 1;
+    bool field6Signed = false;
+    bool heaterOffRedrawnEveryTick = false;
+    // The usage-time request waits for the device's XON.
+    bool usagePollWaitsForXon = true;
+    // The firmware window opens only with a device linked.
+    bool firmwareNeedsLink = false;
+    // The setup window opens modelessly while the service window is shown.
+    bool setupModelessWithService = true;
     // The receiver logs every complete record it takes.
     bool logsEveryRecord = false;
     // The basic level's sensor identifier goes to every device, not only those with CAN identifiers.
@@ -34,6 +51,7 @@ struct Edition {
     // "Vexilo_Monitor 3.05": the main window's caption and the title of a message box given none.
     std::string caption() const { return captionPrefix + version; }
     bool knows(const std::string& deviceType) const;
+    bool isLambdaController(const std::string& deviceType) const;
 };
 
 // The third-generation program Vexilo_VozizuzI3.

@@ -57,7 +57,7 @@ void Main::Timer_SearchPort_Timer() {
     // A reply that reached the port while the program was busy (drawing the window at start-up)
     // counts: the search must not move past a device that has answered.
     p_.svc.port.receivePending();
-    bool searching = Panel(3).text() != "BOOT Mode" && !l.LinkUp;
+    bool searching = (!p_.edition.hasBootMode || Panel(3).text() != "BOOT Mode") && !l.LinkUp;
     if (!searching) {
         if (ValidPort(l.CurrentPort)) {
             if (!p_.svc.port.isOpen())
@@ -139,7 +139,7 @@ void Main::Timer2_Timer() {
     LinkState& l = p_.link;
     if (l.Timer2HoldOff > 0)
         --l.Timer2HoldOff;
-    else if (l.TxOn)
+    else if (l.TxOn || !p_.edition.usagePollWaitsForXon)
         RequestUsageTime(p_);
 }
 

@@ -449,13 +449,18 @@ void Main::Exit_Click() {
 }
 
 void Main::MenuSetup_Click() {
-    bool modeless = p_.hyper.isVisible();
+    bool modeless = p_.edition.setupModelessWithService && p_.hyper.isVisible();
     if (!p_.setup.loaded)
         p_.setup.Form_Load();
     ShowWindow(WindowId::Setup, !modeless);
 }
 
 void Main::Firmware_Click() {
+    if (p_.edition.firmwareNeedsLink && !p_.link.LinkUp) {
+        p_.MsgBox("Communication with Vexilo must be reach before open the firmware update window",
+                  MsgButtons::Ok, MsgIcon::Exclamation, "Warning");
+        return;
+    }
     // With a device linked the window is loaded hidden first; its load handler runs once either way.
     p_.firmware.Form_Load();
     if (p_.link.LinkUp && p_.svc.windows)

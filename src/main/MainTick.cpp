@@ -53,7 +53,7 @@ void Main::FormatDisplayFields(std::array<bool, 19>& changed) {
         }
     };
 
-    if (type == "QX3" || type == "KMV") {
+    if (p_.edition.isLambdaController(type) || type == "KMV") {
         set(0, Fixed(v.LiveVout, 0));
         set(1, Fixed(v.LiveRichness, 3));
         set(2, Fixed(v.LiveLambda, 3));
@@ -71,9 +71,12 @@ void Main::FormatDisplayFields(std::array<bool, 19>& changed) {
 
     if (type != "KMV") {
         set(5, Fixed(v.LiveProbeTemp, 0));
-        set(6, Fixed(v.LiveHeaterCurrent, 1));
+        set(6, Fixed(v.LiveHeaterCurrent, p_.edition.field6Decimals, p_.edition.field6Signed));
         set(8, Fixed(v.LiveHeaterVoltage, 1));
-        set(9, v.LiveHeaterPwm < 2 ? std::string("Off") : Fixed(v.LiveHeaterPwm, 0));
+        set(9, v.LiveHeaterPwm < 2 ? p_.edition.heaterOffText : Fixed(v.LiveHeaterPwm, 0));
+        // A heater that has timed out is drawn again on every tick, so that it catches the eye.
+        if (v.LiveHeaterPwm < 2 && p_.edition.heaterOffRedrawnEveryTick)
+            changed[9] = true;
         set(10, Fixed(v.LiveVgnd, 0));
         set(11, Fixed(v.LiveVs, 0));
         set(12, Fixed(v.LiveSlewRate, 0));
@@ -105,8 +108,8 @@ void Main::Timer1_Timer() {
     if (l.LinkSilenceCount < 4) {
         ++l.LinkSilenceCount;
     } else {
-        if (Panel(3).text() != "BOOT Mode")
-            Panel(3).setText("No module found (timeout)");
+        if (!p_.edition.hasBootMode || Panel(3).text() != "BOOT Mode")
+            Panel(3).setText(p_.edition.linkTimeoutText);
         l.LinkUp = false;
         l.FrameIdle = true;
         l.LinkSeen = false;

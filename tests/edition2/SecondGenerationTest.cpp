@@ -427,3 +427,28 @@ TEST(SecondGenerationDevice, SimulatedControllersKeepTheIdentityBlock) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(SecondGenerationMainWindow, FirmwareNeedsALinkAndTheUsagePollNeedsNoXon) {
+    test::TestProgram t(SecondGenerationEdition());
+    Program& p = t.program;
+    p.main.Firmware_Click();
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text,
+              "Communication with Vexilo must be reach before open the firmware update window");
+    EXPECT_EQ(t.prompter.asked[0].title, "Warning");
+
+    p.link.TxOn = false;
+    p.link.Timer2HoldOff = 0;
+    p.main.Timer2_Timer();
+    EXPECT_EQ(test::Queued(p), std::vector<std::string>{":00000015EB"});
+
+    for (int k = 0; k < 5; ++k)
+        p.main.Timer1_Timer();
+    EXPECT_EQ(p.main.Panel(3).text(), "No module find (timeout)");
+}
+
+} // namespace
+} // namespace vx
