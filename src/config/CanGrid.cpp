@@ -91,7 +91,6 @@ void RefreshCanGrid(Program& p, int state) {
             continue; // the fifth channel is the display's own input
         const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(r)];
         for (int c = firstCol; c <= lastCol; ++c) {
-            grid.setCurrent(r, c);
             if (c == 14) {
                 grid.setCellColour(r, c, ChannelColour(ch));
                 continue;

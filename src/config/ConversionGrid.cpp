@@ -89,7 +89,6 @@ void RefreshConversionGrid(Program& p, int state) {
 
     for (int c = 0; c <= 2; ++c) {
         for (int r = 0; r <= last; ++r) {
-            grid.setCurrent(r, c);
             grid.setCellAlign(r, c, Align::Centre);
             if (r == 0)
                 continue;
