@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "setup/SetupFile.h"
 
 namespace vx {
 
@@ -45,6 +48,14 @@ public:
     // The bit rate sent at the basic level with the sensor identifier, under the ECU maker's
     // configuration.
     virtual std::string BasicLevelBitRateBytes(const std::string& listText) const = 0;
+
+    // --- files ---
+    // The setup file's lines.
+    virtual const SetupFileFormat& SetupFile() const = 0;
+    // The settings reader's test of this program's own key, run on each line after "[VXP]:".
+    virtual void ReadEditionSetting(Program& p, const std::string& line) const = 0;
+    // This program's own settings lines, written after "[VXP]:".
+    virtual std::vector<std::string> EditionSettingLines(const Program& p) const = 0;
 };
 
 // Today's procedures, those of the third-generation program.

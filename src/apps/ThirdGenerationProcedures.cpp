@@ -73,6 +73,9 @@ public:
     }
     std::string EcuMakerBitRateBytes() const override { return std::string(1, '\0'); }
     std::string BasicLevelBitRateBytes(const std::string&) const override { return std::string(1, '\0'); }
+    const SetupFileFormat& SetupFile() const override { return ThirdGenerationSetupFile(); }
+    void ReadEditionSetting(Program&, const std::string&) const override {}
+    std::vector<std::string> EditionSettingLines(const Program&) const override { return {}; }
 };
 
 } // namespace

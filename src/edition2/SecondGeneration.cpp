@@ -3,6 +3,8 @@
 // rows of its parameter map that decode differently, and configuration read and write with the live
 // data stopped and restarted inside them.
 #include "edition2/SecondGeneration.h"
+#include "edition2/SecondGenerationSettings.h"
+#include "edition2/SecondGenerationSetupFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +349,13 @@ public:
     // so that what the user typed never reaches a record unchecked.
     std::string BasicLevelBitRateBytes(const std::string& listText) const override {
         return CanBitTimingBytes(listText).value_or(EcuMakerBitRateBytes());
+    }
+    const SetupFileFormat& SetupFile() const override { return SecondGenerationSetupFile(); }
+    void ReadEditionSetting(Program& p, const std::string& line) const override {
+        ReadHcRatioSetting(p, line);
+    }
+    std::vector<std::string> EditionSettingLines(const Program& p) const override {
+        return {HcRatioSettingLine(p)};
     }
 };
 

@@ -73,6 +73,7 @@ void Main::LoadSettings() {
             s.DataDir = ValueAfter(line, "[DIRDATA]:");
         if (Contains(line, "[VXP]:"))
             s.SetupFilePath = ValueAfter(line, "[VXP]:");
+        p_.edition.procedures().ReadEditionSetting(p_, line);
         if (Contains(line, "[STOICHIO]:")) {
             // A ratio beyond a double's range is no ratio: the one in force stays.
             if (std::optional<double> ratio = LeadingNumberInRange(ValueAfter(line, "[STOICHIO]:")))
@@ -100,6 +101,8 @@ void Main::SaveSettings() {
     lines.push_back("[DIRDATA]:" + s.DataDir);
     lines.push_back("[DTA]:" + p_.chart.DataFileName);
     lines.push_back("[VXP]:" + s.SetupFilePath);
+    for (std::string& line : p_.edition.procedures().EditionSettingLines(p_))
+        lines.push_back(std::move(line));
     lines.push_back("[STOICHIO]:" + NumberText(s.StoichRatio));
     lines.push_back("[Tbase]:" + TimeBase.text());
     for (const ChannelKey& k : kWriteOrder)

@@ -55,7 +55,7 @@ bool SaveOrTell(Program& p, const std::string& path, const std::string& bytes) {
 // Save and Save as: the setup as the window holds it. Only a file really written clears the unsaved
 // flag and paints the grid as the file's.
 bool WriteSetupTo(Program& p, const std::string& path) {
-    if (!SaveOrTell(p, path, WriteSetupFile(p)))
+    if (!SaveOrTell(p, path, WriteSetupFile(p, p.edition.procedures().SetupFile())))
         return false;
     RefreshCanGrid(p, CellState::FromFile);
     p.shared.SetupModified = false;
@@ -113,7 +113,7 @@ void VexiSetup::Open_Click() {
     }
     p_.shared.SetupFilePath = *path;
     DirectoryOfPath(*path, p_.shared.SetupDir);
-    SetupReadResult read = ReadSetupFile(p_, *bytes);
+    SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
     p_.shared.SetupModified = false;
     window.setCaption("SETUP (" + *path + ")");
     TellWhereReadingStopped(p_, read);
@@ -144,7 +144,7 @@ void VexiSetup::LoadLastSetupFile() {
     std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes)
         return;
-    SetupReadResult read = ReadSetupFile(p_, *bytes);
+    SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
     window.setCaption("SETUP (" + path + ")");
     TellWhereReadingStopped(p_, read);
 }

@@ -62,5 +62,20 @@ TEST_F(SettingsEditionsTest, ThirdGenerationPassesOverTheRatioAndDropsIt) {
     EXPECT_EQ(lines[4], "[STOICHIO]: 14.57");
 }
 
+TEST_F(SettingsEditionsTest, SecondGenerationWritesTheRatioAfterTheSetupFileAndReadsItBack) {
+    writeSettings({"[VXP]:car.VXP", "[HC]:1.87"});
+    TestProgram second(SecondGenerationEdition());
+    Program& q = second.program;
+    q.shared.AppPath = folder;
+    q.main.LoadSettings();
+    EXPECT_DOUBLE_EQ(q.shared.HCRatio, 1.87);
+    q.main.SaveSettings();
+    const std::vector<std::string> lines = readSettings();
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[3], "[VXP]:car.VXP");
+    EXPECT_EQ(lines[4], "[HC]: 1.87");
+    EXPECT_EQ(lines[5], "[STOICHIO]: 14.57");
+}
+
 } // namespace
 } // namespace vx::test
