@@ -5,6 +5,7 @@
 
 #include "edition2/SecondGeneration.h"
 #include "edition2/SecondGenerationMap.h"
+#include "edition2/SecondGenerationService.h"
 
 namespace vx {
 
@@ -60,6 +61,7 @@ const Edition& SecondGenerationEdition() {
         x.firmwareNeedsLink = true;
         x.setupModelessWithService = false;
         x.basicSensorIdToEveryDevice = true;
+        x.service = SecondGenerationServiceValues();
         return x;
     }();
     return e;

@@ -6,6 +6,7 @@
 
 #include "apps/EditionProcedures.h"
 #include "config/ParameterMap.h"
+#include "service/ServiceEditionValues.h"
 
 namespace vx {
 
@@ -52,6 +53,8 @@ struct Edition {
     std::string caption() const { return captionPrefix + version; }
     bool knows(const std::string& deviceType) const;
     bool isLambdaController(const std::string& deviceType) const;
+    // The service window's differing values and identity write.
+    ServiceEditionValues service;
 };
 
 // The third-generation program Vexilo_VozizuzI3.

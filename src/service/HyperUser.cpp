@@ -94,7 +94,7 @@ struct HyperUser::IdentityField {
     bool onlyVersionDevices;
 };
 
-HyperUser::HyperUser(Program& program) : p_(program) {
+HyperUser::HyperUser(Program& program) : editionValues(program.edition.service), p_(program) {
     window.setVisible(false);
     window.setCaption("Hyper User Window");
 
@@ -113,6 +113,8 @@ HyperUser::HyperUser(Program& program) : p_(program) {
     Scroll_VDD.onChange = [this] { Scroll_VDD_Change(); };
     Scroll_OffVout.onChange = [this] { Scroll_OffVout_Change(); };
     Scroll_GVout.onChange = [this] { Scroll_GVout_Change(); };
+    Scroll_Vs.setRange(-4095, 0);
+    Scroll_Vs.onChange = [this] { Scroll_Vs_Change(); };
 
     GainVout.setCaption("Gain Vout");
     GainVout.setTooltip("Double click pour lire la valeur. Ajustert avec valeur  =4500");
@@ -121,6 +123,9 @@ HyperUser::HyperUser(Program& program) : p_(program) {
     OffsetVgnd.setCaption("Offset Vgnd");
     OffsetVgnd.setTooltip("Double click pour lire la valeur dans le controleur");
     VDD.setTooltip("Double click pour lire la valeur dans le controleur");
+    OffsetVs.setCaption("Offset Vs");
+    OffsetVs.setTooltip("Double click pour lire la valeur dans le controleur");
+    SendVs.setCaption("Send Vs");
     SendGVout.setCaption("Send Gain Vout");
     SendOffVout.setCaption("Send Off Vout");
     SendVgnd.setCaption("Send Vgnd");
@@ -128,10 +133,12 @@ HyperUser::HyperUser(Program& program) : p_(program) {
     Set100mV.setCaption("100mV");
     Set4500mV.setCaption("4500mV");
     W_Tprop.setCaption("Tprop");
-    W_Tprop.setTooltip("Facteur de gain multiplieur (fast)");
+    if (editionValues.slowGains)
+        W_Tprop.setTooltip("Facteur de gain multiplieur (fast)");
     W_Tprop_Sl.setTooltip("Facteur de gain multiplieur (slow)");
     W_Tint.setCaption("Tint");
-    W_Tint.setTooltip("Facteur de gain diviseur (fast)");
+    if (editionValues.slowGains)
+        W_Tint.setTooltip("Facteur de gain diviseur (fast)");
     W_Tint_Sl.setTooltip("Facteur de gain diviseur (slow)");
     SendTpropInt.setCaption("Send Tprop et Tint");
     for (TextBox* t : {&SeuilG, &SeuilD, &SIteration})
@@ -184,6 +191,7 @@ HyperUser::HyperUser(Program& program) : p_(program) {
     SendOffVout.onClick = [this] { SendOffVout_Click(); };
     SendVgnd.onClick = [this] { SendVgnd_Click(); };
     SendVDD.onClick = [this] { SendVDD_Click(); };
+    SendVs.onClick = [this] { SendVs_Click(); };
     Set100mV.onClick = [this] { Set100mV_Click(); };
     Set4500mV.onClick = [this] { Set4500mV_Click(); };
     SendTpropInt.onClick = [this] { SendTpropInt_Click(); };
@@ -204,8 +212,8 @@ void HyperUser::ResetControls() {
     // What a freshly loaded window shows: its design texts. The program-wide values stay.
     VDD.setCaption(editionValues.vddCaption);
     for (TextBox* t :
-         {&GainVout, &OffsetVout, &OffsetVgnd, &VDD, &W_Tprop, &W_Tprop_Sl, &W_Tint, &W_Tint_Sl, &W_HW,
-          &W_RHW, &W_SW, &W_RSW, &W_SN, &W_Userlevel, &WDT_CNT, &DEBUG_RX, &DEBUG_TX, &CNTErrCAN})
+         {&GainVout, &OffsetVout, &OffsetVs, &OffsetVgnd, &VDD, &W_Tprop, &W_Tprop_Sl, &W_Tint, &W_Tint_Sl,
+          &W_HW, &W_RHW, &W_SW, &W_RSW, &W_SN, &W_Userlevel, &WDT_CNT, &DEBUG_RX, &DEBUG_TX, &CNTErrCAN})
         t->setText("");
     SeuilG.setText(kSeuilGText);
     SeuilD.setText(kSeuilDText);
@@ -213,7 +221,7 @@ void HyperUser::ResetControls() {
     W_DIAG.setText("diag");
     Set_Time.setText(kTimePrompt);
     W_Log.setText("Log window\r\n");
-    for (ScrollBar* b : {&Scroll_GVout, &Scroll_OffVout, &Scroll_Vgnd, &Scroll_VDD})
+    for (ScrollBar* b : {&Scroll_GVout, &Scroll_OffVout, &Scroll_Vs, &Scroll_Vgnd, &Scroll_VDD})
         ResetBar(*b);
     BufferLevel.setValue(0);
     for (CheckBox& c : DiagCan)
@@ -307,6 +315,7 @@ void HyperUser::CheckCalibration(const CalibrationField& f) {
 
 VX_CALIBRATION(GainVout, {GainVout, &Scroll_GVout, false, -128, 127, &p_.config.VoutGain, nullptr})
 VX_CALIBRATION(OffsetVout, {OffsetVout, &Scroll_OffVout, false, -128, 127, &p_.config.VoutOffset, nullptr})
+VX_CALIBRATION(OffsetVs, {OffsetVs, &Scroll_Vs, true, 1, 4095, &p_.config.VsOffset, nullptr})
 VX_CALIBRATION(OffsetVgnd, {OffsetVgnd, &Scroll_Vgnd, true, 1, 4095, &p_.config.VgndOffset, nullptr})
 VX_CALIBRATION(VDD, {VDD, &Scroll_VDD, true, 4901, 5099, &p_.config.VddAdjust, nullptr})
 VX_CALIBRATION(W_Tprop, {W_Tprop, nullptr, false, 1, 250, nullptr, &p_.config.TpropFast})
@@ -318,6 +327,9 @@ VX_CALIBRATION(W_Tint_Sl, {W_Tint_Sl, nullptr, false, 1, 249, nullptr, &p_.confi
 // The two voltage bars stand upside down (minus the value), so their fields show the magnitude.
 void HyperUser::Scroll_Vgnd_Change() {
     OffsetVgnd.setText(NumberText(std::fabs(static_cast<double>(Scroll_Vgnd.value()))));
+}
+void HyperUser::Scroll_Vs_Change() {
+    OffsetVs.setText(NumberText(std::fabs(static_cast<double>(Scroll_Vs.value()))));
 }
 void HyperUser::Scroll_VDD_Change() {
     VDD.setText(NumberText(std::fabs(static_cast<double>(Scroll_VDD.value()))));
@@ -366,6 +378,17 @@ void HyperUser::SendVDD_Click() {
     QueueParameterArea(p_);
     WriteParameter(p_, 0x38, *w);
     RequestParameter(p_, 0x38, 2);
+    if (editionValues.vddCommand)
+        SendCommand(p_, editionValues.vddCommand);
+}
+
+void HyperUser::SendVs_Click() {
+    std::optional<std::string> w = TwoBytes(std::llabs(Scroll_Vs.value()));
+    if (!w)
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x36, *w);
+    RequestParameter(p_, 0x36, 2);
     SendCommand(p_, 2);
 }
 
@@ -380,6 +403,13 @@ void HyperUser::Set4500mV_Click() {
 void HyperUser::SendTpropInt_Click() {
     const ConfigState& c = p_.config;
     QueueParameterArea(p_);
+    if (!editionValues.slowGains) {
+        WriteParameter(p_, 0x28, Bytes({c.TpropFast}));
+        WriteParameter(p_, 0x2A, Bytes({c.TintFast}));
+        RequestParameter(p_, 0x28, 1);
+        RequestParameter(p_, 0x2A, 1);
+        return;
+    }
     WriteParameter(p_, 0x28, Bytes({c.TpropFast, c.TpropSlow}));
     WriteParameter(p_, 0x2A, Bytes({c.TintFast, c.TintSlow}));
     RequestParameter(p_, 0x28, 2);
@@ -419,6 +449,17 @@ void HyperUser::CheckIdentity(const IdentityField& f) {
         if (std::find(codes.begin(), codes.end(), id.DeviceType) == codes.end())
             return;
     }
+    if (f.onlyVersionDevices) {
+        const auto& tenths = editionValues.tenthVersionDevices;
+        if (std::find(tenths.begin(), tenths.end(), id.DeviceType) != tenths.end()) {
+            // Kept as version x 10 in one byte: 1.2 is stored as 12 and shown as 1.2.
+            std::optional<long long> v = RoundTo<long long>(LeadingNumber(f.field.text()) * 10);
+            if (InRange(v, 0, 255))
+                *f.value = static_cast<int>(*v);
+            f.field.setText(FormatFixedOf(*f.value, false, 1));
+            return;
+        }
+    }
     std::optional<long long> v = Entry(f.field.text());
     if (f.value) {
         if (InRange(v, 0, 255))
@@ -448,19 +489,23 @@ VX_IDENTITY(W_SN, {W_SN, nullptr, false})
 #undef VX_IDENTITY
 
 void HyperUser::Send2_Click() {
-    if (!p_.svc.port.isOpen())
+    editionValues.writeIdentity(p_);
+}
+
+void WriteIdentityThirdGeneration(Program& p) {
+    if (!p.svc.port.isOpen())
         return;
-    const DeviceIdentity& id = p_.link.identity;
+    const DeviceIdentity& id = p.link.identity;
     // The identity comes from the device or from the checked fields; a value that does not fit its
     // bytes is not sent at all rather than cut.
     std::optional<std::string> serial = TwoBytes(id.DeviceSerial);
     std::optional<std::string> hw = OneByte(id.HwMajor), hwMinor = OneByte(id.HwMinor);
     if (!serial || !hw || !hwMinor)
         return;
-    QueueParameterArea(p_);
-    WriteParameter(p_, 0x0E, *serial);
-    WriteParameter(p_, 0x0C, *hw + *hwMinor);
-    SendIdentify(p_);
+    QueueParameterArea(p);
+    WriteParameter(p, 0x0E, *serial);
+    WriteParameter(p, 0x0C, *hw + *hwMinor);
+    SendIdentify(p);
 }
 
 void HyperUser::SendUser_Click() {
@@ -524,15 +569,7 @@ void HyperUser::Send_Time_Click() {
 
 void HyperUser::Read_All_Click() {
     SendIdentify(p_);
-    for (auto [address, count] : {std::pair{0x28, 2},
-                                  {0x2A, 2},
-                                  {0x34, 2},
-                                  {0x36, 1},
-                                  {0x37, 1},
-                                  {0x38, 2},
-                                  {0x44, 4},
-                                  {0x3E, 1},
-                                  {editionValues.userLevelParameter, 1}})
+    for (auto [address, count] : editionValues.readAllRequests)
         RequestParameter(p_, address, count);
 }
 

@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "forms/Fields.h"
+#include "service/ServiceEditionValues.h"
 
 namespace vx {
 
 class Program;
-
-// The window's values that the second-generation edition changes; that edition replaces them.
-struct ServiceEditionValues {
-    int userLevelParameter = 0x10;
-    // Device codes whose major hardware and firmware versions may be typed in.
-    std::vector<std::string> versionDevices{"QX3", "KMV", "KRB"};
-    std::string vddCaption = "VDD Adj";
-};
 
 class HyperUser {
 public:
@@ -88,6 +81,16 @@ public:
     void Set100mV_Click();
     void Set4500mV_Click();
     void SendTpropInt_Click();
+
+    // The Vs offset of the older devices; their window shows these in place of the output gain and
+    // offset.
+    TextBox OffsetVs;
+    ScrollBar Scroll_Vs; // stands at minus the offset
+    Button SendVs;
+    void OffsetVs_KeyPress(int key);
+    void OffsetVs_Validate();
+    void Scroll_Vs_Change();
+    void SendVs_Click();
 
     // Mouse buttons as the window system numbers them.
     static constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <functional>
+#include <vector>
 
 #include "apps/Program.h"
 #include "forms/FieldBindingView.h"
@@ -137,28 +138,46 @@ HyperUserView::HyperUserView(Program& program, QWidget* parent) : QWidget(parent
         void (HyperUser::*keyPress)(int);
         void (HyperUser::*validate)();
     };
-    const Column columns[] = {
+    const Column output[] = {
         {h.GainVout, h.Scroll_GVout, h.SendGVout, &HyperUser::GainVout_KeyPress,
          &HyperUser::GainVout_Validate},
         {h.OffsetVout, h.Scroll_OffVout, h.SendOffVout, &HyperUser::OffsetVout_KeyPress,
          &HyperUser::OffsetVout_Validate},
+    };
+    const Column vs[] = {
+        {h.OffsetVs, h.Scroll_Vs, h.SendVs, &HyperUser::OffsetVs_KeyPress, &HyperUser::OffsetVs_Validate},
+    };
+    const Column supply[] = {
         {h.OffsetVgnd, h.Scroll_Vgnd, h.SendVgnd, &HyperUser::OffsetVgnd_KeyPress,
          &HyperUser::OffsetVgnd_Validate},
         {h.VDD, h.Scroll_VDD, h.SendVDD, &HyperUser::VDD_KeyPress, &HyperUser::VDD_Validate},
     };
+    // The older devices have a Vs offset in place of the output gain and offset.
+    const bool vsOffset = h.editionValues.vsOffset;
+    std::vector<const Column*> columns;
+    if (vsOffset)
+        columns.push_back(&vs[0]);
+    else
+        for (const Column& c : output)
+            columns.push_back(&c);
+    for (const Column& c : supply)
+        columns.push_back(&c);
     int col = 0;
-    for (const Column& c : columns) {
+    for (const Column* column : columns) {
+        const Column& c = *column;
         cal->addWidget(Caption(calBox, c.field), 0, col, Qt::AlignHCenter);
         cal->addWidget(Checked(calBox, c.field, c.keyPress, c.validate, h), 1, col);
         cal->addWidget(Bar(calBox, c.bar), 2, col, Qt::AlignHCenter);
         cal->addWidget(Push(calBox, c.send), 3, col);
         ++col;
     }
-    auto* testPoints = new QHBoxLayout;
-    testPoints->addWidget(Push(calBox, h.Set100mV));
-    testPoints->addWidget(Push(calBox, h.Set4500mV));
-    testPoints->addStretch(1);
-    cal->addLayout(testPoints, 4, 0, 1, col);
+    if (!vsOffset) {
+        auto* testPoints = new QHBoxLayout;
+        testPoints->addWidget(Push(calBox, h.Set100mV));
+        testPoints->addWidget(Push(calBox, h.Set4500mV));
+        testPoints->addStretch(1);
+        cal->addLayout(testPoints, 4, 0, 1, col);
+    }
 
     // Controller gains, and the three one-byte values that a mouse press sends.
     auto* gainBox = new QGroupBox(tr("Gains"), body);
@@ -166,16 +185,20 @@ HyperUserView::HyperUserView(Program& program, QWidget* parent) : QWidget(parent
     gains->addWidget(Caption(gainBox, h.W_Tprop), 0, 0);
     gains->addWidget(
         Checked(gainBox, h.W_Tprop, &HyperUser::W_Tprop_KeyPress, &HyperUser::W_Tprop_Validate, h), 0, 1);
-    gains->addWidget(
-        Checked(gainBox, h.W_Tprop_Sl, &HyperUser::W_Tprop_Sl_KeyPress, &HyperUser::W_Tprop_Sl_Validate, h),
-        0, 2);
+    // One gain byte each on the older devices: no slow gains.
+    const bool slow = h.editionValues.slowGains;
+    if (slow)
+        gains->addWidget(Checked(gainBox, h.W_Tprop_Sl, &HyperUser::W_Tprop_Sl_KeyPress,
+                                 &HyperUser::W_Tprop_Sl_Validate, h),
+                         0, 2);
     gains->addWidget(Caption(gainBox, h.W_Tint), 1, 0);
     gains->addWidget(Checked(gainBox, h.W_Tint, &HyperUser::W_Tint_KeyPress, &HyperUser::W_Tint_Validate, h),
                      1, 1);
-    gains->addWidget(
-        Checked(gainBox, h.W_Tint_Sl, &HyperUser::W_Tint_Sl_KeyPress, &HyperUser::W_Tint_Sl_Validate, h), 1,
-        2);
-    gains->addWidget(Push(gainBox, h.SendTpropInt), 2, 1, 1, 2);
+    if (slow)
+        gains->addWidget(
+            Checked(gainBox, h.W_Tint_Sl, &HyperUser::W_Tint_Sl_KeyPress, &HyperUser::W_Tint_Sl_Validate, h),
+            1, 2);
+    gains->addWidget(Push(gainBox, h.SendTpropInt), 2, 1, 1, slow ? 2 : 1);
     struct Threshold {
         TextBox& field;
         void (HyperUser::*mouseDown)(int, int, int, int);

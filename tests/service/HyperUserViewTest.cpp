@@ -113,6 +113,45 @@ TEST_F(HyperUserViewTest, EveryControlOfTheWindowIsThere) {
         EXPECT_TRUE(items.contains(item)) << item;
 }
 
+TEST(HyperUserSecondGenerationViewTest, TheVsOffsetTakesThePlaceOfTheOutputControls) {
+    test::TestProgram tp{SecondGenerationEdition()};
+    Program& p = tp.program;
+    p.hyper.Form_Load();
+    HyperUserView view(p);
+    for (const char* caption : {"Send Vs", "Send Vgnd", "Send VDD", "Send Tprop et Tint", "Send HW SW S/N"})
+        EXPECT_NE(ButtonNamed(view, caption), nullptr) << caption;
+    for (const char* caption : {"Send Gain Vout", "Send Off Vout", "100mV", "4500mV"})
+        EXPECT_EQ(ButtonNamed(view, caption), nullptr) << caption;
+    QStringList labels;
+    for (QLabel* l : view.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* caption : {"Offset Vs", "Offset Vgnd", "VDD", "Tprop", "Tint"})
+        EXPECT_TRUE(labels.contains(caption)) << caption;
+    for (const char* caption : {"Gain Vout", "Offset Vout", "VDD Adj"})
+        EXPECT_FALSE(labels.contains(caption)) << caption;
+    // Offset Vs, Vgnd and VDD: three upright bars, none inverted.
+    int bars = 0;
+    QScrollBar* vsBar = nullptr;
+    for (QScrollBar* b : view.findChildren<QScrollBar*>()) {
+        if (b->orientation() != Qt::Vertical || b->parentWidget() == nullptr ||
+            qobject_cast<QAbstractScrollArea*>(b->parentWidget()->parentWidget()))
+            continue;
+        if (b->minimum() == -4095 && !vsBar)
+            vsBar = b;
+        ++bars;
+        EXPECT_FALSE(b->invertedAppearance());
+    }
+    EXPECT_EQ(bars, 3);
+    // The first of the two -4095 bars is the Vs offset's: at its top it shows and sends 4095.
+    ASSERT_NE(vsBar, nullptr);
+    p.link.LinkUp = true;
+    vsBar->setValue(-4095);
+    EXPECT_EQ(p.hyper.OffsetVs.text(), " 4095");
+    ButtonNamed(view, "Send Vs")->click();
+    EXPECT_EQ(Queued(p),
+              (std::vector<std::string>{":0200000400F00A", ":020036000FFFBA", ":00023610B8", ":00000214EA"}));
+}
+
 TEST_F(HyperUserViewTest, WidgetsMirrorTheFieldsAndHandTheUsersActionsBack) {
     HyperUserView view(p);
     p.hyper.W_SN.setText(" 1234");

@@ -1,0 +1,38 @@
+// What the service window takes from the edition: the values and the identity write that differ
+// between the two programs.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+class Program;
+
+// The third-generation program's identity write: serial at 0x0E, hardware version at 0x0C, only
+// with the port open.
+void WriteIdentityThirdGeneration(Program& p);
+
+struct ServiceEditionValues {
+    int userLevelParameter = 0x10;
+    // Device codes whose major hardware and firmware versions may be typed in.
+    std::vector<std::string> versionDevices{"QX3", "KMV", "KRB"};
+    // Of those, the devices that keep their versions as version × 10 in one byte, shown with one
+    // decimal.
+    std::vector<std::string> tenthVersionDevices;
+    std::string vddCaption = "VDD Adj";
+    // The older map has a Vs offset in place of the output gain and offset and one gain byte each
+    // in place of the fast and slow pairs.
+    bool vsOffset = false;
+    bool slowGains = true;
+    // The command that makes the device take a new VDD set-point; 0 for none.
+    int vddCommand = 2;
+    // "READ ALL": its reads after the identification request, address and byte count.
+    std::vector<std::pair<int, int>> readAllRequests{{0x28, 2}, {0x2A, 2}, {0x34, 2}, {0x36, 1}, {0x37, 1},
+                                                     {0x38, 2}, {0x44, 4}, {0x3E, 1}, {0x10, 1}};
+    // "Send HW SW S/N": writes the identity kept in the program to the device.
+    void (*writeIdentity)(Program& p) = WriteIdentityThirdGeneration;
+};
+
+} // namespace vx

@@ -1,0 +1,226 @@
+// The second-generation service window: the Vs offset, the older map's records for its buttons, the
+// identity block and the versions that the QXA keeps as version x 10.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/LinkFixture.h"
+
+namespace vx::test {
+namespace {
+
+class HyperUserSecondGenerationTest : public ::testing::Test {
+protected:
+    HyperUserSecondGenerationTest() {
+        t.port.attach(1, peer);
+        t.port.open(1);
+        p().hyper.Form_Load();
+        p().link.LinkUp = true;
+        p().link.identity.DeviceType = "QX2";
+    }
+    Program& p() { return t.program; }
+    HyperUser& h() { return t.program.hyper; }
+    std::vector<std::string> Queued() {
+        std::vector<std::string> out;
+        const TransmitRing& r = p().link.ring;
+        for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
+            out.push_back(r.SendQueue[static_cast<size_t>(i)]);
+        return out;
+    }
+
+    TestProgram t{SecondGenerationEdition()};
+    QuietPeer peer;
+};
+
+const char* const kSelect = ":0200000400F00A";
+const char* const kIdentify = ":00000012EE\x11";
+// The identification request with the window visible: the level at 0x0A, then the calibration.
+const std::vector<std::string> kIdentifyReads{":00010A10E5", ":00023410BA", ":00023610B8",
+                                              ":00012810C7", ":00012A10C5", ":00023810B6"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
+    struct Case {
+        const char* name;
+        std::string device;
+        std::function<void(Program&)> act;
+        std::vector<std::string> records;
+    };
+    const std::vector<Case> cases{
+        {"SendVs with the bar at its top",
+         "QX2",
+         [](Program& p) {
+             p.hyper.Scroll_Vs.setValue(-4095);
+             p.hyper.SendVs.click();
+         },
+         {kSelect, ":020036000FFFBA", ":00023610B8", ":00000214EA"}},
+        {"SendVs with the bar at 1",
+         "QX2",
+         [](Program& p) {
+             p.hyper.Scroll_Vs.setValue(-1);
+             p.hyper.SendVs.click();
+         },
+         {kSelect, ":020036000001C7", ":00023610B8", ":00000214EA"}},
+        {"SendVDD queues no command",
+         "QX2",
+         [](Program& p) {
+             p.hyper.Scroll_VDD.setValue(-5000);
+             p.hyper.SendVDD.click();
+         },
+         {kSelect, ":0200380013882B", ":00023810B6"}},
+        {"SendTpropInt sends one byte each",
+         "QX2",
+         [](Program& p) {
+             p.config.TpropFast = 20;
+             p.config.TpropSlow = 10;
+             p.config.TintFast = 5;
+             p.config.TintSlow = 3;
+             p.hyper.SendTpropInt.click();
+         },
+         {kSelect, ":0100280014C3", ":01002A0005D0", ":00012810C7", ":00012A10C5"}},
+        {"Send2 for a QXA: serial, hardware, 0, firmware", "QXA",
+         [](Program& p) {
+             p.link.identity.DeviceSerial = 1234;
+             p.hyper.W_HW.setText("1.0");
+             p.hyper.W_HW_Validate();
+             p.hyper.W_SW.setText("2.6");
+             p.hyper.W_SW_KeyPress(13);
+             p.hyper.Send2.click();
+         },
+         Join({kSelect, kSelect, ":0500040004D20A001AFD", kIdentify}, kIdentifyReads)},
+        {"Send2 for a QX2: all four versions", "QX2",
+         [](Program& p) {
+             DeviceIdentity& id = p.link.identity;
+             id.DeviceSerial = 1234;
+             id.HwMajor = 2;
+             id.HwMinor = 1;
+             id.FwMajor = 7;
+             id.FwMinor = 3;
+             p.hyper.Send2.click();
+         },
+         Join({kSelect, kSelect, ":0600040004D20201070313", kIdentify}, kIdentifyReads)},
+        {"Send2 with a version beyond its byte sends nothing",
+         "QX2",
+         [](Program& p) {
+             p.link.identity.DeviceSerial = 1234;
+             p.link.identity.FwMinor = 256;
+             p.hyper.Send2.click();
+         },
+         {}},
+        {"Send2 with a serial beyond two bytes sends nothing",
+         "QXA",
+         [](Program& p) {
+             p.link.identity.DeviceSerial = 65536;
+             p.hyper.Send2.click();
+         },
+         {}},
+        {"Read all asks for 0x28 twice and the level only through the identification", "QX2",
+         [](Program& p) { p.hyper.Read_All.click(); },
+         Join(Join({kIdentify}, kIdentifyReads),
+              {":00012810C7", ":00012810C7", ":00012A10C5", ":00012910C6", ":00012A10C5", ":00023410BA",
+               ":00023610B8", ":00023810B6", ":00044410A8", ":00013E10B1"})},
+        {"SendUser writes the level at 0x0A",
+         "QX2",
+         [](Program& p) {
+             p.hyper.W_Userlevel.setText("2");
+             p.hyper.SendUser.click();
+         },
+         {kSelect, ":01000A0002F3", ":00010A10E5"}},
+    };
+    for (const Case& c : cases) {
+        DeviceIdentity& id = p().link.identity;
+        id = DeviceIdentity{};
+        id.DeviceType = c.device;
+        EmptyRing(p());
+        c.act(p());
+        EXPECT_EQ(Queued(), c.records) << c.name;
+    }
+}
+
+TEST_F(HyperUserSecondGenerationTest, Send2WithThePortClosedQueuesTheBlockWithoutIdentification) {
+    p().link.identity.DeviceType = "QXA";
+    p().link.identity.DeviceSerial = 1234;
+    p().link.identity.HwMajor = 10;
+    p().link.identity.FwMajor = 26;
+    t.port.close();
+    EmptyRing(p());
+    h().Send2.click();
+    EXPECT_EQ(Queued(), (std::vector<std::string>{kSelect, ":0500040004D20A001AFD"}));
+}
+
+TEST_F(HyperUserSecondGenerationTest, VsOffsetTakesOneTo4095AndTheBarFollows) {
+    struct Case {
+        const char* entry;
+        bool accepted;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1", true}, {"4095", true}, {"0", false}, {"4096", false}, {"abc", false}, {"-5", false}}) {
+        p().config.VsOffset = 300;
+        h().Scroll_Vs.setValue(-300);
+        h().OffsetVs.setText(c.entry);
+        h().OffsetVs_KeyPress(13);
+        const int expected = c.accepted ? std::stoi(c.entry) : 300;
+        EXPECT_EQ(p().config.VsOffset, expected) << c.entry;
+        EXPECT_EQ(h().Scroll_Vs.value(), -expected) << c.entry;
+        EXPECT_EQ(h().OffsetVs.text(), " " + std::to_string(expected)) << c.entry;
+    }
+    // Leaving the field checks it again.
+    h().OffsetVs.setText("4096");
+    h().OffsetVs_Validate();
+    EXPECT_EQ(h().OffsetVs.text(), " 300");
+    // Moving the bar shows its magnitude but keeps the stored offset.
+    h().Scroll_Vs.setValue(-4095);
+    EXPECT_EQ(h().OffsetVs.text(), " 4095");
+    EXPECT_EQ(p().config.VsOffset, 300);
+}
+
+TEST_F(HyperUserSecondGenerationTest, VersionFieldsByDevice) {
+    struct Case {
+        const char* device;
+        bool firmware;
+        const char* entry;
+        int stored;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"QXA", false, "1.2", 12, " 1.2"}, {"QXA", true, "2.6", 26, " 2.6"},
+        {"QXA", false, "0.25", 2, " 0.2"}, {"QXA", false, "25.5", 255, " 25.5"},
+        {"QXA", false, "25.6", 7, " 0.7"}, {"QXA", true, "-0.1", 7, " 0.7"},
+        {"QX2", false, "3", 3, " 3"},      {"KMV", true, "255", 255, " 255"},
+        {"KRB", false, "256", 7, " 7"},    {"GRV", false, "5", 7, "5"}, // ignored: the text stays
+    };
+    for (const Case& c : cases) {
+        DeviceIdentity& id = p().link.identity;
+        id.DeviceType = c.device;
+        id.HwMajor = id.FwMajor = 7;
+        TextBox& field = c.firmware ? h().W_SW : h().W_HW;
+        field.setText(c.entry);
+        if (c.firmware)
+            h().W_SW_KeyPress(13);
+        else
+            h().W_HW_Validate();
+        EXPECT_EQ(c.firmware ? id.FwMajor : id.HwMajor, c.stored) << c.device << " " << c.entry;
+        EXPECT_EQ(field.text(), c.shown) << c.device << " " << c.entry;
+    }
+}
+
+TEST(HyperUserEditionTest, DesignDiffersByEdition) {
+    TestProgram second{SecondGenerationEdition()};
+    TestProgram third{ThirdGenerationEdition()};
+    EXPECT_EQ(second.program.hyper.VDD.caption(), "VDD");
+    EXPECT_EQ(third.program.hyper.VDD.caption(), "VDD Adj");
+    EXPECT_EQ(second.program.hyper.W_Tprop.tooltip(), "");
+    EXPECT_EQ(second.program.hyper.W_Tint.tooltip(), "");
+    EXPECT_EQ(third.program.hyper.W_Tprop.tooltip(), "Facteur de gain multiplieur (fast)");
+    EXPECT_EQ(second.program.hyper.OffsetVs.caption(), "Offset Vs");
+    EXPECT_EQ(second.program.hyper.SendVs.caption(), "Send Vs");
+}
+
+} // namespace
+} // namespace vx::test
