@@ -305,6 +305,28 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesOffersSaveAs) {
     EXPECT_FALSE(p.shared.SetupOpen);
 }
 
+// Closing with unsaved edits: a Save as that fails to write keeps the window open with its edits and
+// says so; one the user cancels closes the window as the question's No would.
+TEST_F(FileCommandsTest, ClosingKeepsTheWindowOpenWhenItsSaveFails) {
+    fs::create_directory(dir.file("Taken.VXP")); // a folder where the file should go
+    p.shared.SetupModified = true;
+    tp.prompter.script = {MsgAnswer::Yes};
+    tp.files.saveAnswers = {dir.file("Taken.VXP")};
+    EXPECT_FALSE(s.Form_Unload());
+    EXPECT_TRUE(s.loaded);
+    EXPECT_TRUE(p.shared.SetupOpen);
+    EXPECT_TRUE(p.shared.SetupModified);
+    ASSERT_FALSE(Told().empty());
+    EXPECT_EQ(Told().back(), "The setup could not be saved. The setup window stays open with your changes.");
+
+    tp.prompter.asked.clear();
+    tp.prompter.script = {MsgAnswer::Yes};
+    tp.files.saveAnswers = {std::nullopt};
+    EXPECT_TRUE(s.Form_Unload());
+    EXPECT_FALSE(s.loaded);
+    EXPECT_FALSE(p.shared.SetupOpen);
+}
+
 TEST_F(FileCommandsTest, TableFileOfTheOutputTable) {
     tp.files.saveAnswers = {dir.file("lib/Default.TAB")};
     s.SaveMapFile_Click();
