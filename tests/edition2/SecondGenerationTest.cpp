@@ -16,6 +16,7 @@
 #include "link/Codec.h"
 #include "link/Link.h"
 #include "setup/SetupFixture.h"
+#include "support/LinkedSimDevice.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -354,33 +355,14 @@ TEST(SecondGenerationReceiver, ThirdGenerationEmptiesTheRingOnTheSameByte) {
 TEST(SecondGenerationDevice, WriteAllThenReadAllRoundTrip) {
     test::TestProgram t(SecondGenerationEdition());
     Program& p = t.program;
-    devsim::SimDevice device(t.port, 1);
+    test::LinkedSimDevice linked(t);
+    devsim::SimDevice& device = linked.device;
     device.setDeviceCode("QX2");
     EXPECT_EQ(&device.parameterMap(), &SecondGenerationMap());
-    auto step = [&](int ms) {
-        device.advance(ms);
-        t.port.pump();
-    };
-    auto settle = [&] {
-        int quiet = 0;
-        for (int guard = 0; guard < 3000 && quiet < 3; ++guard) {
-            step(5);
-            quiet = QueueIsEmpty(p) && t.port.pending() == 0 ? quiet + 1 : 0;
-        }
-    };
+    auto settle = [&] { linked.Settle(); };
     for (int k = 1; k <= 13; ++k)
         ParseChannelLine(p, k, DefaultChannelLine(k));
-    p.link.Running = false;
-    p.link.SavedPort = 0;
-    p.link.CurrentPort = 0;
-    Main& m = p.main;
-    m.Timer_SearchPort.setEnabled(true);
-    for (int guard = 0; guard < 100 && m.Timer_SearchPort.isEnabled(); ++guard) {
-        m.Timer_SearchPort.fire();
-        step(m.Timer_SearchPort.interval());
-    }
-    ASSERT_TRUE(p.link.LinkUp);
-    settle();
+    ASSERT_TRUE(linked.Link());
     VexiSetup& s = p.setup;
     s.Form_Load();
     settle();

@@ -8,47 +8,23 @@
 
 #include "config/ChannelTable.h"
 #include "config/Tables.h"
-#include "devsim/SimDevice.h"
-#include "link/Link.h"
-#include "support/TestProgram.h"
+#include "support/LinkedSimDevice.h"
 
 namespace vx {
 namespace {
 
 class DeviceRoundTripTest : public ::testing::Test {
 protected:
-    DeviceRoundTripTest() : device(t.port, 1) {}
-
-    void Step(int ms) {
-        device.advance(ms);
-        t.port.pump();
-    }
     void Connect(const std::string& code) {
         device.setDeviceCode(code);
         device.setConfigBytes(0x10, {3}); // the device keeps the Expert level
         device.setVersions(1, 0, 3, 7);
         for (int k = 1; k <= 13; ++k)
             ParseChannelLine(p, k, DefaultChannelLine(k));
-        p.link.Running = false;
-        p.link.SavedPort = 0;
-        p.link.CurrentPort = 0;
-        Main& m = p.main;
-        m.Timer_SearchPort.setEnabled(true);
-        for (int guard = 0; guard < 100 && m.Timer_SearchPort.isEnabled(); ++guard) {
-            m.Timer_SearchPort.fire();
-            Step(m.Timer_SearchPort.interval());
-        }
-        ASSERT_TRUE(p.link.LinkUp);
-        Settle();
+        ASSERT_TRUE(linked.Link());
     }
     // Until every queued record has left, the device has taken it and every reply has been handled.
-    void Settle() {
-        int quiet = 0;
-        for (int guard = 0; guard < 2000 && quiet < 3; ++guard) {
-            Step(5);
-            quiet = QueueIsEmpty(p) && t.port.pending() == 0 ? quiet + 1 : 0;
-        }
-    }
+    void Settle() { linked.Settle(); }
     void OpenSetup() {
         s.Form_Load();
         Settle();
@@ -57,7 +33,8 @@ protected:
     test::TestProgram t;
     Program& p = t.program;
     VexiSetup& s = p.setup;
-    devsim::SimDevice device;
+    test::LinkedSimDevice linked{t};
+    devsim::SimDevice& device = linked.device;
 };
 
 TEST_F(DeviceRoundTripTest, OpeningReadsTheLambdaControllersConfiguration) {

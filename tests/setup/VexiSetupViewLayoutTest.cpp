@@ -16,11 +16,9 @@
 
 #include "config/ChannelTable.h"
 #include "config/Tables.h"
-#include "devsim/SimDevice.h"
 #include "forms/FieldBindingView.h"
-#include "link/Link.h"
 #include "setup/VexiSetupView.h"
-#include "support/TestProgram.h"
+#include "support/LinkedSimDevice.h"
 
 namespace vx {
 namespace {
@@ -37,39 +35,18 @@ QFont TestFont(double scale) {
 
 class SetupViewLayoutTest : public ::testing::Test {
 protected:
-    SetupViewLayoutTest() : device(t.port, 1) { QApplication::setFont(TestFont(1)); }
+    SetupViewLayoutTest() { QApplication::setFont(TestFont(1)); }
     ~SetupViewLayoutTest() override { QApplication::setFont(TestFont(1)); }
 
-    void Step(int ms) {
-        device.advance(ms);
-        t.port.pump();
-        QApplication::processEvents();
-    }
     void Connect(const std::string& code) {
         device.setDeviceCode(code);
         device.setConfigBytes(0x10, {3});
         device.setVersions(1, 0, 3, 7);
         for (int k = 1; k <= 13; ++k)
             ParseChannelLine(p, k, DefaultChannelLine(k));
-        p.link.Running = false;
-        p.link.SavedPort = 0;
-        p.link.CurrentPort = 0;
-        Main& m = p.main;
-        m.Timer_SearchPort.setEnabled(true);
-        for (int guard = 0; guard < 100 && m.Timer_SearchPort.isEnabled(); ++guard) {
-            m.Timer_SearchPort.fire();
-            Step(m.Timer_SearchPort.interval());
-        }
-        ASSERT_TRUE(p.link.LinkUp);
-        Settle();
+        ASSERT_TRUE(linked.Link());
     }
-    void Settle() {
-        int quiet = 0;
-        for (int guard = 0; guard < 2000 && quiet < 3; ++guard) {
-            Step(5);
-            quiet = QueueIsEmpty(p) && t.port.pending() == 0 ? quiet + 1 : 0;
-        }
-    }
+    void Settle() { linked.Settle(); }
     // The grid lies inside the dialog and shows its header and at least two more rows.
     static void ExpectShownInside(const QDialog& dialog, const QTableWidget* grid) {
         ASSERT_TRUE(grid->isVisible());
@@ -82,7 +59,8 @@ protected:
     test::TestProgram t;
     Program& p = t.program;
     VexiSetup& s = p.setup;
-    devsim::SimDevice device;
+    test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+    devsim::SimDevice& device = linked.device;
 };
 
 TEST_F(SetupViewLayoutTest, GridsStayInsideTheWindowThroughAReadAndAWrite) {
