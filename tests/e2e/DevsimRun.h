@@ -1,5 +1,5 @@
 // What the end-to-end tests share: the simulator as a child process serving a pseudo-terminal, an
-// event loop run up to a deadline, and a third-generation program searching the real serial ports.
+// event loop run up to a deadline, and a program of either edition searching the real serial ports.
 #pragma once
 
 #include <QCoreApplication>
@@ -94,12 +94,12 @@ inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>
     return done();
 }
 
-// A third-generation program on the real serial port, its port search started with no saved port,
-// so the search begins at COM1 (the simulator's terminal).
+// A program on the real serial port, its port search started with no saved port, so the search
+// begins at COM1 (the simulator's terminal).
 struct SearchingProgram {
-    SearchingProgram()
-        : program(ThirdGenerationEdition(), Services{portView.port(), prompter, files, colours, clock}),
-          main(program.main), searchTimer(main.Timer_SearchPort) {
+    explicit SearchingProgram(const Edition& edition = ThirdGenerationEdition())
+        : program(edition, Services{portView.port(), prompter, files, colours, clock}), main(program.main),
+          searchTimer(main.Timer_SearchPort) {
         program.link.SavedPort = 0;
         program.link.CurrentPort = 0;
         program.link.FirstSearch = true;

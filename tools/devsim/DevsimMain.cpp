@@ -63,6 +63,8 @@ void ShowPlausibleValues(vx::devsim::SimDevice& device, const std::string& code)
         live.slow[6] = 604;    // probe voltage about 0.45 V above it
         if (code == "QXA")
             device.setVersions(12, 0, 17, 0); // hardware 1.2, firmware 1.7
+        else
+            device.setVersions(2, 1, 2, 6);
     } else if (code == "KMV") {
         live.slow = {2500, 0x0000, 0x8A01, 512, 0, 0, 500, 0};
         live.channels = {3000, 850, 1000, 90, 2500};
