@@ -1,8 +1,9 @@
-// Device traffic through the receiver and the live-data decoding: bytes per second, and how many
-// times faster than the link's 5760 bytes per second that is.
+// Device traffic through each edition's receiver and live-data decoding: bytes per second, and how
+// many times faster than the link's 5760 bytes per second that is.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/Program.h"
@@ -25,15 +26,21 @@ struct NoColours : vx::ColourDialog {
 };
 
 struct BenchProgram {
+    explicit BenchProgram(const vx::Edition& edition = vx::ThirdGenerationEdition())
+        : program(edition, vx::Services{port, prompter, files, colours, clock}) {}
     vx::InProcessPort port;
     QuietPrompter prompter;
     NoFiles files;
     NoColours colours;
     vx::SystemClock clock;
-    vx::Program program{vx::ThirdGenerationEdition(), vx::Services{port, prompter, files, colours, clock}};
+    vx::Program program;
 };
 
-constexpr double kLineBytesPerSecond = 5760; // 57600 baud, ten bits a byte
+// The line rate every receiver benchmark is measured against: 57600 baud with ten bits a byte (a
+// start bit, eight data bits, a stop bit) carries 5760 bytes per second. Each edition's receiver is
+// to take its devices' traffic at least 1000 times as fast, so the counter times_line_rate reads 1000
+// or more.
+constexpr double kLineBytesPerSecond = 5760;
 
 std::string Record(int type, int address, const std::vector<std::uint8_t>& data) {
     std::string text =
@@ -43,6 +50,15 @@ std::string Record(int type, int address, const std::vector<std::uint8_t>& data)
     return text + vx::RecordChecksum(text);
 }
 
+// The CAN channel words a device's live-data record carries after its slow pair.
+int ChannelWords(const std::string& code) {
+    if (code == "KMV")
+        return 5;
+    if (code == "QXA")
+        return 0;
+    return 4;
+}
+
 // One second of what a streaming device sends: 50 live-data records with a running frame counter and
 // the slow values in turn, each followed by its XON, and a usage-time reply.
 std::string OneSecondOfTraffic(const std::string& code) {
@@ -50,7 +66,7 @@ std::string OneSecondOfTraffic(const std::string& code) {
     for (int frame = 0; frame < 50; ++frame) {
         int selector = 1 << (frame % 8);
         std::vector<std::uint8_t> data{0x09, 0xC4, 0x03, 0xE8, 0x03, 0xE8, 0x00, 0x15, 0x03, 0x0C};
-        for (int k = 0; k < (code == "KMV" ? 5 : 4); ++k) {
+        for (int k = 0; k < ChannelWords(code); ++k) {
             data.push_back(static_cast<std::uint8_t>(k));
             data.push_back(static_cast<std::uint8_t>(frame));
         }
@@ -61,19 +77,28 @@ std::string OneSecondOfTraffic(const std::string& code) {
     return out;
 }
 
-void ReceiveTraffic(benchmark::State& state, const std::string& code, bool serviceVisible,
-                    bool keepLog = false) {
-    BenchProgram t;
+// What runs beside the receiver while it takes the traffic.
+enum class Service {
+    Hidden,     // the service window is hidden: nothing is logged
+    Shown,      // shown, its log emptied after every second of traffic
+    LogRunning, // shown, its log never emptied: it grows to its bound, then drops its oldest lines
+};
+
+void ReceiveTraffic(benchmark::State& state, const vx::Edition& edition, const std::string& code,
+                    Service service) {
+    BenchProgram t(edition);
     vx::Program& p = t.program;
     p.link.LinkUp = true;
     p.link.identity.DeviceType = code;
-    if (serviceVisible)
+    // The first-generation controller's PWM rule depends on its firmware; take today's firmware.
+    p.link.identity.FwMajor = 17;
+    if (service != Service::Hidden)
         p.hyper.Form_Load();
     const std::string traffic = OneSecondOfTraffic(code);
     for (auto _ : state) {
         for (char c : traffic)
             vx::ReceiveByte(p, static_cast<std::uint8_t>(c));
-        if (serviceVisible && !keepLog)
+        if (service == Service::Shown)
             p.hyper.W_Log.setText("");
         benchmark::DoNotOptimize(p.link.live.LiveVout);
     }
@@ -84,20 +109,38 @@ void ReceiveTraffic(benchmark::State& state, const std::string& code, bool servi
         benchmark::Counter(bytes / kLineBytesPerSecond, benchmark::Counter::kIsRate);
 }
 
-void BM_ReceiveController(benchmark::State& state) {
-    ReceiveTraffic(state, "QX3", false);
-}
-void BM_ReceiveDisplay(benchmark::State& state) {
-    ReceiveTraffic(state, "KMV", false);
-}
-void BM_ReceiveControllerServiceWindow(benchmark::State& state) {
-    ReceiveTraffic(state, "QX3", true);
-}
-
-// The log runs and is never cleared: it grows to its bound and then drops its oldest lines.
-void BM_ReceiveControllerServiceLogRunning(benchmark::State& state) {
-    ReceiveTraffic(state, "QX3", true, true);
-}
+// Named Receiver<edition>/<device>LiveData[/ServiceWindow|/ServiceLogRunning]: one second of the
+// device's streaming traffic through that edition's receiver.
+const bool kReceiverBenchmarksRegistered = [] {
+    struct Case {
+        const char* edition;
+        const vx::Edition& (*get)();
+        std::vector<const char*> devices;
+    };
+    const Case cases[] = {
+        {"ThirdGeneration", &vx::ThirdGenerationEdition, {"QX3", "KMV"}},
+        {"SecondGeneration", &vx::SecondGenerationEdition, {"QX2", "QXA", "KMV"}},
+    };
+    const std::pair<Service, const char*> services[] = {{Service::Hidden, ""},
+                                                        {Service::Shown, "/ServiceWindow"},
+                                                        {Service::LogRunning, "/ServiceLogRunning"}};
+    for (const Case& c : cases) {
+        for (const char* device : c.devices) {
+            for (const auto& [service, suffix] : services) {
+                // The display has no service traffic of its own worth measuring apart.
+                if (std::string(device) == "KMV" && service != Service::Hidden)
+                    continue;
+                const std::string name =
+                    std::string("Receiver") + c.edition + "/" + device + "LiveData" + suffix;
+                benchmark::RegisterBenchmark(name.c_str(), [get = c.get, code = std::string(device),
+                                                            service = service](benchmark::State& state) {
+                    ReceiveTraffic(state, get(), code, service);
+                });
+            }
+        }
+    }
+    return true;
+}();
 
 // One typical log line appended to a log that stands at its bound.
 void BM_ServiceLogAppendAtBound(benchmark::State& state) {
@@ -112,10 +155,6 @@ void BM_ServiceLogAppendAtBound(benchmark::State& state) {
     benchmark::DoNotOptimize(p.hyper.W_Log.text().size());
 }
 
-BENCHMARK(BM_ReceiveController);
-BENCHMARK(BM_ReceiveDisplay);
-BENCHMARK(BM_ReceiveControllerServiceWindow);
-BENCHMARK(BM_ReceiveControllerServiceLogRunning);
 BENCHMARK(BM_ServiceLogAppendAtBound);
 
 } // namespace
