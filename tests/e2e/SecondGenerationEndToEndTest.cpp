@@ -3,6 +3,7 @@
 // search, Linux serial port and receiver find them, show who they are and take their live data.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -33,6 +34,10 @@ int LoggedRecords(const std::string& log, int dataBytes, const std::string& type
             ++count;
     }
     return count;
+}
+
+void PrintTo(const ControllerCase& c, std::ostream* os) {
+    *os << c.code;
 }
 
 class SecondGenerationEndToEnd : public ::testing::TestWithParam<ControllerCase> {};
