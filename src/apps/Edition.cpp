@@ -2,12 +2,34 @@
 #include "apps/Edition.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "edition2/SecondGeneration.h"
 #include "edition2/SecondGenerationMap.h"
+#include "edition2/SecondGenerationNotes.h"
 #include "edition2/SecondGenerationService.h"
 
 namespace vx {
+
+namespace {
+
+// One entry: the version label, three blanks, the description, CR LF and one more LF.
+std::string Entry(const std::string& label, const std::string& text) {
+    return label + "   " + text + "\r\n\n";
+}
+
+std::string ThirdGenerationReleaseNotes() {
+    std::string notes = "V3.01   First version for the third-generation Vexilo\r\n"
+                        "        For a second-generation Vexilo use the latest Vexilo_Monitor 2.x\r\n\n";
+    notes = Entry("V3.02", "Service window functions added") + notes;
+    notes = Entry("V3.03", "Configuration write corrected") + notes;
+    notes = Entry("V3.04", "Delay added before the probe heating starts") + notes;
+    notes =
+        Entry("V3.05", "Fuel composition H, C and O added. Use with Vexilo firmware 3.05 or later") + notes;
+    return notes;
+}
+
+} // namespace
 
 bool Edition::isLambdaController(const std::string& deviceType) const {
     return std::find(lambdaControllers.begin(), lambdaControllers.end(), deviceType) !=
@@ -31,6 +53,9 @@ const Edition& ThirdGenerationEdition() {
         x.parameters = &ThirdGenerationMap();
         x.procs = &ThirdGenerationProcedures();
         x.lambdaControllers = {"QX3"};
+        x.mainController = "QX3";
+        x.programMemory = {"QX3", 0x3E00, 0x3DFF};
+        x.releaseNotes = ThirdGenerationReleaseNotes();
         return x;
     }();
     return e;
@@ -46,11 +71,19 @@ const Edition& SecondGenerationEdition() {
         x.knownDeviceTypes = {"QX2", "QXA", "KMV", "GRV", "KRB"};
         x.levelCodeKey = VEXILO_LEVEL_CODE_KEY;
         x.masterCode = VEXILO_MASTER_CODE;
-        x.secondGeneration = true;
         x.parameters = &SecondGenerationMap();
         x.procs = &SecondGenerationProcedures();
         x.logsEveryRecord = true;
         x.lambdaControllers = {"QXA", "QX2"};
+        x.mainController = "QX2";
+        // The user code id answers anywhere from 0x1000 up.
+        x.programMemory = {"QX2", 0x0E00, std::numeric_limits<int>::max()};
+        x.offlineDeviceItems = true;
+        x.minWindowWidthPx = 1024;
+        x.minWindowHeightPx = 768;
+        x.controllerField6Caption = "Int T (\xBA"
+                                    "C)";
+        x.releaseNotes = SecondGenerationReleaseNotes();
         x.linkTimeoutText = "No module find (timeout)";
         x.hasBootMode = false;
         x.heaterOffText = "Timeout";

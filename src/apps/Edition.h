@@ -6,6 +6,7 @@
 
 #include "apps/EditionProcedures.h"
 #include "config/ParameterMap.h"
+#include "config/ProgramMemoryLayout.h"
 #include "service/ServiceEditionValues.h"
 
 namespace vx {
@@ -19,7 +20,11 @@ struct Edition {
     std::string dataFileBanner = "Orvanel";
     int levelCodeKey = 0;
     int masterCode = 0;
-    bool secondGeneration = false;
+    // The edition's own lambda controller: the device with the output table and the AFR trace, the
+    // File menu's "&Vexilo" offline choice.
+    std::string mainController;
+    // Where the output table and the user code id lie in the devices' program memory.
+    ProgramMemoryLayout programMemory;
     // The devices' configuration memory: addresses and widths of every parameter.
     const ParameterTable* parameters = nullptr;
 
@@ -44,6 +49,15 @@ struct Edition {
     bool firmwareNeedsLink = false;
     // The setup window opens modelessly while the service window is shown.
     bool setupModelessWithService = true;
+    // The File menu's offline device choices are shown.
+    bool offlineDeviceItems = false;
+    // The main window's least outer size, pixels.
+    int minWindowWidthPx = 800;
+    int minWindowHeightPx = 600;
+    // Display field 6's caption on the lambda controllers; empty keeps the design caption.
+    std::string controllerField6Caption;
+    // The About box's release notes, newest first.
+    std::string releaseNotes;
     // The receiver logs every complete record it takes.
     bool logsEveryRecord = false;
     // The basic level's sensor identifier goes to every device, not only those with CAN identifiers.

@@ -59,7 +59,7 @@ double ExtraTraceValue(const SampleRecord& s, int box) {
 
 bool AfrTraceApplies(const Program& p) {
     const std::string& type = p.link.identity.DeviceType;
-    return type == (p.edition.secondGeneration ? "QX2" : "QX3") || type == "KMV";
+    return type == p.edition.mainController || type == "KMV";
 }
 
 std::int16_t PixelBound(int extent) {

@@ -24,7 +24,7 @@ TableUnit ChosenUnit(const VexiSetup& s) {
 
 bool ShowsVoutTable(const Program& p) {
     const std::string& type = p.link.identity.DeviceType;
-    return type.empty() || type == (p.edition.secondGeneration ? "QX2" : "QX3");
+    return type.empty() || type == p.edition.mainController;
 }
 
 // The display's row-number column is coloured by the range of the display's scale it stands for.

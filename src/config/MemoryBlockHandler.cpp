@@ -49,14 +49,14 @@ bool QueueWhole(Program& p, const std::vector<std::string>& records) {
 } // namespace
 
 void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& block) {
-    const bool second = p.edition.secondGeneration;
+    const ProgramMemoryLayout& memory = p.edition.programMemory;
     if (address == kBootloaderVersionAddress && p.link.FirmwareWindowVisible) {
         if (std::optional<std::uint8_t> v = DecodeBootloaderVersion(block)) {
             std::int32_t shown = *v;
             p.firmware.ShowStatus("BootLoader Version : " + FormatFixed(shown, false, 0, 1));
             p.link.BootloaderVersion = *v;
         }
-    } else if (IsUserCodeIdAddress(address, second) && p.main.SaisieCode.loaded &&
+    } else if (IsUserCodeIdAddress(address, memory) && p.main.SaisieCode.loaded &&
                p.main.SaisieCode.window.visible()) {
         if (std::optional<std::int32_t> id = DecodeUserCodeId(block)) {
             p.shared.UserCodeId = *id;
@@ -66,7 +66,7 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
     }
 
     const std::string& type = p.link.identity.DeviceType;
-    std::optional<TableBlock> where = TableBlockAt(address, type, second);
+    std::optional<TableBlock> where = TableBlockAt(address, type, memory);
     if (!where)
         return;
     // A short reply would otherwise fill the table with whatever the receiver held before.
@@ -89,12 +89,12 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
 }
 
 void ReadTables(Program& p) {
-    QueueWhole(p, TableReadRecords(p.link.identity.DeviceType, p.edition.secondGeneration, ChosenTabs(p)));
+    QueueWhole(p, TableReadRecords(p.link.identity.DeviceType, p.edition.programMemory, ChosenTabs(p)));
 }
 
 int TableWriteRecordCount(const Program& p) {
     return static_cast<int>(
-        TableWriteRecords(p.config, p.link.identity.DeviceType, p.edition.secondGeneration, ChosenTabs(p))
+        TableWriteRecords(p.config, p.link.identity.DeviceType, p.edition.programMemory, ChosenTabs(p))
             .size());
 }
 
@@ -105,11 +105,11 @@ void WriteTables(Program& p) {
         return;
     }
     const std::string& type = p.link.identity.DeviceType;
-    if (!QueueWhole(p, TableWriteRecords(p.config, type, p.edition.secondGeneration, ChosenTabs(p))))
+    if (!QueueWhole(p, TableWriteRecords(p.config, type, p.edition.programMemory, ChosenTabs(p))))
         return;
     // The output table's grid ends shown in the unit the user chose.
-    const bool second = p.edition.secondGeneration;
-    std::optional<TableBlock> first = TableBlockAt(second ? 0x0E00 : 0x3E00, type, second);
+    const ProgramMemoryLayout& memory = p.edition.programMemory;
+    std::optional<TableBlock> first = TableBlockAt(memory.voutTableBase, type, memory);
     if (first && first->kind == TableBlock::Kind::VoutIn)
         RunUnitOption(p);
 }

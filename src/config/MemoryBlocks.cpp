@@ -13,10 +13,8 @@ std::optional<std::uint8_t> DecodeBootloaderVersion(const std::vector<std::uint8
     return block[0] == 255 ? std::uint8_t{10} : block[0];
 }
 
-bool IsUserCodeIdAddress(int address, bool secondGeneration) {
-    if (secondGeneration)
-        return address >= 0x1000;
-    return address >= 0x1000 && address <= 0x3DFF;
+bool IsUserCodeIdAddress(int address, const ProgramMemoryLayout& layout) {
+    return address >= 0x1000 && address <= layout.userCodeIdLast;
 }
 
 std::optional<std::int32_t> DecodeUserCodeId(const std::vector<std::uint8_t>& block) {
@@ -48,13 +46,9 @@ std::string EncodeTableBlock(const TableWords& words) {
 
 namespace {
 
-// The output table's four blocks lie at 0x3E00 on the third-generation controller and at 0x0E00 on
-// the second-generation one.
-std::optional<int> VoutTableBase(std::string_view deviceType, bool secondGeneration) {
-    if (!secondGeneration && deviceType == "QX3")
-        return 0x3E00;
-    if (secondGeneration && deviceType == "QX2")
-        return 0x0E00;
+std::optional<int> VoutTableBase(std::string_view deviceType, const ProgramMemoryLayout& layout) {
+    if (deviceType == layout.voutController)
+        return layout.voutTableBase;
     return std::nullopt;
 }
 
@@ -63,8 +57,9 @@ constexpr int kDisplayTableStride = 0x40;
 
 } // namespace
 
-std::optional<TableBlock> TableBlockAt(int address, std::string_view deviceType, bool secondGeneration) {
-    if (auto base = VoutTableBase(deviceType, secondGeneration)) {
+std::optional<TableBlock> TableBlockAt(int address, std::string_view deviceType,
+                                       const ProgramMemoryLayout& layout) {
+    if (auto base = VoutTableBase(deviceType, layout)) {
         using K = TableBlock::Kind;
         if (address == *base)
             return TableBlock{K::VoutIn, 0, 1};
@@ -87,9 +82,9 @@ std::optional<TableBlock> TableBlockAt(int address, std::string_view deviceType,
     return std::nullopt;
 }
 
-std::vector<int> TableBlockAddresses(std::string_view deviceType, bool secondGeneration,
+std::vector<int> TableBlockAddresses(std::string_view deviceType, const ProgramMemoryLayout& layout,
                                      const std::array<bool, 6>& tabsChosen) {
-    if (auto base = VoutTableBase(deviceType, secondGeneration))
+    if (auto base = VoutTableBase(deviceType, layout))
         return {*base, *base + 0x20, *base + 0x40, *base + 0x60};
     std::vector<int> addresses;
     if (deviceType == "KMV") {
@@ -150,23 +145,24 @@ void StoreTableBlock(ConfigState& config, const TableBlock& block, const TableWo
     }
 }
 
-std::vector<std::string> TableReadRecords(std::string_view deviceType, bool secondGeneration,
+std::vector<std::string> TableReadRecords(std::string_view deviceType, const ProgramMemoryLayout& layout,
                                           const std::array<bool, 6>& tabsChosen) {
     std::vector<std::string> records;
-    for (int address : TableBlockAddresses(deviceType, secondGeneration, tabsChosen))
+    for (int address : TableBlockAddresses(deviceType, layout, tabsChosen))
         records.push_back(MemoryReadRecord(address, kTableBlockBytes));
     return records;
 }
 
 std::vector<std::string> TableWriteRecords(const ConfigState& config, std::string_view deviceType,
-                                           bool secondGeneration, const std::array<bool, 6>& tabsChosen) {
+                                           const ProgramMemoryLayout& layout,
+                                           const std::array<bool, 6>& tabsChosen) {
     std::vector<std::string> records{kProgramArea};
-    for (int address : TableBlockAddresses(deviceType, secondGeneration, tabsChosen)) {
-        auto block = TableBlockAt(address, deviceType, secondGeneration);
+    for (int address : TableBlockAddresses(deviceType, layout, tabsChosen)) {
+        auto block = TableBlockAt(address, deviceType, layout);
         if (block)
             records.push_back(MemoryWriteRecord(address, EncodeTableBlock(TableBlockWords(config, *block))));
     }
-    for (std::string& read : TableReadRecords(deviceType, secondGeneration, tabsChosen))
+    for (std::string& read : TableReadRecords(deviceType, layout, tabsChosen))
         records.push_back(std::move(read));
     records.emplace_back(kParameterArea);
     return records;

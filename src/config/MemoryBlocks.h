@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/ConfigState.h"
+#include "config/ProgramMemoryLayout.h"
 
 namespace vx {
 
@@ -24,9 +25,8 @@ using TableWords = std::array<std::int16_t, kTableBlockWords>;
 // for a reply without data.
 std::optional<std::uint8_t> DecodeBootloaderVersion(const std::vector<std::uint8_t>& block);
 
-// Whether the address names the user code id: 0x1000 to 0x3DFF, or any address from 0x1000 upwards in
-// the second-generation program.
-bool IsUserCodeIdAddress(int address, bool secondGeneration);
+// Whether the address names the user code id.
+bool IsUserCodeIdAddress(int address, const ProgramMemoryLayout& layout);
 // The user code id, high byte first. Empty for a reply of fewer than 2 bytes.
 std::optional<std::int32_t> DecodeUserCodeId(const std::vector<std::uint8_t>& block);
 
@@ -42,12 +42,13 @@ struct TableBlock {
     int table = 0;      // 1 to 5 for a display table, 0 for the output table
     int firstPoint = 1; // VoutTable entry of the block's first word: 1 or 17; 1 for a display table
 };
-// Lambda controller ("QX3"; "QX2" at 0x0E00 in the second generation) and CAN display ("KMV").
-std::optional<TableBlock> TableBlockAt(int address, std::string_view deviceType, bool secondGeneration);
+// The layout's lambda controller and the CAN display ("KMV").
+std::optional<TableBlock> TableBlockAt(int address, std::string_view deviceType,
+                                       const ProgramMemoryLayout& layout);
 
 // The block addresses of a device's tables in the order they are written and read: the output table's
 // four blocks, or In and Out of each display table whose tab is chosen (tabsChosen[t], t = 1 to 5).
-std::vector<int> TableBlockAddresses(std::string_view deviceType, bool secondGeneration,
+std::vector<int> TableBlockAddresses(std::string_view deviceType, const ProgramMemoryLayout& layout,
                                      const std::array<bool, 6>& tabsChosen);
 
 // The words a block address holds in the program's tables now.
@@ -58,9 +59,10 @@ void StoreTableBlock(ConfigState& config, const TableBlock& block, const TableWo
 // The records of a table write, as queued in one go: the program-memory select, one write per
 // block, the read requests of the same blocks, then the configuration-memory select again.
 std::vector<std::string> TableWriteRecords(const ConfigState& config, std::string_view deviceType,
-                                           bool secondGeneration, const std::array<bool, 6>& tabsChosen);
+                                           const ProgramMemoryLayout& layout,
+                                           const std::array<bool, 6>& tabsChosen);
 // The read requests alone (32 bytes per block).
-std::vector<std::string> TableReadRecords(std::string_view deviceType, bool secondGeneration,
+std::vector<std::string> TableReadRecords(std::string_view deviceType, const ProgramMemoryLayout& layout,
                                           const std::array<bool, 6>& tabsChosen);
 
 } // namespace vx

@@ -85,7 +85,7 @@ Main::Main(Program& program) : SaisieCode(program), F_About(program), p_(program
     Vexilo_OffLine.setCaption("&Vexilo");
     Kalto_OffLine.setCaption("&Kalto");
     GRV_OffLine.setCaption("&GRV");
-    bool offlineItems = p_.edition.secondGeneration;
+    bool offlineItems = p_.edition.offlineDeviceItems;
     for (MenuItem* m : {&Vexilo_OffLine, &Kalto_OffLine, &GRV_OffLine})
         m->setVisible(offlineItems);
     Exit.setCaption("&Exit");
@@ -197,10 +197,8 @@ Main::Main(Program& program) : SaisieCode(program), F_About(program), p_(program
     p_.config.onChannelParsed = [this](int channel) { ShowParsedChannel(channel); };
 
     window.setCaption(p_.edition.caption());
-    if (p_.edition.secondGeneration) {
-        minWidthPx = 1024;
-        minHeightPx = 768;
-    }
+    minWidthPx = p_.edition.minWindowWidthPx;
+    minHeightPx = p_.edition.minWindowHeightPx;
     SetDesignGeometry();
     // The chart's controls (trace choice, time base, data-file items) get their handlers there.
     ConnectChartControls(p_);
@@ -431,7 +429,7 @@ void Main::ChooseOfflineDevice(MenuItem& item, const std::string& deviceType) {
 }
 
 void Main::Vexilo_OffLine_Click() {
-    ChooseOfflineDevice(Vexilo_OffLine, p_.edition.secondGeneration ? "QX2" : "QX3");
+    ChooseOfflineDevice(Vexilo_OffLine, p_.edition.mainController);
 }
 void Main::Kalto_OffLine_Click() {
     ChooseOfflineDevice(Kalto_OffLine, "KMV");

@@ -129,7 +129,7 @@ public:
     double unitsPerPixelX = 0, unitsPerPixelY = 0;
     double twipsPerPixel = 15;
     double frameWidthPx = 0, frameHeightPx = 0; // outer size minus client size
-    int minWidthPx = 800, minHeightPx = 600;    // second edition: 1024 by 768
+    int minWidthPx = 800, minHeightPx = 600;    // the edition's, set at start-up
     UnitRect& Geometry(const Control& c) { return geometry_[&c]; }
     // The least outer height in pixels: the design minimum, raised to what shows every CAN slot.
     int MinOuterHeightPx();

@@ -84,9 +84,8 @@ const PanelConfig kDrainTool = {
 
 void Main::ConfigurePanelForDevice() {
     const std::string& type = p_.link.identity.DeviceType;
-    bool second = p_.edition.secondGeneration;
     const PanelConfig* cfg = nullptr;
-    if (second ? (type == "QX2" || type == "QXA") : type == "QX3")
+    if (p_.edition.isLambdaController(type))
         cfg = &kLambdaController;
     else if (type == "KMV")
         cfg = &kDisplay;
@@ -105,9 +104,8 @@ void Main::ConfigurePanelForDevice() {
         DisplayLabel[k].setCaption(cfg->captions[k] ? cfg->captions[k]
                                    : k == 4         ? afCaption_
                                                     : DesignCaption(k));
-    if (cfg == &kLambdaController && second)
-        DisplayLabel[6].setCaption("Int T (\xBA"
-                                   "C)");
+    if (cfg == &kLambdaController && !p_.edition.controllerField6Caption.empty())
+        DisplayLabel[6].setCaption(p_.edition.controllerField6Caption);
     if (cfg->channel5Label) {
         const ChannelRecord& ch5 = p_.config.ChannelTable[5];
         DisplayLabel[8].setCaption(ch5.Name + " (" + ch5.Unit + ")");

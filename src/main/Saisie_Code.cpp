@@ -45,8 +45,8 @@ void Saisie_Code::Valide_Code_Click() {
     if (CodeIsRight(LeadingNumber(Code.text()))) {
         if (level >= 1 && level <= 3) {
             QueueParameterArea(p_);
-            int address = p_.edition.secondGeneration ? 0x0A : 0x10;
-            WriteParameter(p_, address, std::string(1, static_cast<char>(level)));
+            if (const ParameterInfo* row = p_.edition.parameterMap().find(Param::UserLevel))
+                WriteParameter(p_, row->address, std::string(1, static_cast<char>(level)));
             p_.shared.UserLevel = level;
             p_.main.ApplyUserLevel();
         } else {

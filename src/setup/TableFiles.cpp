@@ -36,9 +36,7 @@ std::optional<int> TableShown(const Program& p) {
         int tab = p.setup.TabStripCarto.selected();
         return tab >= 1 && tab <= 5 ? std::optional<int>(tab) : std::nullopt;
     }
-    // The lambda controller is the device each program starts with: QX3 here, QX2 in the
-    // second-generation program.
-    if (type == p.edition.defaultDeviceType)
+    if (type == p.edition.mainController)
         return kVoutTableNumber;
     return std::nullopt;
 }

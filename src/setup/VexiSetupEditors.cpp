@@ -532,7 +532,7 @@ void VexiSetup::SET_COEF_Click() {
 namespace {
 
 bool ShowsVoutTable(const Program& p) {
-    return p.link.identity.DeviceType == (p.edition.secondGeneration ? "QX2" : "QX3");
+    return p.link.identity.DeviceType == p.edition.mainController;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Memory-block replies and the table write sequence.
 #include <gtest/gtest.h>
 
+#include "apps/Edition.h"
 #include "config/MemoryBlocks.h"
 #include "config/ParameterMap.h"
 #include "config/Tables.h"
@@ -8,6 +9,11 @@
 
 namespace vx {
 namespace {
+
+// The program memory of the second- or the third-generation program's devices.
+const ProgramMemoryLayout& Layout(bool secondGeneration) {
+    return (secondGeneration ? SecondGenerationEdition() : ThirdGenerationEdition()).programMemory;
+}
 
 std::vector<std::uint8_t> Block(std::initializer_list<std::uint8_t> first, size_t size = 32) {
     std::vector<std::uint8_t> bytes(first);
@@ -35,7 +41,7 @@ TEST(MemoryBlocks, UserCodeId) {
                           {0x3DFF, false, true},  {0x3E00, false, false}, {0x3E00, true, true},
                           {0xFFFF, true, true},   {0x0050, true, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(IsUserCodeIdAddress(c.address, c.secondGeneration), c.isUserCode) << c.address;
+        EXPECT_EQ(IsUserCodeIdAddress(c.address, Layout(c.secondGeneration)), c.isUserCode) << c.address;
 }
 
 TEST(MemoryBlocks, TableWordsLowByteFirst) {
@@ -92,7 +98,7 @@ TEST(MemoryBlocks, WhichTableABlockAddressNames) {
         {0x3E00, "GRV", false, false, K::VoutIn, 0, 0},
     };
     for (const Case& c : cases) {
-        auto block = TableBlockAt(c.address, c.device, c.secondGeneration);
+        auto block = TableBlockAt(c.address, c.device, Layout(c.secondGeneration));
         ASSERT_EQ(block.has_value(), c.found) << c.address << " " << c.device;
         if (!block)
             continue;
@@ -108,13 +114,13 @@ TEST(MemoryBlocks, StoringABlockTouchesOnlyItsHalf) {
     ASSERT_TRUE(LoadVoutTableFromFields(config));
     TableWords words{};
     words.fill(-7);
-    StoreTableBlock(config, *TableBlockAt(0x3E20, "QX3", false), words);
+    StoreTableBlock(config, *TableBlockAt(0x3E20, "QX3", Layout(false)), words);
     EXPECT_EQ(config.VoutTable[16].In, 750);
     EXPECT_EQ(config.VoutTable[17].In, -7);
     EXPECT_EQ(config.VoutTable[32].In, -7);
     EXPECT_EQ(config.VoutTable[17].Out, 2879);
 
-    StoreTableBlock(config, *TableBlockAt(0x0EA0, "KMV", false), words);
+    StoreTableBlock(config, *TableBlockAt(0x0EA0, "KMV", Layout(false)), words);
     const auto& table3 = config.ChannelConversionTables[3];
     EXPECT_EQ(table3[1].Out, -7);
     EXPECT_EQ(table3[16].OutState, CellState::ReadBack);
@@ -138,13 +144,13 @@ TEST(TableWrite, FactoryTableOfTheLambdaController) {
         ":013E60112030",
         ":0200000400F00A",
     };
-    EXPECT_EQ(TableWriteRecords(config, "QX3", false, {}), expected);
+    EXPECT_EQ(TableWriteRecords(config, "QX3", Layout(false), {}), expected);
 }
 
 TEST(TableWrite, NegativeOutSentLastInItsBlock) {
     ConfigState config;
     config.VoutTable[32].Out = -4;
-    auto records = TableWriteRecords(config, "QX3", false, {});
+    auto records = TableWriteRecords(config, "QX3", Layout(false), {});
     ASSERT_EQ(records.size(), 10u);
     const std::string& last = records[4];
     EXPECT_EQ(last.substr(0, 9), ":203E6000");
@@ -157,7 +163,7 @@ TEST(TableWrite, DisplayWritesChosenTabsOnly) {
     std::array<bool, 6> chosen{};
     chosen[2] = true; // selected
     chosen[4] = true; // highlighted
-    auto records = TableWriteRecords(config, "KMV", false, chosen);
+    auto records = TableWriteRecords(config, "KMV", Layout(false), chosen);
     ASSERT_EQ(records.size(), 10u);
     EXPECT_EQ(records.front(), kProgramArea);
     EXPECT_EQ(records[1].substr(0, 9), ":200E4000");
@@ -171,7 +177,7 @@ TEST(TableWrite, DisplayWritesChosenTabsOnly) {
         EXPECT_TRUE(RecordIntact(r)) << r;
     // All five tables: the most a table write ever queues.
     chosen.fill(true);
-    EXPECT_EQ(TableWriteRecords(config, "KMV", false, chosen).size(), 22u);
+    EXPECT_EQ(TableWriteRecords(config, "KMV", Layout(false), chosen).size(), 22u);
 }
 
 TEST(TableWrite, OtherDevicesSendOnlyTheAreaRecords) {
@@ -179,11 +185,11 @@ TEST(TableWrite, OtherDevicesSendOnlyTheAreaRecords) {
     std::array<bool, 6> all{};
     all.fill(true);
     for (const char* device : {"GRV", "KRB", ""}) {
-        EXPECT_EQ(TableWriteRecords(config, device, false, all),
+        EXPECT_EQ(TableWriteRecords(config, device, Layout(false), all),
                   (std::vector<std::string>{kProgramArea, kParameterArea}))
             << device;
     }
-    auto secondGeneration = TableWriteRecords(config, "QX2", true, all);
+    auto secondGeneration = TableWriteRecords(config, "QX2", Layout(true), all);
     ASSERT_EQ(secondGeneration.size(), 10u);
     EXPECT_EQ(secondGeneration[1].substr(0, 9), ":200E0000");
     EXPECT_EQ(secondGeneration[8], MemoryReadRecord(0x0E60, 32));

@@ -122,5 +122,15 @@ TEST_F(MenuTest, AboutHoldsTheReleaseNotesNewestFirst) {
     EXPECT_EQ(m.F_About.window.caption(), "About");
 }
 
+TEST_F(MenuTest, SecondEditionsAboutHoldsItsOwnNotes) {
+    TestProgram second(SecondGenerationEdition());
+    About& about = second.program.main.F_About;
+    about.Form_Load();
+    const std::string& notes = about.ReleaseNote.text();
+    EXPECT_EQ(notes.rfind("V2.8   ", 0), 0u);
+    EXPECT_NE(notes.find("V2.0   New: first version"), std::string::npos);
+    EXPECT_EQ(notes.find("V3."), std::string::npos);
+}
+
 } // namespace
 } // namespace vx::test
