@@ -49,6 +49,10 @@ public:
     // configuration.
     virtual std::string BasicLevelBitRateBytes(const std::string& listText) const = 0;
 
+    // --- service window ---
+    // "Send HW SW S/N": writes the identity kept in the program to the device.
+    virtual void Send2_Click(Program& p) const = 0;
+
     // --- files ---
     // The setup file's lines.
     virtual const SetupFileFormat& SetupFile() const = 0;

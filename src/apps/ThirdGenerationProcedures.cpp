@@ -5,6 +5,7 @@
 #include "config/ConfigRW.h"
 #include "link/Link.h"
 #include "link/ReceivedRecord.h"
+#include "service/HyperUser.h"
 
 namespace vx {
 
@@ -73,6 +74,7 @@ public:
     }
     std::string EcuMakerBitRateBytes() const override { return std::string(1, '\0'); }
     std::string BasicLevelBitRateBytes(const std::string&) const override { return std::string(1, '\0'); }
+    void Send2_Click(Program& p) const override { WriteIdentityThirdGeneration(p); }
     const SetupFileFormat& SetupFile() const override { return ThirdGenerationSetupFile(); }
     void ReadEditionSetting(Program&, const std::string&) const override {}
     std::vector<std::string> EditionSettingLines(const Program&) const override { return {}; }

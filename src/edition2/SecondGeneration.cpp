@@ -3,6 +3,7 @@
 // rows of its parameter map that decode differently, and configuration read and write with the live
 // data stopped and restarted inside them.
 #include "edition2/SecondGeneration.h"
+#include "edition2/SecondGenerationService.h"
 #include "edition2/SecondGenerationSettings.h"
 #include "edition2/SecondGenerationSetupFile.h"
 
@@ -145,9 +146,12 @@ bool DecodeRow(Program& p, const ParameterInfo& row, double& value, bool& carryO
     }
     case Param::TpropGain:
     case Param::TintGain: {
-        if (display)
-            return true; // the display's thresholds have no field in this window
         const bool tprop = row.key == Param::TpropGain;
+        if (display) {
+            // The display keeps its thresholds here, shown as they come whether or not the window is.
+            (tprop ? h.SeuilG : h.SIteration).setText(NumberText(value));
+            return true;
+        }
         TextBox& field = tprop ? h.W_Tprop : h.W_Tint;
         const double shown = value > 250 && h.isVisible() ? 250 : value;
         field.setText(NumberText(shown));
@@ -156,10 +160,18 @@ bool DecodeRow(Program& p, const ParameterInfo& row, double& value, bool& carryO
         return true;
     }
     case Param::SeuilD:
+        if (display)
+            h.SeuilD.setText(NumberText(value));
         return true;
     case Param::VsOffset: {
         const bool ok = value <= 4095;
-        c.VsOffset = ok ? static_cast<std::int16_t>(value) : 4095;
+        const auto offset = static_cast<std::int16_t>(ok ? value : 4095); // 0..4095 fits
+        if (h.isVisible()) {
+            // The bar first: its handler writes the magnitude, which must not cover "Overflow".
+            h.Scroll_Vs.setValue(-offset);
+            h.OffsetVs.setText(ok ? NumberText(offset) : "Overflow");
+        }
+        c.VsOffset = offset;
         return true;
     }
     case Param::VoutProbeOut:
@@ -350,6 +362,7 @@ public:
     std::string BasicLevelBitRateBytes(const std::string& listText) const override {
         return CanBitTimingBytes(listText).value_or(EcuMakerBitRateBytes());
     }
+    void Send2_Click(Program& p) const override { WriteIdentitySecondGeneration(p); }
     const SetupFileFormat& SetupFile() const override { return SecondGenerationSetupFile(); }
     void ReadEditionSetting(Program& p, const std::string& line) const override {
         ReadHcRatioSetting(p, line);

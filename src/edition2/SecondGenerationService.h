@@ -5,6 +5,8 @@
 
 namespace vx {
 
+class Program;
+
 ServiceEditionValues SecondGenerationServiceValues();
 
 // "Send HW SW S/N" of the older devices: the whole identity as one block at 0x04.

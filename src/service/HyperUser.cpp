@@ -489,7 +489,7 @@ VX_IDENTITY(W_SN, {W_SN, nullptr, false})
 #undef VX_IDENTITY
 
 void HyperUser::Send2_Click() {
-    editionValues.writeIdentity(p_);
+    p_.edition.procedures().Send2_Click(p_);
 }
 
 void WriteIdentityThirdGeneration(Program& p) {

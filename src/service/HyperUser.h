@@ -169,4 +169,8 @@ private:
     bool appending_ = false;
 };
 
+// The third-generation program's "Send HW SW S/N": serial at 0x0E, hardware version at 0x0C, only
+// with the port open.
+void WriteIdentityThirdGeneration(Program& p);
+
 } // namespace vx

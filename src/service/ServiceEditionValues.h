@@ -1,5 +1,4 @@
-// What the service window takes from the edition: the values and the identity write that differ
-// between the two programs.
+// What the service window takes from the edition: the values that differ between the two programs.
 #pragma once
 
 #include <string>
@@ -7,12 +6,6 @@
 #include <vector>
 
 namespace vx {
-
-class Program;
-
-// The third-generation program's identity write: serial at 0x0E, hardware version at 0x0C, only
-// with the port open.
-void WriteIdentityThirdGeneration(Program& p);
 
 struct ServiceEditionValues {
     int userLevelParameter = 0x10;
@@ -31,8 +24,6 @@ struct ServiceEditionValues {
     // "READ ALL": its reads after the identification request, address and byte count.
     std::vector<std::pair<int, int>> readAllRequests{{0x28, 2}, {0x2A, 2}, {0x34, 2}, {0x36, 1}, {0x37, 1},
                                                      {0x38, 2}, {0x44, 4}, {0x3E, 1}, {0x10, 1}};
-    // "Send HW SW S/N": writes the identity kept in the program to the device.
-    void (*writeIdentity)(Program& p) = WriteIdentityThirdGeneration;
 };
 
 } // namespace vx

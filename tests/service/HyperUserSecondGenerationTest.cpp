@@ -210,6 +210,76 @@ TEST_F(HyperUserSecondGenerationTest, VersionFieldsByDevice) {
     }
 }
 
+// The one-byte replies at the gains' addresses: the display's thresholds, the controllers' gains
+// limited to 250 only while the window is shown.
+TEST_F(HyperUserSecondGenerationTest, GainAndThresholdRepliesByDevice) {
+    struct Case {
+        const char* device;
+        bool visible;
+        int address;
+        double value;
+        TextBox HyperUser::*field;
+        const char* shown;
+        int tpropFast, tintFast; // 7 when untouched
+    };
+    const std::vector<Case> cases{
+        {"KMV", true, 0x28, 255, &HyperUser::SeuilG, " 255", 7, 7},
+        {"KMV", false, 0x28, 255, &HyperUser::SeuilG, " 255", 7, 7},
+        {"KMV", true, 0x29, 17, &HyperUser::SeuilD, " 17", 7, 7},
+        {"KMV", false, 0x2A, 3, &HyperUser::SIteration, " 3", 7, 7},
+        {"QX2", true, 0x28, 255, &HyperUser::W_Tprop, " 250", 250, 7},
+        {"QX2", false, 0x28, 255, &HyperUser::W_Tprop, " 255", 255, 7},
+        {"QXA", true, 0x2A, 251, &HyperUser::W_Tint, " 250", 7, 250},
+        {"QX2", true, 0x2A, 40, &HyperUser::W_Tint, " 40", 7, 40},
+        {"QX2", true, 0x28, 255, &HyperUser::SeuilG, "SeuilG", 250, 7},
+        {"QX2", true, 0x29, 17, &HyperUser::SeuilD, "SeuilD", 7, 7}, // no row for the controllers
+    };
+    for (const Case& c : cases) {
+        p().link.identity.DeviceType = c.device;
+        h().Show();
+        h().SeuilG.setText("SeuilG");
+        h().SeuilD.setText("SeuilD");
+        if (!c.visible)
+            h().Hide();
+        p().config.TpropFast = p().config.TintFast = 7;
+        int address = c.address;
+        double value = c.value;
+        p().edition.procedures().ApplyParameterValue(p(), address, value);
+        const std::string what = std::string(c.device) + " " + std::to_string(c.address);
+        EXPECT_EQ((h().*c.field).text(), c.shown) << what;
+        EXPECT_EQ(p().config.TpropFast, c.tpropFast) << what;
+        EXPECT_EQ(p().config.TintFast, c.tintFast) << what;
+    }
+}
+
+TEST_F(HyperUserSecondGenerationTest, VsOffsetReplyFillsTheFieldAndBarWhileShown) {
+    struct Case {
+        bool visible;
+        double value;
+        int stored;
+        const char* shown;
+        int bar;
+    };
+    const std::vector<Case> cases{
+        {true, 300, 300, " 300", -300},        {true, 4095, 4095, " 4095", -4095}, {true, 0, 0, " 0", 0},
+        {true, 5000, 4095, "Overflow", -4095}, {false, 300, 300, " 12", -12}, // hidden: only the stored
+                                                                              // offset changes
+        {false, 5000, 4095, " 12", -12},
+    };
+    for (const Case& c : cases) {
+        h().Show();
+        h().Scroll_Vs.setValue(-12);
+        if (!c.visible)
+            h().Hide();
+        int address = 0x36;
+        double value = c.value;
+        p().edition.procedures().ApplyParameterValue(p(), address, value);
+        EXPECT_EQ(p().config.VsOffset, c.stored) << c.value;
+        EXPECT_EQ(h().OffsetVs.text(), c.shown) << c.value;
+        EXPECT_EQ(h().Scroll_Vs.value(), c.bar) << c.value;
+    }
+}
+
 TEST(HyperUserEditionTest, DesignDiffersByEdition) {
     TestProgram second{SecondGenerationEdition()};
     TestProgram third{ThirdGenerationEdition()};
