@@ -25,6 +25,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -36,6 +38,7 @@
 #include "apps/Program.h"
 #include "base/NumberText.h"
 #include "forms/FieldBindingView.h"
+#include "forms/HeldRowGridView.h"
 
 namespace vx {
 
@@ -48,6 +51,29 @@ struct WidgetEvents {
     std::function<void()> click;
     std::function<void()> leave; // the focus went to another control of the window
 };
+
+// Asks for room for all of its contents, so that the window opens as large as they need (and the screen
+// allows); a smaller window scrolls them.
+class WholeScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
+// Every column in view: the grid never scrolls sideways, so its first column (channel or point
+// numbers) stays in place; a narrow window scrolls the whole window instead.
+void KeepColumnsInView(QTableWidget* grid) {
+    auto fit = [grid] {
+        grid->setMinimumWidth(grid->horizontalHeader()->length() + 2 * grid->frameWidth() +
+                              grid->verticalScrollBar()->sizeHint().width());
+    };
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, fit);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionCountChanged, grid, fit);
+    fit();
+}
 
 std::map<const QObject*, WidgetEvents>& EventsOf(const QWidget* view) {
     static std::map<const QWidget*, std::map<const QObject*, WidgetEvents>> all;
@@ -201,7 +227,12 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     BindMenuItem(mapMenu_->addAction(QString()), s.SaveMapFile);
     s.onPopupMenu = [this](MenuItem& menu) { ShowPopup(menu); };
 
-    body_ = new QWidget(this);
+    scroll_ = new WholeScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    body_ = new QWidget(scroll_);
+    // Never below what the text needs: a window smaller than that scrolls rather than squeezes.
+    body_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     body_->installEventFilter(this);
 
     // ---- CAN SETUP ----
@@ -253,13 +284,14 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     ecu->addWidget(sensors);
     can->addLayout(ecu, 4, 4, 1, 2);
     can->addWidget(caption(canBox, s.Label19), 5, 0, 1, 6);
-    canGrid_ = new QTableWidget(canBox);
+    canGrid_ = new HeldRowGridView(canBox);
     BindGrid(canGrid_, s.GrilleCan);
     // Every channel row in view, so that the header row never scrolls away.
     canGrid_->setMinimumHeight(
         std::max(ToPixels(s.GrilleCan.height()),
                  s.GrilleCan.rows() * canGrid_->verticalHeader()->defaultSectionSize() +
                      2 * canGrid_->frameWidth() + canGrid_->horizontalScrollBar()->sizeHint().height()));
+    KeepColumnsInView(canGrid_);
     can->addWidget(canGrid_, 6, 0, 1, 6);
     can->setRowStretch(6, 1);
     can->setColumnStretch(5, 1);
@@ -341,8 +373,9 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     tabs->setExpanding(false);
     BindTabStrip(tabs, s.TabStripCarto);
     table->addWidget(tabs);
-    tableGrid_ = new QTableWidget(tableBox);
+    tableGrid_ = new HeldRowGridView(tableBox);
     BindGrid(tableGrid_, s.GrilleConversion);
+    KeepColumnsInView(tableGrid_);
     table->addWidget(tableGrid_, 1);
     auto* units = new QHBoxLayout;
     units->addWidget(option(tableBox, s.OptionRich));
@@ -430,9 +463,10 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
             }
         };
     }
-    for (QTableWidget* t : {canGrid_, tableGrid_}) {
+    for (HeldRowGridView* t : {canGrid_, tableGrid_}) {
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
+        t->heldRow()->viewport()->installEventFilter(this);
         auto scrolled = [this, t, &s] {
             if (t == canGrid_)
                 s.GrilleCan_Scroll();
@@ -493,12 +527,16 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     auto* top = new QVBoxLayout(this);
     top->setMenuBar(menuBar);
     top->addWidget(toolBar);
-    top->addWidget(body_, 1);
+    scroll_->setWidget(body_);
+    top->addWidget(scroll_, 1);
 
     s.window.observer = [this, &s] { setWindowTitle(ToQt(s.window.caption())); };
     setWindowTitle(ToQt(s.window.caption()));
     const QSize design(ToPixels(s.window.width()), ToPixels(s.window.height()));
-    resize(sizeHint().expandedTo(design));
+    QSize size = sizeHint().expandedTo(design);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     PlaceFloating();
 }
 
@@ -592,15 +630,17 @@ bool VexiSetupView::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // The grids: the form chooses the cell and decides what a click does.
-    for (QTableWidget* t : {canGrid_, tableGrid_}) {
+    for (HeldRowGridView* t : {canGrid_, tableGrid_}) {
         if (!t)
             continue; // still being built
         const bool can = t == canGrid_;
-        if (watched == t->viewport() &&
+        // The first row is held above the rows that scroll: a click there is on row 0.
+        const bool onHeader = watched == t->heldRow()->viewport();
+        if ((watched == t->viewport() || onHeader) &&
             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
             auto* m = static_cast<QMouseEvent*>(event);
             const QPoint pos = m->position().toPoint();
-            const int row = t->rowAt(pos.y()), col = t->columnAt(pos.x());
+            const int row = onHeader ? 0 : t->rowAt(pos.y()), col = t->columnAt(pos.x());
             if (event->type() == QEvent::MouseButtonDblClick) {
                 if (can)
                     s.GrilleCan_DblClick(row, col);

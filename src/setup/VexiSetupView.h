@@ -6,11 +6,13 @@
 
 #include <QDialog>
 
+#include "forms/HeldRowGridView.h"
+
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QTableWidget;
+class QScrollArea;
 
 namespace vx {
 
@@ -31,12 +33,15 @@ public:
     int ToTwips(double pixels) const;
 
     // The widgets the tests look at.
-    QTableWidget* canGrid() const { return canGrid_; }
-    QTableWidget* tableGrid() const { return tableGrid_; }
+    HeldRowGridView* canGrid() const { return canGrid_; }
+    HeldRowGridView* tableGrid() const { return tableGrid_; }
     QLineEdit* canEditor() const { return canEditor_; }
     QLineEdit* tableEditor() const { return tableEditor_; }
     QGroupBox* toolbox() const { return toolbox_; }
     QListWidget* libraryList() const { return libraryList_; }
+    // The window's contents, scrolled when the window is smaller than they need.
+    QScrollArea* contents() const { return scroll_; }
+    QWidget* contentsWidget() const { return body_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,10 +54,11 @@ private:
     void ShowPopup(MenuItem& menu);
 
     Program& p_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QGroupBox* voutBox_ = nullptr;
-    QTableWidget* canGrid_ = nullptr;
-    QTableWidget* tableGrid_ = nullptr;
+    HeldRowGridView* canGrid_ = nullptr;
+    HeldRowGridView* tableGrid_ = nullptr;
     QLineEdit* canEditor_ = nullptr;
     QLineEdit* tableEditor_ = nullptr;
     QGroupBox* toolbox_ = nullptr;
