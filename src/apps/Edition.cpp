@@ -36,6 +36,11 @@ bool Edition::isLambdaController(const std::string& deviceType) const {
            lambdaControllers.end();
 }
 
+bool Edition::keepsStandardIdInUpperWord(const std::string& deviceType) const {
+    return std::find(standardIdInUpperWordDevices.begin(), standardIdInUpperWordDevices.end(), deviceType) !=
+           standardIdInUpperWordDevices.end();
+}
+
 bool Edition::knows(const std::string& deviceType) const {
     return std::find(knownDeviceTypes.begin(), knownDeviceTypes.end(), deviceType) != knownDeviceTypes.end();
 }
@@ -94,6 +99,9 @@ const Edition& SecondGenerationEdition() {
         x.firmwareNeedsLink = true;
         x.setupModelessWithService = false;
         x.basicSensorIdToEveryDevice = true;
+        // The first-generation controller's standard identifiers read back in their own form, so
+        // that what was written reads back the same.
+        x.standardIdInUpperWordDevices = {"QXA"};
         x.service = SecondGenerationServiceValues();
         return x;
     }();

@@ -62,11 +62,14 @@ struct Edition {
     bool logsEveryRecord = false;
     // The basic level's sensor identifier goes to every device, not only those with CAN identifiers.
     bool basicSensorIdToEveryDevice = false;
+    // Devices that keep a standard (11-bit) CAN identifier in the upper 16 bits of its parameter.
+    std::vector<std::string> standardIdInUpperWordDevices;
 
     // "Vexilo_Monitor 3.05": the main window's caption and the title of a message box given none.
     std::string caption() const { return captionPrefix + version; }
     bool knows(const std::string& deviceType) const;
     bool isLambdaController(const std::string& deviceType) const;
+    bool keepsStandardIdInUpperWord(const std::string& deviceType) const;
     // The service window's differing values and identity write.
     ServiceEditionValues service;
 };

@@ -78,7 +78,8 @@ public:
         const ParameterInfo* row = map_.find(key, channel);
         if (!row || !(anyDevice || (row->writtenTo & device_)))
             return;
-        if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address))
+        const bool upperWord = p_.edition.keepsStandardIdInUpperWord(p_.link.identity.DeviceType);
+        if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address, upperWord))
             record(*rec);
         else
             skip(row->address, name);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/CanId.h"
 #include "config/ChannelTable.h"
 #include "config/ConfigRW.h"
 #include "config/ParameterMap.h"
@@ -384,6 +385,62 @@ TEST(SecondGenerationDevice, WriteAllThenReadAllRoundTrip) {
     EXPECT_EQ(s.BaudRateList.text(), "250k");
     EXPECT_EQ(s.Rich_NOT.text(), " .95");
     EXPECT_EQ(p.config.CanBitRateKbps, 250);
+}
+
+// The first-generation controller keeps a standard identifier in the upper 16 bits of its parameter,
+// the second-generation one in the lower bits; either way "Read all" shows each identifier as it was
+// written, a standard one in its three-digit form.
+TEST(SecondGenerationDevice, IdentifiersReadBackAsWritten) {
+    struct Case {
+        int address;
+        int channel; // GrilleCan row, or -1 for ID(index)
+        int index;
+        const char* text;
+        std::uint32_t keptByQXA; // what each device holds once written
+        std::uint32_t keptByQX2;
+    };
+    const Case cases[] = {
+        {0x14, -1, 0, "0x123", 0x01230000, 0x00000123}, {0x18, -1, 1, "0x7FF", 0x07FF0000, 0x000007FF},
+        {0x1C, -1, 2, "0x000", 0x00000000, 0x00000000}, {0x24, -1, 4, "0x1ABCDEF0", 0x9ABCDEF0, 0x9ABCDEF0},
+        {0x60, 1, 0, "0x5A1", 0x05A10000, 0x000005A1},  {0x64, 2, 0, "0x00012345", 0x80012345, 0x80012345},
+        {0x68, 3, 0, "0x001", 0x00010000, 0x00000001},  {0x6C, 4, 0, "0x00000800", 0x80000800, 0x80000800},
+    };
+    for (const char* code : {"QXA", "QX2"}) {
+        SCOPED_TRACE(code);
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        test::LinkedSimDevice linked(t);
+        devsim::SimDevice& device = linked.device;
+        device.setDeviceCode(code);
+        ASSERT_TRUE(linked.Link());
+        ASSERT_EQ(p.link.identity.DeviceType, code);
+        VexiSetup& s = p.setup;
+        s.Form_Load();
+        linked.Settle();
+
+        const bool upperWord = p.edition.keepsStandardIdInUpperWord(code);
+        QueueRecord(p, kParameterArea);
+        for (const Case& c : cases)
+            QueueRecord(p, BuildCanIdWriteRecord(c.text, c.address, upperWord).value_or(""));
+        linked.Settle();
+        s.ReadCfgCAN.click();
+        linked.Settle();
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const auto& memory = device.configMemory();
+            std::uint32_t kept = 0;
+            for (int i = 0; i < 4; ++i)
+                kept = kept << 8 | memory[static_cast<size_t>(c.address + i)];
+            EXPECT_EQ(kept, std::string(code) == "QXA" ? c.keptByQXA : c.keptByQX2);
+            if (c.channel < 0) {
+                EXPECT_EQ(s.ID[static_cast<size_t>(c.index)].text(), c.text);
+            } else {
+                EXPECT_EQ(s.GrilleCan.text(c.channel, 2), c.text);
+                EXPECT_EQ(p.config.ChannelTable[static_cast<size_t>(c.channel)].ID, c.text);
+            }
+        }
+    }
 }
 
 TEST(SecondGenerationDevice, SimulatedControllersKeepTheIdentityBlock) {
