@@ -48,18 +48,19 @@ struct TimingCase {
     const char* record;   // what "Write all" sends for that list text ("" when it sends none)
 };
 
+const TimingCase kTimingCases[] = {
+    {"40B703", 1000, "1Mb", ":0300100040B703F3"},
+    {"01B505", 500, "500k", ":0300100001B50532"},
+    {"04AA05", 250, "250k", ":0300100004AA053A"},
+    {"0F9103", 125, "125k", ":030010000F91034A"},
+    {"00B703", 1000, "1Mb", ":0300100040B703F3"},
+    {"000000", 5000, "???", ""},
+    {"01AA05", 625, "???", ""},
+    {"3FFFFF", 12, "???", ""},
+};
+
 TEST(CanBitTiming, RatesListTextsAndWriteRecords) {
-    const TimingCase cases[] = {
-        {"40B703", 1000, "1Mb", ":0300100040B703F3"},
-        {"01B505", 500, "500k", ":0300100001B50532"},
-        {"04AA05", 250, "250k", ":0300100004AA053A"},
-        {"0F9103", 125, "125k", ":030010000F91034A"},
-        {"00B703", 1000, "1Mb", ":0300100040B703F3"},
-        {"000000", 5000, "???", ""},
-        {"01AA05", 625, "???", ""},
-        {"3FFFFF", 12, "???", ""},
-    };
-    for (const TimingCase& c : cases) {
+    for (const TimingCase& c : kTimingCases) {
         SCOPED_TRACE(c.digits);
         EXPECT_EQ(DecodeCanBitTiming(c.digits, 40).kbps, c.kbps);
 
@@ -385,6 +386,42 @@ TEST(SecondGenerationDevice, WriteAllThenReadAllRoundTrip) {
     EXPECT_EQ(s.BaudRateList.text(), "250k");
     EXPECT_EQ(s.Rich_NOT.text(), " .95");
     EXPECT_EQ(p.config.CanBitRateKbps, 250);
+}
+
+// The same timings held by a simulated controller: "Read all" shows the rate's item, and "Write all"
+// then stores that item's timing, or leaves the device's own timing alone when no item matches it.
+TEST(SecondGenerationDevice, BitTimingsReadFromAndWrittenToTheController) {
+    for (const char* code : {"QX2", "QXA"}) {
+        for (const TimingCase& c : kTimingCases) {
+            SCOPED_TRACE(std::string(code) + " " + c.digits);
+            test::TestProgram t(SecondGenerationEdition());
+            Program& p = t.program;
+            test::LinkedSimDevice linked(t);
+            devsim::SimDevice& device = linked.device;
+            device.setDeviceCode(code);
+            const std::uint32_t held = static_cast<std::uint32_t>(std::stoul(c.digits, nullptr, 16));
+            device.setConfigBytes(0x10,
+                                  {static_cast<std::uint8_t>(held >> 16),
+                                   static_cast<std::uint8_t>(held >> 8), static_cast<std::uint8_t>(held)});
+            ASSERT_TRUE(linked.Link());
+            VexiSetup& s = p.setup;
+            s.Form_Load();
+            linked.Settle();
+            s.ReadCfgCAN.click();
+            linked.Settle();
+            EXPECT_EQ(s.BaudRateList.text(), c.listText);
+            EXPECT_EQ(p.config.CanBitRateKbps, c.kbps);
+
+            s.WriteCfgCAN.click();
+            linked.Settle();
+            const std::string record = c.record;
+            const std::uint32_t written =
+                record.empty() ? held
+                               : static_cast<std::uint32_t>(std::stoul(record.substr(9, 6), nullptr, 16));
+            EXPECT_EQ(device.parameter(Param::CanBitRate), written);
+            EXPECT_EQ(s.BaudRateList.text(), c.listText) << "read back after the write";
+        }
+    }
 }
 
 // The first-generation controller keeps a standard identifier in the upper 16 bits of its parameter,
