@@ -28,7 +28,7 @@ void Prepare(vx::Program& p) {
         vx::ParseChannelLine(p, k, vx::DefaultChannelLine(k));
 }
 
-void BM_SetupOpenToFirstPaint(benchmark::State& state) {
+void BM_SetupOpenWithoutDeviceToFirstPaint(benchmark::State& state) {
     App();
     vx::test::TestProgram tp;
     Prepare(tp.program);
@@ -45,9 +45,10 @@ void BM_SetupOpenToFirstPaint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SetupOpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetupOpenWithoutDeviceToFirstPaint)->Unit(benchmark::kMillisecond);
 
-void BM_GridRefresh(benchmark::State& state) {
+// One refresh of a grid in a new colour state, and the events it posts (the repaint among them).
+void BM_SetupGridRefresh(benchmark::State& state, bool can) {
     App();
     vx::test::TestProgram tp;
     Prepare(tp.program);
@@ -55,7 +56,6 @@ void BM_GridRefresh(benchmark::State& state) {
     vx::VexiSetupView view(tp.program);
     view.show();
     QApplication::processEvents();
-    const bool can = state.range(0) == 0;
     for (auto _ : state) {
         if (can)
             vx::RefreshCanGrid(tp.program, 1 + static_cast<int>(state.iterations() % 3));
@@ -63,9 +63,9 @@ void BM_GridRefresh(benchmark::State& state) {
             vx::RefreshConversionGrid(tp.program, 1 + static_cast<int>(state.iterations() % 3));
         QApplication::processEvents();
     }
-    state.SetLabel(can ? "CAN grid" : "table grid");
 }
-BENCHMARK(BM_GridRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SetupGridRefresh, CanGrid, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SetupGridRefresh, TableGrid, false)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
