@@ -143,15 +143,31 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
     }
 }
 
-TEST_F(HyperUserSecondGenerationTest, Send2WithThePortClosedQueuesTheBlockWithoutIdentification) {
-    p().link.identity.DeviceType = "QXA";
-    p().link.identity.DeviceSerial = 1234;
-    p().link.identity.HwMajor = 10;
-    p().link.identity.FwMajor = 26;
-    t.port.close();
-    EmptyRing(p());
-    h().Send2.click();
-    EXPECT_EQ(Queued(), (std::vector<std::string>{kSelect, ":0500040004D20A001AFD"}));
+// A block queued for a closed port would go to whatever device is linked next and rename it.
+TEST_F(HyperUserSecondGenerationTest, Send2WithThePortClosedQueuesNothing) {
+    for (const char* device : {"QXA", "QX2"}) {
+        SCOPED_TRACE(device);
+        p().link.identity.DeviceType = device;
+        p().link.identity.DeviceSerial = 1234;
+        p().link.identity.HwMajor = 10;
+        p().link.identity.FwMajor = 26;
+        t.port.close();
+        EmptyRing(p());
+        peer.got.clear();
+        h().Send2.click();
+        EXPECT_TRUE(Queued().empty());
+        EXPECT_EQ(peer.got, "");
+
+        // Opened again, the same click writes the block.
+        t.port.open(1);
+        h().Send2.click();
+        const std::vector<std::string> queued = Queued();
+        ASSERT_GE(queued.size(), 3u);
+        EXPECT_EQ(queued[0], kSelect);
+        EXPECT_EQ(queued[1], kSelect);
+        EXPECT_EQ(queued[2].substr(0, 7), std::string(device) == "QXA" ? ":050004" : ":060004");
+        EmptyRing(p());
+    }
 }
 
 TEST_F(HyperUserSecondGenerationTest, VsOffsetTakesOneTo4095AndTheBarFollows) {
@@ -261,9 +277,12 @@ TEST_F(HyperUserSecondGenerationTest, VsOffsetReplyFillsTheFieldAndBarWhileShown
         int bar;
     };
     const std::vector<Case> cases{
-        {true, 300, 300, " 300", -300},        {true, 4095, 4095, " 4095", -4095}, {true, 0, 0, " 0", 0},
-        {true, 5000, 4095, "Overflow", -4095}, {false, 300, 300, " 12", -12}, // hidden: only the stored
-                                                                              // offset changes
+        {true, 300, 300, " 300", -300},
+        {true, 4095, 4095, " 4095", -4095},
+        {true, 0, 0, " 0", 0},
+        {true, 5000, 4095, "Overflow", -4095},
+        {false, 300, 300, " 12", -12}, // hidden: only the stored
+                                       // offset changes
         {false, 5000, 4095, " 12", -12},
     };
     for (const Case& c : cases) {
