@@ -289,6 +289,12 @@ void BindListBox(QComboBox* widget, ListBox& field) {
         QString line = f.listIndex() < 0 ? ToQt(f.text()) : QString();
         if (w->placeholderText() != line)
             w->setPlaceholderText(line);
+        // That line is the list's own text, not a hint: drawn grey it would make the list look disabled.
+        QPalette pal = w->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::PlaceholderText, pal.color(group, QPalette::ButtonText));
+        if (pal != w->palette())
+            w->setPalette(pal);
     });
     QObject::connect(widget, &QComboBox::activated, widget, [&field](int i) { field.setListIndex(i); });
     if (widget->isEditable() && widget->lineEdit())

@@ -161,6 +161,23 @@ TEST_F(BindingTest, ComboFollowsItemsAndChoice) {
     EXPECT_EQ(runs, 2);
 }
 
+// A list's design text on its text line looks like a chosen item, not like a greyed hint.
+TEST_F(BindingTest, ComboTextLineLooksLikeAChosenItem) {
+    auto* unchosen = new QComboBox(&window);
+    auto* chosen = new QComboBox(&window);
+    ListBox designText, item;
+    designText.setItems({"Standard", "Gasoline"});
+    designText.setText("Fuel Type");
+    item.setItems({"Fuel Type"});
+    item.setListIndex(0);
+    BindListBox(unchosen, designText);
+    BindListBox(chosen, item);
+    for (QComboBox* w : {unchosen, chosen})
+        w->setGeometry(0, 0, 200, 30);
+    ASSERT_EQ(unchosen->currentIndex(), -1);
+    EXPECT_EQ(unchosen->grab().toImage(), chosen->grab().toImage());
+}
+
 TEST_F(BindingTest, ListWidgetFollowsItemsAndChoice) {
     auto* w = new QListWidget(&window);
     ListBox f;
