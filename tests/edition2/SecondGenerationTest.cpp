@@ -274,6 +274,58 @@ TEST(SecondGenerationReceiver, LiveDataOfTheLambdaControllers) {
     }
 }
 
+// This edition's single bytes from the device: what each one logs and ticks; the boot loader's XON
+// 0x91 and its byte 0x88 are no control bytes here.
+TEST(SecondGenerationReceiver, ControlBytes) {
+    struct Case {
+        std::uint8_t byte;
+        const char* log;
+        CheckBox HyperUser::*check; // ticked, or nullptr
+        bool updateDone;
+    };
+    const Case cases[] = {
+        {0xC3, "Checksum error\r\n", &HyperUser::Check1, false},
+        {0xC6, "Blank error\r\n", &HyperUser::Check2, false},
+        {0xCC, "Verify error\r\n", &HyperUser::Check3, false},
+        {0xD8, "OverRun error\r\n", &HyperUser::Check4, false},
+        {0xF0, "Firmware checksum error\r\n", &HyperUser::Check3, false},
+        {0xFA, "Udate successful :  250\r\n", &HyperUser::Check3, true},
+        {0x91, "", nullptr, false},
+        {0x88, "", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.hyper.Form_Load();
+        p.hyper.W_Log.setText("");
+        p.link.TxOn = false;
+        Feed(p, std::string(1, static_cast<char>(c.byte)));
+        EXPECT_EQ(p.hyper.W_Log.text(), c.log);
+        for (CheckBox HyperUser::*box :
+             {&HyperUser::Check1, &HyperUser::Check2, &HyperUser::Check3, &HyperUser::Check4})
+            EXPECT_EQ((p.hyper.*box).value(), box == c.check ? 1 : 0);
+        EXPECT_EQ(p.link.FlashUpdateDone, c.updateDone);
+        EXPECT_FALSE(p.link.TxOn) << "only 0x11 is an XON here";
+        EXPECT_TRUE(p.link.FrameIdle);
+    }
+}
+
+// Every complete record is logged as received before its checksum is tested.
+TEST(SecondGenerationReceiver, EveryRecordLoggedBeforeItsChecksumTest) {
+    test::TestProgram t(SecondGenerationEdition());
+    Program& p = t.program;
+    p.hyper.Form_Load();
+    p.hyper.W_Log.setText("");
+    const std::string good = DeviceRecord(0x15, 0, {0x00, 0x00, 0x01, 0x00});
+    std::string bad = good;
+    bad.back() = bad.back() == '0' ? '1' : '0';
+    Feed(p, good + bad);
+    EXPECT_EQ(p.hyper.W_Log.text(), "Chaine re\xE7ue : " + good + "\r\nChaine re\xE7ue : " + bad +
+                                        "\r\nChksum error " + bad.substr(bad.size() - 2) + "<>" +
+                                        good.substr(good.size() - 2) + "\r\n");
+}
+
 TEST(SecondGenerationReceiver, LostFrameTestForTheSecondGenerationControllerOnly) {
     for (const char* code : {"QX2", "QXA"}) {
         SCOPED_TRACE(code);
