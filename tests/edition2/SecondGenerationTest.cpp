@@ -241,6 +241,46 @@ TEST(SecondGenerationReceiver, IdentificationPanelTexts) {
     EXPECT_EQ(t.program.link.identity.DeviceType, "QX3");
 }
 
+// While the service window is shown, each identification fills its identity fields: the QXA's two
+// versions with one decimal, four whole versions for the others, nothing of the drain tool's.
+TEST(SecondGenerationReceiver, IdentificationFillsTheServiceWindowWhileShown) {
+    struct Case {
+        const char* code;
+        std::vector<int> identity;
+        bool visible;
+        const char *hw, *rhw, *sw, *rsw, *sn; // "x": left as it was
+    };
+    const Case cases[] = {
+        {"QXA", {12, 16}, true, " 1.2", "x", " 1.6", "x", "1234"},
+        {"QX2", {2, 1, 7, 3}, true, " 2", " 1", " 7", " 3", "1234"},
+        {"KMV", {1, 0, 2, 3}, true, " 1", " 0", " 2", " 3", "1234"},
+        {"KRB", {4, 5, 6, 7}, true, " 4", " 5", " 6", " 7", "1234"},
+        {"GRV", {0, 4, 5, 6, 7}, true, "x", "x", "x", "x", "1234"},
+        {"QX2", {2, 1, 7, 3}, false, "x", "x", "x", "x", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.visible ? " shown" : " hidden"));
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.link.Running = false;
+        HyperUser& h = p.hyper;
+        h.Show();
+        for (TextBox* f : {&h.W_HW, &h.W_RHW, &h.W_SW, &h.W_RSW, &h.W_SN})
+            f->setText("x");
+        if (!c.visible)
+            h.Hide();
+        std::vector<int> data = {c.code[0], c.code[1], c.code[2]};
+        data.insert(data.end(), c.identity.begin(), c.identity.end());
+        Feed(p, DeviceRecord(0x12, 1234, data));
+        ASSERT_TRUE(p.link.LinkUp);
+        EXPECT_EQ(h.W_HW.text(), c.hw);
+        EXPECT_EQ(h.W_RHW.text(), c.rhw);
+        EXPECT_EQ(h.W_SW.text(), c.sw);
+        EXPECT_EQ(h.W_RSW.text(), c.rsw);
+        EXPECT_EQ(h.W_SN.text(), c.sn);
+    }
+}
+
 TEST(SecondGenerationReceiver, LiveDataOfTheLambdaControllers) {
     struct Case {
         const char* code;
