@@ -1,7 +1,8 @@
-// The two programs' setup files: the second-generation default file byte for byte, a round trip, and
-// each program reading the other's files.
+// The two programs' setup files: the second-generation default file byte for byte, a round trip, each
+// program reading the other's files, and the window's Open and Save using the program's own file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "edition2/SecondGenerationSetupFile.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupFixture.h"
+#include "support/TempDir.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -185,6 +187,109 @@ TEST(SecondGenerationSetupFile, HeaterLine) {
         EXPECT_EQ(w.s.Heater_Timeout.text(), c.timeout);
         EXPECT_EQ(w.p.shared.StoichRatio, c.stoppedAtLine ? 14.57 : 15.0);
     }
+}
+
+// Through the window's commands: Save writes the program's own file, Open reads either program's
+// file, and a read that stops is told once, naming its line.
+TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
+    const std::string stopped =
+        "Setup file read up to line 18: line 19 ([HEATER]:) cannot be applied and reading stopped there";
+    struct Case {
+        const char* name;
+        const Edition& writer;
+        const char* writerDevice;
+        size_t lines;
+        const Edition& reader;
+        const char* readerDevice;
+        std::vector<std::string> told;
+        const char* timeout; // Heater_Timeout after the Open
+        double stoich;
+    };
+    const Case cases[] = {
+        {"second by second",
+         SecondGenerationEdition(),
+         "QXA",
+         36,
+         SecondGenerationEdition(),
+         "QX2",
+         {},
+         "20",
+         14.7},
+        {"third by second",
+         ThirdGenerationEdition(),
+         "QX3",
+         38,
+         SecondGenerationEdition(),
+         "QXA",
+         {},
+         "20",
+         14.7},
+        {"second by third",
+         SecondGenerationEdition(),
+         "QX2",
+         36,
+         ThirdGenerationEdition(),
+         "QX3",
+         {stopped},
+         "20",
+         14.57},
+        {"third by third",
+         ThirdGenerationEdition(),
+         "QX3",
+         38,
+         ThirdGenerationEdition(),
+         "QX3",
+         {},
+         "20",
+         14.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.file("Car.VXP");
+        Window w(c.writer, c.writerDevice);
+        FillValues(w.p);
+        w.p.shared.SetupFilePath = path;
+        w.p.shared.SetupModified = true;
+        w.tp.prompter.asked.clear();
+        w.s.Save_Click();
+        EXPECT_TRUE(w.tp.prompter.asked.empty());
+        EXPECT_FALSE(w.p.shared.SetupModified);
+        const std::optional<std::string> bytes = ReadFileBytes(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(SplitLines(*bytes).size(), c.lines);
+
+        Window r(c.reader, c.readerDevice);
+        r.tp.prompter.asked.clear();
+        r.p.shared.SetupModified = true;
+        r.tp.files.openAnswers = {path};
+        r.s.Open_Click();
+        std::vector<std::string> told;
+        for (const MessageRequest& m : r.tp.prompter.asked)
+            told.push_back(m.text);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(r.s.Heater_Timeout.text(), c.timeout);
+        EXPECT_EQ(r.p.shared.StoichRatio, c.stoich);
+        // The command goes on as after a complete read in every case.
+        EXPECT_EQ(r.p.shared.SetupFilePath, path);
+        EXPECT_FALSE(r.p.shared.SetupModified);
+    }
+}
+
+// The second-generation program's Save fails as the third's does: told, and the setup still unsaved.
+TEST(SetupFileCommandsOfBothPrograms, SecondGenerationFailedSaveIsTold) {
+    test::TempDir dir;
+    const std::string path = dir.file("Car.VXP");
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    Window w = SecondGeneration();
+    w.tp.prompter.asked.clear();
+    w.p.shared.SetupFilePath = path;
+    w.p.shared.SetupModified = true;
+    w.s.Save_Click();
+    ASSERT_EQ(w.tp.prompter.asked.size(), 1u);
+    EXPECT_EQ(w.tp.prompter.asked[0].text, "Fail to open file " + path);
+    EXPECT_TRUE(w.p.shared.SetupModified);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 } // namespace
