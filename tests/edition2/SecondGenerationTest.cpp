@@ -211,6 +211,31 @@ TEST_F(SecondGenerationSetup, BasicLevelBitTimingIsSixHexDigitsOrOneMegabit) {
     }
 }
 
+// The first-generation controller keeps an 11-bit identifier in the upper half of its four bytes;
+// its only identifier record is the basic level's sensor identifier.
+TEST_F(SecondGenerationSetup, FirstGenerationControllerTakesAStandardIdentifierInTheUpperWord) {
+    struct Case {
+        const char* type;
+        const char* text;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"QXA", "0x123", ":0400200001230000B8"},
+        {"QX2", "0x123", ":0400200000000123B8"},
+        {"QXA", "0x005AFF03", ":04002000805AFF0300"}, // an extended identifier is the same for both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        Open(c.type, 1);
+        p.setup.ID[3].setText(c.text);
+        p.setup.ListSensorOvrena.setBackColour(ChangedColour);
+        p.setup.WriteCfg_selection.click();
+        std::vector<std::string> q = Queued(p);
+        ASSERT_GE(q.size(), 3u);
+        EXPECT_EQ(q[2], c.record);
+    }
+}
+
 TEST(SecondGenerationReceiver, IdentificationPanelTexts) {
     struct Case {
         const char* code;
