@@ -8,6 +8,7 @@
 #include "edition2/SecondGenerationMap.h"
 #include "edition2/SecondGenerationNotes.h"
 #include "edition2/SecondGenerationService.h"
+#include "edition2/SecondGenerationSetup.h"
 
 namespace vx {
 
@@ -103,6 +104,7 @@ const Edition& SecondGenerationEdition() {
         // that what was written reads back the same.
         x.standardIdInUpperWordDevices = {"QXA"};
         x.service = SecondGenerationServiceValues();
+        x.setupWindow = SecondGenerationSetupValues();
         return x;
     }();
     return e;

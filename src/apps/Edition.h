@@ -8,6 +8,7 @@
 #include "config/ParameterMap.h"
 #include "config/ProgramMemoryLayout.h"
 #include "service/ServiceEditionValues.h"
+#include "setup/SetupEditionValues.h"
 
 namespace vx {
 
@@ -72,6 +73,8 @@ struct Edition {
     bool keepsStandardIdInUpperWord(const std::string& deviceType) const;
     // The service window's differing values and identity write.
     ServiceEditionValues service;
+    // The setup window's differing load, table read and field checks.
+    SetupEditionValues setupWindow;
 };
 
 // The third-generation program Vexilo_VozizuzI3.

@@ -13,6 +13,7 @@
 namespace vx {
 
 class Program;
+class VexiSetup;
 struct ReceivedRecord;
 
 class EditionProcedures {
@@ -52,6 +53,13 @@ public:
     // --- service window ---
     // "Send HW SW S/N": writes the identity kept in the program to the device.
     virtual void Send2_Click(Program& p) const = 0;
+
+    // --- the setup window ---
+    // Where this program's window differs from the design: the controls it lacks and their places.
+    // Runs at the end of each return to the design state, with the controls' handlers quiet.
+    virtual void DesignSetupWindow(VexiSetup& s) const = 0;
+    // The load's layout per device type and user level.
+    virtual void LayOutSetupForDevice(Program& p) const = 0;
 
     // --- files ---
     // The setup file's lines.

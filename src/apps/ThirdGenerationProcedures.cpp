@@ -75,6 +75,8 @@ public:
     std::string EcuMakerBitRateBytes() const override { return std::string(1, '\0'); }
     std::string BasicLevelBitRateBytes(const std::string&) const override { return std::string(1, '\0'); }
     void Send2_Click(Program& p) const override { WriteIdentityThirdGeneration(p); }
+    void DesignSetupWindow(VexiSetup&) const override {}
+    void LayOutSetupForDevice(Program& p) const override { p.setup.LayOutForDevice(); }
     const SetupFileFormat& SetupFile() const override { return ThirdGenerationSetupFile(); }
     void ReadEditionSetting(Program&, const std::string&) const override {}
     std::vector<std::string> EditionSettingLines(const Program&) const override { return {}; }

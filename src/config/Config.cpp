@@ -109,7 +109,7 @@ bool CanOptions(Program& p, double value) {
         // A/F is position 4; bit 4 with bits 0-1 = 1 names a position the list does not have: the list
         // keeps bits 0-1 and stays marked so that the next write puts a valid value back.
         if ((b & 3) == 0)
-            s.TypeDataMSG1.setListIndex(4);
+            quantityKnown = s.TypeDataMSG1.setListIndex(4); // not offered for a device without A/F
         else if ((b & 3) == 1)
             quantityKnown = false;
     }

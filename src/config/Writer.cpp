@@ -221,7 +221,8 @@ WritePlan PlanWrite(const Program& p, bool all) {
             plan.skip(plan.address(Param::HeaterRpm), "RPM threshold");
     }
     if (plan.marked(s.Heater_Timeout))
-        plan.write(Param::HeaterTimeout, Near(Num(s.Heater_Timeout)), 0, 254, "Heater timeout");
+        plan.write(Param::HeaterTimeout, Near(Num(s.Heater_Timeout)), 0,
+                   p.edition.setupWindow.heaterTimeoutLimit, "Heater timeout");
     if (plan.marked(s.Heater_Delai))
         plan.write(Param::HeaterDelay, Near(Num(s.Heater_Delai)), 0, 254, "Heater delay");
     if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))

@@ -5,6 +5,7 @@
 #include "edition2/SecondGeneration.h"
 #include "edition2/SecondGenerationService.h"
 #include "edition2/SecondGenerationSettings.h"
+#include "edition2/SecondGenerationSetup.h"
 #include "edition2/SecondGenerationSetupFile.h"
 
 #include <algorithm>
@@ -363,6 +364,8 @@ public:
         return CanBitTimingBytes(listText).value_or(EcuMakerBitRateBytes());
     }
     void Send2_Click(Program& p) const override { WriteIdentitySecondGeneration(p); }
+    void DesignSetupWindow(VexiSetup& s) const override { DesignSecondGenerationSetup(s); }
+    void LayOutSetupForDevice(Program& p) const override { LayOutSecondGenerationSetup(p); }
     const SetupFileFormat& SetupFile() const override { return SecondGenerationSetupFile(); }
     void ReadEditionSetting(Program& p, const std::string& line) const override {
         ReadHcRatioSetting(p, line);

@@ -345,6 +345,7 @@ void VexiSetup::ResetToDesign() {
 
     CurrentGridRow = 1;
     CurrentGridCol = 1;
+    p_.edition.procedures().DesignSetupWindow(*this);
     designing_ = false;
 }
 
@@ -352,8 +353,11 @@ void VexiSetup::Form_Load() {
     ResetToDesign();
     loaded = true;
     window.setVisible(true);
-    SendStopStream(p_);
-    p_.main.Timer2.stop();
+    const SetupEditionValues& edition = p_.edition.setupWindow;
+    if (edition.loadPausesLiveData)
+        SendStopStream(p_);
+    if (edition.stopsUsagePoll)
+        p_.main.Timer2.stop();
     p_.shared.SetupOpen = true;
     p_.link.Timer2HoldOff = 3;
     SplitTableLine(p_.config, FactoryVoutLine());
@@ -379,7 +383,7 @@ void VexiSetup::Form_Load() {
     }
     GrilleCan.resize(p_.shared.UserLevel == 4 ? 13 : 11, 15);
     FileListLib.setVisible(false);
-    LayOutForDevice();
+    p_.edition.procedures().LayOutSetupForDevice(p_);
 
     MsgAnswer answer =
         p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
@@ -396,9 +400,11 @@ void VexiSetup::Form_Load() {
             ReadVout_Click();
         } else {
             p_.link.Timer2HoldOff = 2;
+            if (edition.tableReadsPauseLiveData)
+                SendStopStream(p_);
             for (int block = 0; block < 10; ++block)
                 RequestMemoryBlock(p_, 0x0E00 + 0x20 * block, 32);
-            if (p_.link.Running)
+            if (p_.link.Running || edition.tableReadsPauseLiveData)
                 SendStartStream(p_);
         }
         CurrentGridRow = 1;
@@ -417,14 +423,14 @@ void VexiSetup::Form_Load() {
     ApplyUserLevelToSetup();
     RefreshLibraryList();
     p_.shared.SetupModified = false;
-    if (p_.link.Running)
+    if (p_.link.Running && edition.loadPausesLiveData)
         SendStartStream(p_);
 }
 
 void VexiSetup::LayOutForDevice() {
     const std::string& type = p_.link.identity.DeviceType;
     const int level = p_.shared.UserLevel;
-    if (type == "QX3") {
+    if (p_.edition.isLambdaController(type)) {
         GrilleCan.move(GrilleCan.left(), 2280, GrilleCan.width(), 1575);
         Linearisation_Vout.setCaption("Vout=f(Richness)");
         GrilleConversion.setVisible(true);
@@ -504,7 +510,8 @@ bool VexiSetup::Form_Unload() {
     FileListLib.setVisible(false);
     window.setVisible(false);
     loaded = false;
-    p_.main.Timer2.start();
+    if (p_.edition.setupWindow.stopsUsagePoll)
+        p_.main.Timer2.start();
     p_.shared.SetupOpen = false;
     return true;
 }

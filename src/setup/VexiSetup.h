@@ -125,6 +125,8 @@ public:
     void SetupToolBarre_ButtonClick(int button);
 
     void ShowNoDeviceMessage();
+    // The layout per device type (the load's own rules; the edition may add its devices' own).
+    void LayOutForDevice();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();
     void ApplyUserConfiguration();
@@ -225,7 +227,6 @@ public:
 
 private:
     void ResetToDesign();
-    void LayOutForDevice();
     void Mark(Control& c);
     void MarkCell(Grid& g, int r, int c);
     void RewriteInColumn(const char* header);

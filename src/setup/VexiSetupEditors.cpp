@@ -52,10 +52,17 @@ void VexiSetup::CheckLimited(TextBox& field) {
         double upper;
         const char* text;
     };
+    const int heaterTimeout = p_.edition.setupWindow.heaterTimeoutLimit;
+    const std::string heaterTimeoutText = std::to_string(heaterTimeout);
     const Limit limits[] = {
-        {&Vout_NOT, 5000, "5000"},   {&Vout_HS, 5000, "5000"},         {&Rich_NOT, 1.75, "1.750"},
-        {&Rich_HS, 1.75, "1.750"},   {&RPM_threshold, 65535, "65535"}, {&Heater_Timeout, 254, "254"},
-        {&Heater_Delai, 254, "254"}, {&W_Stoichio, 50, "50"},
+        {&Vout_NOT, 5000, "5000"},
+        {&Vout_HS, 5000, "5000"},
+        {&Rich_NOT, 1.75, "1.750"},
+        {&Rich_HS, 1.75, "1.750"},
+        {&RPM_threshold, 65535, "65535"},
+        {&Heater_Timeout, static_cast<double>(heaterTimeout), heaterTimeoutText.c_str()},
+        {&Heater_Delai, 254, "254"},
+        {&W_Stoichio, 50, "50"},
     };
     for (const Limit& l : limits) {
         if (l.field != &field)
@@ -123,10 +130,13 @@ void VexiSetup::Field_DblClick(Control& field) {
 }
 
 void VexiSetup::ValidateStoichio() {
-    W_Stoichio.setText(CommasToPoints(W_Stoichio.text()));
+    const bool tidied = p_.edition.setupWindow.stoichioTextTidied;
+    if (tidied)
+        W_Stoichio.setText(CommasToPoints(W_Stoichio.text()));
     CheckLimited(W_Stoichio);
     p_.shared.StoichRatio = Num(W_Stoichio);
-    W_Stoichio.setText(NumberText(p_.shared.StoichRatio));
+    if (tidied)
+        W_Stoichio.setText(NumberText(p_.shared.StoichRatio));
     p_.main.UpdateAfLabel();
     if (OptionAF.value())
         RefreshConversionGrid(p_, 0);
@@ -559,12 +569,17 @@ void VexiSetup::OptionAF_Click() {
 }
 
 void VexiSetup::ReadVout_Click() {
+    const bool pause = p_.edition.setupWindow.tableReadsPauseLiveData;
+    if (pause)
+        SendStopStream(p_);
     HideCellEditors();
     if (!p_.link.LinkUp) {
         ShowNoDeviceMessage();
         return;
     }
     ReadTables(p_);
+    if (pause)
+        SendStartStream(p_);
 }
 
 void VexiSetup::WriteVout_Click() {
