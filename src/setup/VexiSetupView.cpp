@@ -32,8 +32,10 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
@@ -145,6 +147,61 @@ QIcon ToolIcon(int image) {
         break;
     }
     return QIcon(pm);
+}
+
+// A widget of the window and the field that gives its design place (twips).
+struct DesignPlace {
+    QWidget* widget;
+    const Control* field;
+};
+
+// Lays the places out on a grid whose columns begin at the design's left edges and whose rows begin at
+// its top edges: each widget spans the columns and rows its design rectangle reaches, so the window
+// keeps its design's arrangement while each widget takes the size its text needs. The spare room goes
+// to the largest section, shared as the design shares it.
+void ArrangeByDesign(QGridLayout* grid, const std::vector<DesignPlace>& places) {
+    if (places.empty())
+        return;
+    std::vector<int> lefts, tops;
+    for (const DesignPlace& d : places) {
+        lefts.push_back(d.field->left());
+        tops.push_back(d.field->top());
+    }
+    for (std::vector<int>* edges : {&lefts, &tops}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+    // The first edge and the count of edges from `start` up to before `end`.
+    auto span = [](const std::vector<int>& edges, int start, int end) {
+        const int first =
+            static_cast<int>(std::lower_bound(edges.begin(), edges.end(), start) - edges.begin());
+        const int past = static_cast<int>(std::lower_bound(edges.begin(), edges.end(), end) - edges.begin());
+        return std::pair{first, std::max(1, past - first)};
+    };
+    const DesignPlace* largest = &places.front();
+    for (const DesignPlace& d : places)
+        if (static_cast<long>(d.field->width()) * d.field->height() >
+            static_cast<long>(largest->field->width()) * largest->field->height())
+            largest = &d;
+    for (const DesignPlace& d : places) {
+        const Control& f = *d.field;
+        auto [col, cols] = span(lefts, f.left(), f.left() + f.width());
+        auto [row, rows] = span(tops, f.top(), f.top() + f.height());
+        grid->addWidget(d.widget, row, col, rows, cols);
+        if (&d != largest)
+            continue;
+        const int right = f.left() + f.width(), bottom = f.top() + f.height();
+        for (int c = col; c < col + cols; ++c)
+            grid->setColumnStretch(c, std::max(1, std::min(right, c + 1 < static_cast<int>(lefts.size())
+                                                                      ? lefts[static_cast<size_t>(c + 1)]
+                                                                      : right) -
+                                                      lefts[static_cast<size_t>(c)]));
+        for (int r = row; r < row + rows; ++r)
+            grid->setRowStretch(r, std::max(1, std::min(bottom, r + 1 < static_cast<int>(tops.size())
+                                                                    ? tops[static_cast<size_t>(r + 1)]
+                                                                    : bottom) -
+                                                   tops[static_cast<size_t>(r)]));
+    }
 }
 
 } // namespace
@@ -336,8 +393,15 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         QLineEdit* atom = field(fuelBox, s.Text_HC[static_cast<size_t>(k)]);
         fuel->addWidget(atom, 1, 2 * k + 1);
     }
-    fuel->addWidget(caption(fuelBox, s.Label13), 2, 0, 1, 3);
-    fuel->addWidget(field(fuelBox, s.W_Stoichio), 2, 3, 1, 3);
+    // Without the fuel frame the ratio and its label lie on the window itself, at their design place.
+    const bool ratioInFuelFrame = s.Frame_FuelType.visible();
+    QWidget* ratioParent = ratioInFuelFrame ? static_cast<QWidget*>(fuelBox) : body_;
+    QLabel* ratioLabel = caption(ratioParent, s.Label13);
+    QLineEdit* ratio = field(ratioParent, s.W_Stoichio);
+    if (ratioInFuelFrame) {
+        fuel->addWidget(ratioLabel, 2, 0, 1, 3);
+        fuel->addWidget(ratio, 2, 3, 1, 3);
+    }
 
     // ---- Time ----
     auto* timeBox = new QGroupBox(body_);
@@ -391,29 +455,30 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     notAllowed->setWordWrap(true);
     table->addWidget(notAllowed);
 
-    // ---- Read and write ----
-    auto* buttons = new QGridLayout;
-    buttons->addWidget(push(body_, s.ReadCfg_Selection), 0, 0);
-    buttons->addWidget(push(body_, s.WriteCfg_selection), 0, 1);
-    buttons->addWidget(push(body_, s.ReadCfgCAN), 1, 0);
-    buttons->addWidget(push(body_, s.WriteCfgCAN), 1, 1);
+    // ---- Read and write, and the arrangement of the whole ----
+    // The sections keep the places the design gives them: the window is cut into columns at the gaps
+    // between them, each column into rows, and so on.
+    std::vector<DesignPlace> places = {
+        {canBox, &s.CAN_SETUP},
+        {voutBox_, &s.VOUT_SETUP},
+        {tableBox, &s.Linearisation_Vout},
+        {heaterBox, &s.Frame_Heater},
+        {fuelBox, &s.Frame_FuelType},
+        {timeBox, &s.Time_setup},
+        {push(body_, s.ReadCfg_Selection), &s.ReadCfg_Selection},
+        {push(body_, s.WriteCfg_selection), &s.WriteCfg_selection},
+        {push(body_, s.ReadCfgCAN), &s.ReadCfgCAN},
+        {push(body_, s.WriteCfgCAN), &s.WriteCfgCAN},
+    };
+    if (!ratioInFuelFrame) {
+        places.push_back({ratioLabel, &s.Label13});
+        places.push_back({ratio, &s.W_Stoichio});
+    }
+    // What this program's window does not have takes no place.
+    std::erase_if(places, [](const DesignPlace& d) { return !d.field->visible(); });
+    ArrangeByDesign(new QGridLayout(body_), places);
 
-    auto* grid = new QGridLayout(body_);
-    grid->addWidget(canBox, 0, 0, 1, 3);
-    grid->addWidget(voutBox_, 1, 0, 1, 3);
-    grid->addWidget(heaterBox, 2, 0);
-    grid->addWidget(fuelBox, 2, 1);
-    auto* timeColumn = new QVBoxLayout;
-    timeColumn->addWidget(timeBox);
-    timeColumn->addStretch(1);
-    grid->addLayout(timeColumn, 2, 2);
-    grid->addWidget(tableBox, 0, 3, 2, 1);
-    grid->addLayout(buttons, 2, 3);
-    grid->setRowStretch(0, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-
-    // Design sizes are minimums: the layouts raise them to what the text needs.
+    // Design sizes are minimums, raised to what the text needs in the font in use.
     struct Design {
         QWidget* widget;
         const Control& field;
@@ -422,7 +487,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         {canBox, s.CAN_SETUP},       {voutBox_, s.VOUT_SETUP},    {tableBox, s.Linearisation_Vout},
         {heaterBox, s.Frame_Heater}, {fuelBox, s.Frame_FuelType}, {timeBox, s.Time_setup}};
     for (const Design& d : designs)
-        d.widget->setMinimumSize(ToPixels(d.field.width()), ToPixels(d.field.height()));
+        d.widget->setMinimumSize(QSize(ToPixels(d.field.width()), ToPixels(d.field.height()))
+                                     .expandedTo(d.widget->minimumSizeHint()));
 
     // ---- Floating parts ----
     auto floating = [this](QWidget* w) {
