@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -218,6 +219,11 @@ TEST_F(SetupViewLayoutTest, AtEightHundredBySixHundredEveryFrameIsReachableAndEv
             {
                 VexiSetupView view(p);
                 view.show();
+                QApplication::processEvents();
+                // The window opens no larger than the screen (the test screen is 800 x 600 or more).
+                const QSize screen = view.screen()->availableGeometry().size();
+                EXPECT_LE(view.width(), screen.width());
+                EXPECT_LE(view.height(), screen.height());
                 view.resize(800, 600);
                 QApplication::processEvents();
                 ASSERT_EQ(view.size(), QSize(800, 600)) << "the window can be made that small";
