@@ -77,5 +77,18 @@ TEST_F(SettingsEditionsTest, SecondGenerationWritesTheRatioAfterTheSetupFileAndR
     EXPECT_EQ(lines[5], "[STOICHIO]: 14.57");
 }
 
+TEST_F(SettingsEditionsTest, SecondGenerationWithoutASettingsFileWritesTheDefaultRatio) {
+    TestProgram second(SecondGenerationEdition());
+    Program& q = second.program;
+    q.shared.AppPath = folder;
+    q.main.LoadSettings();
+    EXPECT_DOUBLE_EQ(q.shared.HCRatio, 2.0);
+    q.main.SaveSettings();
+    const std::vector<std::string> lines = readSettings();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "[VXP]:Default.VXP");
+    EXPECT_EQ(lines[4], "[HC]: 2");
+}
+
 } // namespace
 } // namespace vx::test
