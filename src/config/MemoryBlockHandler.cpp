@@ -92,10 +92,27 @@ void ReadTables(Program& p) {
     QueueWhole(p, TableReadRecords(p.link.identity.DeviceType, p.edition.programMemory, ChosenTabs(p)));
 }
 
+namespace {
+
+// The table write with its read-back; where the table reads pause live data, they do so here too.
+std::vector<std::string> TableWriteSequence(const Program& p) {
+    const std::string& type = p.link.identity.DeviceType;
+    std::vector<std::string> records =
+        TableWriteRecords(p.config, type, p.edition.programMemory, ChosenTabs(p));
+    if (p.edition.setupWindow.tableReadsPauseLiveData && records.size() >= 2) {
+        const size_t reads = TableReadRecords(type, p.edition.programMemory, ChosenTabs(p)).size();
+        // [program area, writes, reads, parameter area]
+        const size_t firstRead = records.size() - 1 - reads;
+        records.insert(records.end() - 1, kStartStreamRecord);
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(firstRead), kStopStreamRecord);
+    }
+    return records;
+}
+
+} // namespace
+
 int TableWriteRecordCount(const Program& p) {
-    return static_cast<int>(
-        TableWriteRecords(p.config, p.link.identity.DeviceType, p.edition.programMemory, ChosenTabs(p))
-            .size());
+    return static_cast<int>(TableWriteSequence(p).size());
 }
 
 void WriteTables(Program& p) {
@@ -105,7 +122,7 @@ void WriteTables(Program& p) {
         return;
     }
     const std::string& type = p.link.identity.DeviceType;
-    if (!QueueWhole(p, TableWriteRecords(p.config, type, p.edition.programMemory, ChosenTabs(p))))
+    if (!QueueWhole(p, TableWriteSequence(p)))
         return;
     // The output table's grid ends shown in the unit the user chose.
     const ProgramMemoryLayout& memory = p.edition.programMemory;

@@ -151,12 +151,12 @@ void SendIdentify(Program& p) {
 
 void SendStartStream(Program& p) {
     ClearLinkErrorChecks(p);
-    QueueRecord(p, ":00000113EC");
+    QueueRecord(p, kStartStreamRecord);
 }
 
 void SendStopStream(Program& p) {
     ClearLinkErrorChecks(p);
-    QueueRecord(p, ":00000013ED");
+    QueueRecord(p, kStopStreamRecord);
 }
 
 void RequestUsageTime(Program& p) {

@@ -22,6 +22,9 @@ constexpr int kRingCapacity = 200;
 // Record builders
 void ClearLinkErrorChecks(Program& p);
 void SendIdentify(Program& p);
+// The live-data start and stop records.
+inline constexpr const char* kStartStreamRecord = ":00000113EC";
+inline constexpr const char* kStopStreamRecord = ":00000013ED";
 void SendStartStream(Program& p);
 void SendStopStream(Program& p);
 void RequestUsageTime(Program& p);

@@ -301,6 +301,45 @@ TEST(SecondGenerationSetupTables, ReadButtonPausesLiveDataAroundItsRequests) {
     }
 }
 
+// The table writer's read-back is the table read of its edition: paused live data in this one.
+TEST(SecondGenerationSetupTables, WriteReadsTheTableBackAsTheReadButtonDoes) {
+    struct Case {
+        const Edition* edition;
+        const char* type;
+        int firstBlock, blocks;
+        bool paused;
+    };
+    const Case cases[] = {
+        {&SecondGenerationEdition(), "QX2", 0x0E00, 4, true},
+        {&SecondGenerationEdition(), "KRB", 0, 0, true},
+        {&SecondGenerationEdition(), "KMV", 0x0E00, 2, true},
+        {&ThirdGenerationEdition(), "QX3", 0x3E00, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition->programName + " " + c.type);
+        test::TestProgram t(*c.edition);
+        Program& p = t.program;
+        p.link.Running = false;
+        test::OpenSetupWindow(p, c.type, 3);
+        p.link.LinkUp = true;
+        p.link.TxOn = false;
+        EmptyRing(p);
+        p.setup.WriteVout.click();
+        std::vector<std::string> q = Queued(p);
+        ASSERT_EQ(q.size(), 2 + 2 * static_cast<size_t>(c.blocks) + (c.paused ? 2 : 0));
+        EXPECT_EQ(q.front(), kProgramArea);
+        EXPECT_EQ(q.back(), kParameterArea);
+        std::vector<std::string> reads(q.end() - 1 - c.blocks - (c.paused ? 2 : 0), q.end() - 1);
+        std::vector<std::string> expected = Blocks(c.firstBlock, c.blocks);
+        if (c.paused)
+            expected = Cat({{kStop}, expected, {kStart}});
+        EXPECT_EQ(reads, expected);
+        for (int k = 0; k < c.blocks; ++k)
+            EXPECT_EQ(q[static_cast<size_t>(1 + k)].substr(0, 3), ":20") << "a 32-byte write";
+        EXPECT_EQ(TableWriteRecordCount(p), static_cast<int>(q.size()));
+    }
+}
+
 TEST(SecondGenerationSetupFields, HeaterTimeoutLimitOfEachEdition) {
     struct Case {
         const Edition* edition;
