@@ -85,6 +85,8 @@ const Edition& SecondGenerationEdition() {
         // The user code id answers anywhere from 0x1000 up.
         x.programMemory = {"QX2", 0x0E00, std::numeric_limits<int>::max()};
         x.offlineDeviceItems = true;
+        x.mainWindowLogicalScale = false;
+        x.mainWindowHeightTwips = 11850;
         x.minWindowWidthPx = 1024;
         x.minWindowHeightPx = 768;
         x.controllerField6Caption = "Int T (\xBA"

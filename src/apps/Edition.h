@@ -52,6 +52,12 @@ struct Edition {
     bool setupModelessWithService = true;
     // The File menu's offline device choices are shown.
     bool offlineDeviceItems = false;
+    // The main window's logical scale: its client area declared 1024 by 800 units at start-up, or
+    // no scale, which leaves its coordinates in twips.
+    bool mainWindowLogicalScale = true;
+    // The main window's outer size asked for at start-up, twips.
+    int mainWindowWidthTwips = 18000;
+    int mainWindowHeightTwips = 10000;
     // The main window's least outer size, pixels.
     int minWindowWidthPx = 800;
     int minWindowHeightPx = 600;

@@ -15,8 +15,8 @@ namespace vx {
 
 namespace {
 
-// The window was designed on a client area of 14025 by 11160 twips, which start-up declares to be
-// 1024 by 800 units.
+// The window was designed on a client area of 14025 by 11160 twips, which the third-generation
+// start-up declares to be 1024 by 800 units; the second-generation one keeps twips.
 constexpr double kDesignClientTwipsW = 14025;
 constexpr double kDesignClientTwipsH = 11160;
 constexpr double kTwipsPerPixel = 15;
@@ -228,19 +228,25 @@ ToolbarButton* Main::ToolbarKey(const std::string& key) {
 }
 
 void Main::SetDesignGeometry() {
-    unitsPerPixelX = kTwipsPerPixel * 1024.0 / kDesignClientTwipsW;
-    unitsPerPixelY = kTwipsPerPixel * 800.0 / kDesignClientTwipsH;
+    // Units per twip.
+    const bool scaled = p_.edition.mainWindowLogicalScale;
+    const double unitsX = scaled ? 1024.0 / kDesignClientTwipsW : 1.0;
+    const double unitsY = scaled ? 800.0 / kDesignClientTwipsH : 1.0;
+    unitsPerPixelX = kTwipsPerPixel * unitsX;
+    unitsPerPixelY = kTwipsPerPixel * unitsY;
+    marginUnitX = unitsX * kDesignClientTwipsW / 1024.0;
+    marginUnitY = unitsY * kDesignClientTwipsH / 800.0;
     clientWidthPx = kDesignClientTwipsW / kTwipsPerPixel;
     clientHeightPx = kDesignClientTwipsH / kTwipsPerPixel;
     outerWidthPx = clientWidthPx + frameWidthPx;
     outerHeightPx = clientHeightPx + frameHeightPx;
 
-    auto tw = [this](const Control& c, double l, double t, double w, double h) {
+    auto tw = [this, unitsX, unitsY](const Control& c, double l, double t, double w, double h) {
         UnitRect& r = Geometry(c);
-        r.left = l * 1024.0 / kDesignClientTwipsW;
-        r.width = w * 1024.0 / kDesignClientTwipsW;
-        r.top = t * 800.0 / kDesignClientTwipsH;
-        r.height = h * 800.0 / kDesignClientTwipsH;
+        r.left = l * unitsX;
+        r.width = w * unitsX;
+        r.top = t * unitsY;
+        r.height = h * unitsY;
     };
     const double largeLeft[4] = {240, 3360, 240, 3360};
     const double largeTop[4] = {600, 600, 2760, 2760};
@@ -326,7 +332,7 @@ void Main::Form_Load() {
         SplitNames("Warm Up,Open Circuit,Short Circuit,Probe Temp.,Power GND,Vgnd,VBat,Vs,CAN Err");
     // 4.
     s.CanChannelCount = 4;
-    // 5. The unit scale was declared with the design geometry (SetDesignGeometry).
+    // 5. The edition's unit scale was declared with the design geometry (SetDesignGeometry).
     // 6.
     l.identity.DeviceType = p_.edition.defaultDeviceType;
     window.setCaption(p_.edition.caption());
@@ -377,9 +383,11 @@ void Main::Form_Load() {
     c.ZoomStart = 0;
     c.ZoomEnd = c.TimeBaseSamples;
     ApplyZoomWindow(p_);
-    // 17. 18000 by 10000 twips, or taller where that would leave CAN slots under the status bar.
-    RequestOuterSize(18000.0 / twipsPerPixel,
-                     std::max(10000.0 / twipsPerPixel, static_cast<double>(MinOuterHeightPx())));
+    // 17. The edition's size (18000 by 10000 twips in the third generation), or taller where that
+    // would leave CAN slots under the status bar.
+    RequestOuterSize(
+        p_.edition.mainWindowWidthTwips / twipsPerPixel,
+        std::max(p_.edition.mainWindowHeightTwips / twipsPerPixel, static_cast<double>(MinOuterHeightPx())));
     // 18.
     OptionChOscillo[1].setValue(true);
     // 19.

@@ -121,12 +121,16 @@ public:
     Saisie_Code SaisieCode;
     vx::About F_About;
 
-    // Window geometry. The client area was declared 1024 by 800 units when the program started;
-    // a unit keeps the size on screen it had then, so W and H follow the window.
+    // Window geometry. The third-generation program declared the client area 1024 by 800 units when
+    // it started, the second-generation one keeps twips; a unit keeps the size on screen it had
+    // then, so W and H follow the window.
     bool minimised = false;
     double outerWidthPx = 0, outerHeightPx = 0;   // the window's outer size in pixels
     double clientWidthPx = 0, clientHeightPx = 0; // its client area in pixels
     double unitsPerPixelX = 0, unitsPerPixelY = 0;
+    // The layout's margins are sized for the 1024 by 800 scale: one of its units in the window's
+    // units, so that a window kept in twips shows the same gaps.
+    double marginUnitX = 1, marginUnitY = 1;
     double twipsPerPixel = 15;
     double frameWidthPx = 0, frameHeightPx = 0; // outer size minus client size
     int minWidthPx = 800, minHeightPx = 600;    // the edition's, set at start-up

@@ -54,21 +54,24 @@ void Main::Form_Resize() {
     // A window too small for the panel gives empty controls, never negative sizes.
     auto nonNeg = [](double v) { return std::max(0.0, v); };
     const double L = G(Alarme_DiagVert[0]).width;
+    // Margins, written in units of the 1024 by 800 scale.
+    auto mx = [this](double v) { return v * marginUnitX; };
+    auto my = [this](double v) { return v * marginUnitY; };
 
     // 3.
-    const double w1 = nonNeg((W - 70 - L) / 4);
+    const double w1 = nonNeg((W - mx(70) - L) / 4);
     for (size_t k = 0; k < 4; ++k) {
         G(Display[k]).width = w1;
         Display[k].scaleWidth = w1;
         G(DisplayLabel[k]).width = w1;
     }
     // 4.
-    G(Display[0]).left = 10;
-    G(Display[2]).left = 10;
-    G(Display[1]).left = G(Display[0]).width + 20;
-    G(Display[3]).left = G(Display[2]).width + 20;
+    G(Display[0]).left = mx(10);
+    G(Display[2]).left = mx(10);
+    G(Display[1]).left = G(Display[0]).width + mx(20);
+    G(Display[3]).left = G(Display[2]).width + mx(20);
     // 5.
-    const double w2 = nonNeg((W - 70 - L) / 6);
+    const double w2 = nonNeg((W - mx(70) - L) / 6);
     for (size_t k = 4; k <= 12; ++k) {
         G(Display[k]).width = w2;
         Display[k].scaleWidth = w2;
@@ -79,7 +82,7 @@ void Main::Form_Resize() {
     if (p_.link.identity.DeviceType == "KMV") {
         for (size_t i = 0; i < 3; ++i) {
             size_t k = 10 + i;
-            G(DisplayLabel[k]).width = nonNeg(G(Display[k]).width - 19);
+            G(DisplayLabel[k]).width = nonNeg(G(Display[k]).width - mx(19));
             G(*lists[i]).width = G(Display[k]).width;
             G(*lists[i]).top = G(DisplayLabel[k]).top;
             lists[i]->setVisible(true);
@@ -89,11 +92,11 @@ void Main::Form_Resize() {
             list->setVisible(false);
     }
     // 7.
-    const double left4 = 2 * G(Display[0]).width + 30;
+    const double left4 = 2 * G(Display[0]).width + mx(30);
     const double w4 = G(Display[4]).width;
     G(Display[4]).left = left4;
-    G(Display[5]).left = left4 + w4 + 10;
-    G(Display[6]).left = left4 + 2 * (w4 + 10);
+    G(Display[5]).left = left4 + w4 + mx(10);
+    G(Display[6]).left = left4 + 2 * (w4 + mx(10));
     for (size_t k = 7; k <= 12; ++k)
         G(Display[k]).left = G(Display[4 + (k - 4) % 3]).left;
     for (size_t k = 4; k <= 12; ++k)
@@ -106,13 +109,13 @@ void Main::Form_Resize() {
         cap.left = G(Display[k]).left;
         UnitRect& opt = G(OptionChOscillo[k]);
         opt.top = cap.top + std::floor((cap.height - opt.height) / 2);
-        opt.left = cap.left + cap.width - opt.width - 5;
+        opt.left = cap.left + cap.width - opt.width - mx(5);
         UnitRect& cur = G(ValCurseur[k]);
         cur.top = cap.top;
-        cur.left = opt.left - cur.width - 5;
+        cur.left = opt.left - cur.width - mx(5);
     }
     // 9.
-    const double lampLeft = G(Display[6]).left + G(Display[6]).width + 10;
+    const double lampLeft = G(Display[6]).left + G(Display[6]).width + mx(10);
     for (size_t i = 0; i < 9; ++i) {
         G(Alarme_DiagVert[i]).left = lampLeft;
         G(Alarme_DiagRouge[i]).left = lampLeft;
@@ -132,16 +135,16 @@ void Main::Form_Resize() {
         cap.left = d.left;
         UnitRect& box = G(ShowCanal[k - 13]);
         box.top = cap.top + std::floor((cap.height - box.height) / 2);
-        box.left = cap.left + cap.width - box.width - 5;
+        box.left = cap.left + cap.width - box.width - mx(5);
         UnitRect& cur = G(ValCurseur[k - 8]);
         cur.top = cap.top;
-        cur.left = box.left - cur.width - 5;
+        cur.left = box.left - cur.width - mx(5);
     }
     // 13.
     UnitRect& osc = G(Oscillo);
     osc.left = G(Display[0]).left;
-    osc.width = nonNeg(G(Display[13]).left - 10 - osc.left);
-    osc.height = nonNeg(H - 10 - G(StatusBarArea).height - osc.top - G(Ctrl_Zoom).height);
+    osc.width = nonNeg(G(Display[13]).left - mx(10) - osc.left);
+    osc.height = nonNeg(H - my(10) - G(StatusBarArea).height - osc.top - G(Ctrl_Zoom).height);
     UnitRect& zoom = G(Ctrl_Zoom);
     zoom.left = osc.left;
     zoom.top = osc.top + osc.height;
@@ -164,7 +167,7 @@ void Main::PlaceSlotColumn() {
     auto G = [this](const Control& c) -> UnitRect& { return Geometry(c); };
     G(Display[13]).top = G(Oscillo).top;
     for (size_t k = 13; k <= 17; ++k) {
-        G(DisplayLabel[k]).top = G(Display[k]).top + G(Display[k]).height - 4;
+        G(DisplayLabel[k]).top = G(Display[k]).top + G(Display[k]).height - marginUnitY * 4;
         if (k < 17)
             G(Display[k + 1]).top = G(DisplayLabel[k]).top + G(DisplayLabel[k]).height;
     }

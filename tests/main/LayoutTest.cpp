@@ -136,6 +136,65 @@ TEST_F(LayoutTest, StartUpSizeShowsEveryCanSlot) {
     EXPECT_GT(asked.second, 667) << "18000 by 10000 twips would hide the last slots";
 }
 
+TEST_F(LayoutTest, EachEditionsScaleAndStartUpSize) {
+    struct Case {
+        const Edition& (*edition)();
+        double unitsPerPixelX, unitsPerPixelY; // 15 twips to the pixel
+        double oscilloLeftUnits;               // designed at 240 twips
+        std::pair<int, int> startUpSize;       // pixels, frame of 0
+    };
+    const Case cases[] = {
+        {ThirdGenerationEdition, 15 * 1024.0 / 14025, 15 * 800.0 / 11160, 240 * 1024.0 / 14025, {1200, 0}},
+        {SecondGenerationEdition, 15, 15, 240, {1200, 790}},
+    };
+    for (const Case& c : cases) {
+        TestProgram t(c.edition());
+        Main& main = t.program.main;
+        SCOPED_TRACE(t.program.edition.programName);
+        EXPECT_DOUBLE_EQ(main.unitsPerPixelX, c.unitsPerPixelX);
+        EXPECT_DOUBLE_EQ(main.unitsPerPixelY, c.unitsPerPixelY);
+        EXPECT_DOUBLE_EQ(main.Geometry(main.Oscillo).left, c.oscilloLeftUnits);
+        EXPECT_EQ(main.Oscillo.left(), 16);
+        std::pair<int, int> asked;
+        main.onResizeRequest = [&](int w, int h) { asked = {w, h}; };
+        main.Form_Load();
+        EXPECT_EQ(asked.first, c.startUpSize.first);
+        // The third edition's 10000 twips are too short for its CAN slots (see above).
+        EXPECT_EQ(asked.second, c.startUpSize.second ? c.startUpSize.second : main.MinOuterHeightPx());
+        EXPECT_GE(asked.second, main.MinOuterHeightPx());
+    }
+}
+
+TEST_F(LayoutTest, EditionsInTwipsAndInUnitsLookAlike) {
+    // Twips or units, the margins and every control land on the same pixels.
+    TestProgram third(ThirdGenerationEdition());
+    TestProgram second(SecondGenerationEdition());
+    for (Program* q : {&third.program, &second.program}) {
+        q->main.onResizeRequest = [](int, int) {};
+        q->main.WindowResized(1200, 800, 1200, 780, false);
+    }
+    Main& a = third.program.main;
+    Main& b = second.program.main;
+    auto same = [](const Control& x, const Control& y, const char* name) {
+        EXPECT_NEAR(x.left(), y.left(), 1) << name;
+        EXPECT_NEAR(x.top(), y.top(), 1) << name;
+        EXPECT_NEAR(x.width(), y.width(), 1) << name;
+        EXPECT_NEAR(x.height(), y.height(), 1) << name;
+    };
+    for (size_t k = 0; k < 18; ++k) {
+        same(a.Display[k], b.Display[k], "Display");
+        same(a.DisplayLabel[k], b.DisplayLabel[k], "DisplayLabel");
+    }
+    for (size_t k = 0; k < 5; ++k)
+        same(a.OptionChOscillo[k], b.OptionChOscillo[k], "OptionChOscillo");
+    same(a.Alarme_DiagVert[0], b.Alarme_DiagVert[0], "lamp");
+    same(a.Oscillo, b.Oscillo, "Oscillo");
+    same(a.Ctrl_Zoom, b.Ctrl_Zoom, "Ctrl_Zoom");
+    same(a.ShowCanal[3], b.ShowCanal[3], "ShowCanal");
+    // The gap between the large displays is the third edition's 10 units, not 10 twips.
+    EXPECT_GE(b.Display[1].left() - (b.Display[0].left() + b.Display[0].width()), 8);
+}
+
 TEST_F(LayoutTest, SecondEditionHasALargerMinimum) {
     TestProgram second(SecondGenerationEdition());
     Main& m2 = second.program.main;
