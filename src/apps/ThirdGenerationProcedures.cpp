@@ -20,7 +20,7 @@ public:
     bool ApplyControllerLiveData(Program& p, const ReceivedRecord& r) const override {
         if (p.link.identity.DeviceType != "QX3")
             return false;
-        ApplyQx3SlowValues(p, r);
+        ApplyControllerSlowValues(p, r, SlowValueScale{}); // 12-bit converter, duty cycle in percent
         ApplyCanChannelsAndFrameTest(p, r, false);
         return true;
     }

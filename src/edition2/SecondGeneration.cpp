@@ -19,6 +19,7 @@
 #include "config/Tables.h"
 #include "edition2/CanBitTiming.h"
 #include "link/Codec.h"
+#include "link/Identification.h"
 #include "link/Link.h"
 #include "link/ReceivedRecord.h"
 
@@ -51,22 +52,10 @@ void StepRingBack(Program& p) {
     p.link.RingStepBackAllowed = false;
 }
 
-std::string VersionA(int x) {
-    return FormatFixedOf(x, false, 0);
-}
 // A version held as version × 10: 12 is " 1.2".
 std::string VersionB(int x) {
     return FormatFixedOf(x, false, 1);
 }
-
-struct DeviceRow {
-    const char* code;
-    bool startsUsagePoll;
-    MenuItem Main::*offlineItem;
-    const char* captionPrefix;
-    const char* panelPrefix;
-    int firstVersionByte;
-};
 
 const DeviceRow kDevices[] = {
     {"QX2", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo V2  S/N:", 4},
@@ -76,46 +65,16 @@ const DeviceRow kDevices[] = {
     {"GRV", false, &Main::GRV_OffLine, "GRV_Monitor ", "Siphora  S/N:", 5},
 };
 
+// The controllers' 10-bit converter; the internal temperature sent offset by 20 where the third
+// generation sends the heater current.
 void SlowValues(Program& p, const ReceivedRecord& r) {
-    LiveValues& v = p.link.live;
-    const int b1 = r.byte(9), b2 = r.byte(10), w = 256 * b1 + b2;
     const DeviceIdentity& id = p.link.identity;
-    switch (r.addressLow) {
-    case 1:
-        v.LiveProbeTemp = std::min(w, 1500);
-        break;
-    case 2:
-        v.LiveHeaterVoltage = b1;
-        // The first-generation controller's early firmware sends the duty cycle in 256ths.
-        v.LiveHeaterPwm = id.DeviceType == "QXA" && id.FwMajor <= 16 ? b2 * 100 / 256 : b2;
-        break;
-    case 4:
-        v.LiveBatteryVoltage = b1;
-        v.LiveHeaterCurrent = b2 - 20; // the internal temperature in degrees, sent offset by 20
-        break;
-    case 8:
-        v.LiveVgnd = std::min(w * 5000 / 1023, 5000);
-        break;
-    case 16:
-        v.ProbeCoefficient = w;
-        p.main.DisplayLabel[5].setTooltip("KTsonde: " + FormatFixedOf(w, false, 4));
-        break;
-    case 32:
-        v.DiagBits = b1;
-        v.CanDiagBits = b2 & 63;
-        break;
-    case 64:
-        v.LiveVs = std::min(w * 5000 / 1023 - v.LiveVgnd, 5000);
-        break;
-    case 128:
-        v.LiveSlewRate = b1;
-        v.CanErrorCount = b2;
-        p.main.Alarme_DiagRouge[8].setTooltip("Error count = " + NumberText(b2));
-        p.main.Alarme_DiagVert[8].setTooltip("Error count = " + NumberText(b2));
-        break;
-    default:
-        break;
-    }
+    SlowValueScale scale;
+    scale.adcFullScale = 1023;
+    scale.heaterCurrentOffset = 20;
+    // The first-generation controller's early firmware sends the duty cycle in 256ths.
+    scale.pwmIn256ths = id.DeviceType == "QXA" && id.FwMajor <= 16;
+    ApplyControllerSlowValues(p, r, scale);
 }
 
 // The rows this edition's map decodes otherwise; false when the row is decoded as the third
@@ -195,12 +154,7 @@ public:
             l.TxOn = false;
             return true;
         case 0x11:
-            if (!l.FrameIdle)
-                Log(p, "Xon pendant trame : " + l.LineBuf);
-            l.TxOn = true;
-            Log(p, "TxON re\xE7u");
-            if (!QueueIsEmpty(p) && (l.LinkUp || l.TransmitWithoutLink))
-                SendNextRecord(p);
+            TakeXon(p);
             return true;
         case 0xC3:
             StepRingBack(p);
@@ -235,26 +189,11 @@ public:
     }
 
     void ApplyIdentification(Program& p, const ReceivedRecord& r) const override {
-        if (p.shared.SetupOpen && p.shared.UserLevel != 4)
-            return;
-        DeviceIdentity& id = p.link.identity;
-        id.DeviceSerial = static_cast<std::uint32_t>(r.address());
-        id.DeviceType = std::string{static_cast<char>(r.byte(1)), static_cast<char>(r.byte(2)),
-                                    static_cast<char>(r.byte(3))};
-        const DeviceRow* row = nullptr;
-        for (const DeviceRow& d : kDevices)
-            if (id.DeviceType == d.code)
-                row = &d;
+        const DeviceRow* row = BeginIdentification(p, r, kDevices);
         if (!row)
             return;
+        DeviceIdentity& id = p.link.identity;
         Main& m = p.main;
-        m.Vexilo_OffLine.setEnabled(false);
-        m.Kalto_OffLine.setEnabled(false);
-        if (row->startsUsagePoll)
-            m.Timer2.setEnabled(true);
-        for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
-            (m.*item).setChecked(item == row->offlineItem);
-        m.window.setCaption(row->captionPrefix + p.edition.version);
         const std::string serial = std::to_string(id.DeviceSerial); // no leading blank in this edition
         const bool firstGeneration = id.DeviceType == "QXA";
         if (firstGeneration) {
@@ -264,13 +203,8 @@ public:
             m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionB(id.HwMajor) +
                                "   FW:" + VersionB(id.FwMajor) + " ");
         } else {
-            id.HwMajor = r.byte(row->firstVersionByte);
-            id.HwMinor = r.byte(row->firstVersionByte + 1);
-            id.FwMajor = r.byte(row->firstVersionByte + 2);
-            id.FwMinor = r.byte(row->firstVersionByte + 3);
-            m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionA(id.HwMajor) + "." +
-                               VersionA(id.HwMinor) + "   FW:" + VersionA(id.FwMajor) + "." +
-                               VersionA(id.FwMinor) + " ");
+            ReadVersionBytes(id, r, *row);
+            m.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
         }
         LinkIdentifiedDevice(p);
         if (p.hyper.isVisible()) {
@@ -279,10 +213,7 @@ public:
                 h.W_HW.setText(VersionB(id.HwMajor));
                 h.W_SW.setText(VersionB(id.FwMajor));
             } else if (id.DeviceType != "GRV") {
-                h.W_HW.setText(VersionA(id.HwMajor));
-                h.W_SW.setText(VersionA(id.FwMajor));
-                h.W_RHW.setText(VersionA(id.HwMinor));
-                h.W_RSW.setText(VersionA(id.FwMinor));
+                ShowVersionsInService(p);
             }
             h.W_SN.setText(serial);
         }

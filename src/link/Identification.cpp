@@ -1,5 +1,6 @@
 // The device's identification record: fixes the device type, shows who answered and links the
 // program to it.
+#include "link/Identification.h"
 #include "apps/Program.h"
 #include "base/NumberText.h"
 #include "config/ParameterMap.h"
@@ -10,15 +11,6 @@
 namespace vx {
 
 namespace {
-
-struct DeviceRow {
-    const char* code;
-    bool startsUsagePoll;
-    MenuItem Main::*offlineItem;
-    const char* captionPrefix;
-    const char* panelPrefix;
-    int firstVersionByte;
-};
 
 const DeviceRow kDevices[] = {
     {"QX3", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo V3  S/N:", 4},
@@ -33,21 +25,20 @@ std::string VersionText(int x) {
 
 } // namespace
 
-void ApplyIdentification(Program& p, const ReceivedRecord& r) {
-    // The setup window holds values read from one device; below Master another device must not
-    // take its place under it.
+const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r,
+                                     std::span<const DeviceRow> devices) {
     if (p.shared.SetupOpen && p.shared.UserLevel != 4)
-        return;
+        return nullptr;
     DeviceIdentity& id = p.link.identity;
     id.DeviceSerial = static_cast<std::uint32_t>(r.address());
     id.DeviceType =
         std::string{static_cast<char>(r.byte(1)), static_cast<char>(r.byte(2)), static_cast<char>(r.byte(3))};
     const DeviceRow* row = nullptr;
-    for (const DeviceRow& d : kDevices)
+    for (const DeviceRow& d : devices)
         if (id.DeviceType == d.code)
             row = &d;
     if (!row)
-        return;
+        return nullptr;
 
     Main& m = p.main;
     m.Vexilo_OffLine.setEnabled(false);
@@ -57,28 +48,48 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
     for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
         (m.*item).setChecked(item == row->offlineItem);
     m.window.setCaption(row->captionPrefix + p.edition.version);
-    id.HwMajor = r.byte(row->firstVersionByte);
-    id.HwMinor = r.byte(row->firstVersionByte + 1);
-    id.FwMajor = r.byte(row->firstVersionByte + 2);
-    id.FwMinor = r.byte(row->firstVersionByte + 3);
+    return row;
+}
+
+void ReadVersionBytes(DeviceIdentity& id, const ReceivedRecord& r, const DeviceRow& row) {
+    id.HwMajor = r.byte(row.firstVersionByte);
+    id.HwMinor = r.byte(row.firstVersionByte + 1);
+    id.FwMajor = r.byte(row.firstVersionByte + 2);
+    id.FwMinor = r.byte(row.firstVersionByte + 3);
+}
+
+std::string VersionsPanelText(const DeviceIdentity& id) {
+    return "   HW:" + VersionText(id.HwMajor) + "." + VersionText(id.HwMinor) +
+           "   FW:" + VersionText(id.FwMajor) + "." + VersionText(id.FwMinor) + " ";
+}
+
+void ApplyIdentification(Program& p, const ReceivedRecord& r) {
+    const DeviceRow* row = BeginIdentification(p, r, kDevices);
+    if (!row)
+        return;
+    DeviceIdentity& id = p.link.identity;
+    ReadVersionBytes(id, r, *row);
     std::string serial = NumberText(id.DeviceSerial);
-    m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionText(id.HwMajor) + "." +
-                       VersionText(id.HwMinor) + "   FW:" + VersionText(id.FwMajor) + "." +
-                       VersionText(id.FwMinor) + " ");
+    p.main.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
 
     LinkIdentifiedDevice(p);
 
     if (p.hyper.isVisible()) {
         if (id.DeviceType != "GRV") {
-            p.hyper.W_HW.setText(VersionText(id.HwMajor));
-            p.hyper.W_SW.setText(VersionText(id.FwMajor));
-            p.hyper.W_RHW.setText(VersionText(id.HwMinor));
-            p.hyper.W_RSW.setText(VersionText(id.FwMinor));
+            ShowVersionsInService(p);
         }
         p.hyper.W_SN.setText(serial);
     }
 
     AskForLiveData(p);
+}
+
+void ShowVersionsInService(Program& p) {
+    const DeviceIdentity& id = p.link.identity;
+    p.hyper.W_HW.setText(VersionText(id.HwMajor));
+    p.hyper.W_SW.setText(VersionText(id.FwMajor));
+    p.hyper.W_RHW.setText(VersionText(id.HwMinor));
+    p.hyper.W_RSW.setText(VersionText(id.FwMinor));
 }
 
 void LinkIdentifiedDevice(Program& p) {

@@ -42,6 +42,9 @@ inline constexpr const char* kBootErrorBox = "boot error";
 
 // The third-generation control bytes (XON, XOFF, loader status); false for a record character.
 bool LinkControlByte(Program& p, std::uint8_t byte);
+// The device's XON in either program: logged (also when it cut into a record), sending allowed again,
+// and the next queued record sent once a device is linked or sending without one is allowed.
+void TakeXon(Program& p);
 // Receiver: one received byte, handed over from the port's queue.
 void ReceiveByte(Program& p, std::uint8_t byte);
 // The port reported that it died (unplugged adapter): says so, one box at a time.

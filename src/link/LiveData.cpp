@@ -47,7 +47,7 @@ std::string ErrorCountText(int count) {
     return "Error count = " + NumberText(count);
 }
 
-void Qx3SlowValues(Program& p, int selector, int b1, int b2) {
+void ControllerSlowValues(Program& p, int selector, int b1, int b2, const SlowValueScale& scale) {
     LiveValues& v = p.link.live;
     int w = 256 * b1 + b2;
     switch (selector) {
@@ -56,14 +56,14 @@ void Qx3SlowValues(Program& p, int selector, int b1, int b2) {
         break;
     case 2:
         v.LiveHeaterVoltage = b1;
-        v.LiveHeaterPwm = b2;
+        v.LiveHeaterPwm = scale.pwmIn256ths ? b2 * 100 / 256 : b2;
         break;
     case 4:
         v.LiveBatteryVoltage = b1;
-        v.LiveHeaterCurrent = b2;
+        v.LiveHeaterCurrent = b2 - scale.heaterCurrentOffset;
         break;
     case 8:
-        v.LiveVgnd = std::min(w * 5000 / 4095, 5000);
+        v.LiveVgnd = std::min(w * 5000 / scale.adcFullScale, 5000);
         break;
     case 16: {
         v.ProbeCoefficient = w;
@@ -76,7 +76,7 @@ void Qx3SlowValues(Program& p, int selector, int b1, int b2) {
         v.CanDiagBits = b2 & 63;
         break;
     case 64:
-        v.LiveVs = std::min(w * 5000 / 4095 - v.LiveVgnd, 5000);
+        v.LiveVs = std::min(w * 5000 / scale.adcFullScale - v.LiveVgnd, 5000);
         break;
     case 128:
         v.LiveSlewRate = b1;
@@ -166,8 +166,8 @@ void CanChannels(Program& p, const ReceivedRecord& r, bool display) {
 
 } // namespace
 
-void ApplyQx3SlowValues(Program& p, const ReceivedRecord& r) {
-    Qx3SlowValues(p, r.addressLow, r.byte(9), r.byte(10));
+void ApplyControllerSlowValues(Program& p, const ReceivedRecord& r, const SlowValueScale& scale) {
+    ControllerSlowValues(p, r.addressLow, r.byte(9), r.byte(10), scale);
 }
 
 namespace {

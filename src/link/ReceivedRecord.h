@@ -31,8 +31,14 @@ void ApplyIdentification(Program& p, const ReceivedRecord& record);
 void ApplyLiveData(Program& p, const ReceivedRecord& record);
 
 // Pieces the editions share.
-// The third-generation lambda controller's slow value of a live-data record.
-void ApplyQx3SlowValues(Program& p, const ReceivedRecord& record);
+// How a lambda controller's slow values are scaled: the programs' controllers differ only in these.
+struct SlowValueScale {
+    int adcFullScale = 4095;     // Vgnd and Vs: the word × 5000 over this, in mV
+    int heaterCurrentOffset = 0; // taken from selector 4's second byte
+    bool pwmIn256ths = false;    // selector 2's duty cycle comes in 256ths rather than percent
+};
+// A lambda controller's slow value of a live-data record, the one its address low byte selects.
+void ApplyControllerSlowValues(Program& p, const ReceivedRecord& record, const SlowValueScale& scale);
 // The CAN channel words of a live-data record (display: the values as sent) and the lost-frame test.
 void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& record, bool display);
 // After a known identification: the panel for the device, "Link ON", the link up, the refresh tick.

@@ -47,12 +47,7 @@ void OnXon(Program& p, std::uint8_t byte) {
     } else {
         l.BootMode = false;
     }
-    if (!l.FrameIdle)
-        Log(p, "Xon pendant trame : " + l.LineBuf);
-    l.TxOn = true;
-    Log(p, "TxON re\xE7u");
-    if (!QueueIsEmpty(p) && (l.LinkUp || l.TransmitWithoutLink))
-        SendNextRecord(p);
+    TakeXon(p);
 }
 
 void LoaderError(Program& p, int code, const char* text, CheckBox& box) {
@@ -63,6 +58,16 @@ void LoaderError(Program& p, int code, const char* text, CheckBox& box) {
 }
 
 } // namespace
+
+void TakeXon(Program& p) {
+    LinkState& l = p.link;
+    if (!l.FrameIdle)
+        Log(p, "Xon pendant trame : " + l.LineBuf);
+    l.TxOn = true;
+    Log(p, "TxON re\xE7u");
+    if (!QueueIsEmpty(p) && (l.LinkUp || l.TransmitWithoutLink))
+        SendNextRecord(p);
+}
 
 // Acts on a single byte sent outside records; false when the byte is a record character.
 bool LinkControlByte(Program& p, std::uint8_t byte) {
