@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "edition2/SecondGeneration.h"
+#include "edition2/SecondGenerationFirmware.h"
 #include "edition2/SecondGenerationMap.h"
 #include "edition2/SecondGenerationNotes.h"
 #include "edition2/SecondGenerationService.h"
@@ -107,6 +108,7 @@ const Edition& SecondGenerationEdition() {
         x.standardIdInUpperWordDevices = {"QXA"};
         x.service = SecondGenerationServiceValues();
         x.setupWindow = SecondGenerationSetupValues();
+        x.firmware = SecondGenerationFirmwareValues();
         return x;
     }();
     return e;

@@ -7,6 +7,7 @@
 #include "apps/EditionProcedures.h"
 #include "config/ParameterMap.h"
 #include "config/ProgramMemoryLayout.h"
+#include "service/FirmwareEditionValues.h"
 #include "service/ServiceEditionValues.h"
 #include "setup/SetupEditionValues.h"
 
@@ -81,6 +82,8 @@ struct Edition {
     ServiceEditionValues service;
     // The setup window's differing load, table read and field checks.
     SetupEditionValues setupWindow;
+    // The firmware window's differing values.
+    FirmwareEditionValues firmware;
 };
 
 // The third-generation program Vexilo_VozizuzI3.

@@ -175,6 +175,11 @@ public:
             Tick(p, h.Check4);
             return true;
         case 0xF0:
+            // The loader refused the image as a whole: the firmware window reports the upload failed
+            // rather than leave it looking done. The other error bytes are answered by sending the
+            // record again and keep no state.
+            l.FlashErrorSeen = true;
+            l.FlashErrorCode = 0xF0;
             Log(p, "Firmware checksum error");
             Tick(p, h.Check3);
             return true;

@@ -59,7 +59,6 @@ Load_Firmware::Load_Firmware(Program& program) : p_(program) {
     Timer1.setInterval(10);
     Timer2.setEnabled(false);
     Timer2.setInterval(600);
-    extensions = {{"QX3", "QX3"}, {"KMV", "KMV"}, {"KRB", "KRB"}, {"GRV", "GR1"}};
 
     BoutonFile.onClick = [this] { BoutonFile_Click(); };
     BoutonLoad.onClick = [this] { BoutonLoad_Click(); };
@@ -96,8 +95,12 @@ void Load_Firmware::ShowStatus(const std::string& text) {
     StatusBar1.setText(text);
 }
 
+const FirmwareEditionValues& Load_Firmware::values() const {
+    return p_.edition.firmware;
+}
+
 std::string Load_Firmware::ExtensionFor(const std::string& deviceType) const {
-    for (const auto& [type, extension] : extensions)
+    for (const auto& [type, extension] : values().extensions)
         if (type == deviceType)
             return extension;
     return {};
@@ -126,8 +129,8 @@ void Load_Firmware::Form_Load() {
     // 5. The reply shows the device's boot-loader version in the status panel.
     if (l.LinkSeen && l.TxOn)
         RequestMemoryBlock(p_, kBootloaderVersionAddress, 1);
-    // 6.
-    if (l.BootMode) {
+    // 6. Only a program that knows the boot loader's own announcement shows the forced boot mode.
+    if (p_.edition.hasBootMode && l.BootMode) {
         Timer2.start();
         Label2.setFontSize(8);
         Label2.setCaption(std::string("Device in boot mode because any programme memory corruption.") +
@@ -140,7 +143,7 @@ void Load_Firmware::Form_Load() {
         Timer2.stop();
     }
     // 7.
-    if (!l.LinkSeen) {
+    if (values().portChoice && !l.LinkSeen) {
         PORTCOM_List.setVisible(true);
         l.TransmitWithoutLink = true;
     }
@@ -214,7 +217,7 @@ void Load_Firmware::BoutonFile_Click() {
     file_.rewind();
     // 8.
     const LinkState& l = p_.link;
-    if (p_.svc.port.isOpen() || (l.BootText == "QX3" && l.BootMode))
+    if (p_.svc.port.isOpen() || (p_.edition.hasBootMode && l.BootText == "QX3" && l.BootMode))
         BoutonLoad.setEnabled(true);
     // 9.
     const int fileVersion = FileBootloaderVersion;
@@ -306,10 +309,10 @@ void Load_Firmware::BoutonLoad_Click() {
         l.FlashUpdateDone = false;
         Cancel_update.setEnabled(false);
         if (!l.LinkSeen) {
-            p_.MsgBox(
-                "Link is OFF. Check if device is on and in Boot Mode. Rorudar will start to send firmware "
-                "when you close this message box.",
-                MsgButtons::Ok, MsgIcon::Exclamation, "Hardware Bootloader selection");
+            p_.MsgBox(values().linkOffText, MsgButtons::Ok, MsgIcon::Exclamation,
+                      "Hardware Bootloader selection");
+            // The device forced into its boot loader paces the upload although it never identified.
+            l.TransmitWithoutLink = true;
         } else {
             // The ring paces it: a device that was heard is always asked to restart first.
             RequestBootLoader();
@@ -318,6 +321,7 @@ void Load_Firmware::BoutonLoad_Click() {
     }
     // 4.
     UploadChecksumSum = 0;
+    answerAwaited_ = true;
 }
 
 void Load_Firmware::StartPump() {
@@ -344,7 +348,7 @@ void Load_Firmware::ShowProgress(int percent) {
 void Load_Firmware::Timer1_Timer() {
     const LinkState& l = p_.link;
     // 1.
-    if (UploadTicks < uploadTimeoutTicks)
+    if (UploadTicks < values().uploadTimeoutTicks)
         ++UploadTicks;
     // 2.
     if (!QueueAlmostFull(p_) && !FirmwarePath.empty() && l.TxOn) {
@@ -354,7 +358,7 @@ void Load_Firmware::Timer1_Timer() {
             PumpFirmware(); // 4.
     }
     // 5.
-    if (pumping() && UploadTicks >= uploadTimeoutTicks)
+    if (pumping() && UploadTicks >= values().uploadTimeoutTicks)
         TimeOut();
 }
 
@@ -393,7 +397,8 @@ void Load_Firmware::PumpBootloaderUpdate() {
 void Load_Firmware::PumpFirmware() {
     const LinkState& l = p_.link;
     if (!file_.atEnd()) {
-        ShowStatus("Uploading file.");
+        if (!values().uploadingText.empty())
+            ShowStatus(values().uploadingText);
         UploadTicks = 0;
         // The position is taken before the line is read.
         ShowProgress(Percent(file_.position(), file_.length()));
@@ -404,12 +409,16 @@ void Load_Firmware::PumpFirmware() {
             UploadChecksumSum =
                 (UploadChecksumSum + HexToByte(UploadLine.substr(UploadLine.size() - 2))) % 256;
             QueueRecord(p_, UploadLine);
-        } else {
+        } else if (l.BootloaderVersion >= values().endRecordLoaderVersion) {
             // The end record's address carries the sum of every line's checksum, for the loader to compare.
             UploadLine = ":0000" + HexByteOf(UploadChecksumSum) + "01";
             UploadLine += RecordChecksum(UploadLine);
             QueueRecord(p_, UploadLine);
-            ShowStatus("Upload Done. Writing in Flash memory");
+            if (!values().uploadDoneText.empty())
+                ShowStatus(values().uploadDoneText);
+        } else {
+            // An older loader takes no end record, so it has nothing to answer either.
+            answerAwaited_ = false;
         }
         return;
     }
@@ -425,6 +434,8 @@ void Load_Firmware::PumpFirmware() {
         StopPump();
         p_.MsgBox("Firmware successful updated. Remember to reload lookup table. ", MsgButtons::Ok,
                   MsgIcon::Information, "Update report");
+    } else if (!answerAwaited_) {
+        StopPump();
     }
     // Otherwise the device has not answered yet: the tick count runs on towards the time-out.
 }
@@ -439,9 +450,7 @@ void Load_Firmware::TimeOut() {
                                                                      : r.SendReadIndex - 1)];
     EmptyRing(p_);
     p_.main.Timer1.start();
-    p_.MsgBox(
-        "Link with device have failed or errors was found during upload. Reset the device and try again",
-        MsgButtons::Ok, MsgIcon::Critical, "Error");
+    p_.MsgBox(values().timeOutText, MsgButtons::Ok, MsgIcon::Critical, "Error");
 }
 
 } // namespace vx

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "forms/Fields.h"
+#include "service/FirmwareEditionValues.h"
 #include "service/FirmwareFile.h"
 
 namespace vx {
@@ -51,10 +50,6 @@ public:
     int FileBootloaderVersion = 0;
     int UploadChecksumSum = 0;
 
-    // Values the second-generation edition changes.
-    int uploadTimeoutTicks = 250;
-    std::vector<std::pair<std::string, std::string>> extensions; // device type, file extension
-
     void Form_Load();
     // False when the window may not close now (an upload is running).
     bool Form_Unload();
@@ -86,10 +81,13 @@ private:
     void ShowProgress(int percent);
     void TimeOut();
     std::string ExtensionFor(const std::string& deviceType) const;
+    const FirmwareEditionValues& values() const;
 
     Program& p_;
     FirmwareFile file_;
     std::string lastExtension_, lastFilter_;
+    // The firmware upload sent the end record: the device's loader will answer it.
+    bool answerAwaited_ = true;
 };
 
 } // namespace vx

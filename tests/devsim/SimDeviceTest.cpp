@@ -413,5 +413,83 @@ TEST_F(SimDeviceTest, BootLoaderCanFallSilentOrReportAnErrorMidUpload) {
     EXPECT_EQ(device.loaderRecords(), 4);
 }
 
+// The first- and second-generation controllers' loader: plain XONs and no banner; from version 1.3 on
+// it checks the end record's sum, up to 1.2 it takes no end record and starts the firmware once the
+// records stop.
+TEST_F(SimDeviceTest, OlderControllersPlayTheOlderBootLoaderByItsVersion) {
+    struct Case {
+        const char* code;
+        int version;
+        const char* rightSum;
+        const char* wrongSum;
+    };
+    for (const Case& c : {Case{"QX2", 13, "\xFA\x11", "\xF0\x11"}, Case{"QXA", 14, "\xFA\x11", "\xF0\x11"},
+                          Case{"QX2", 12, "\x11", "\x11"}, Case{"QXA", 0, "\x11", "\x11"}}) {
+        SCOPED_TRACE(std::string(c.code) + " loader " + std::to_string(c.version));
+        device.setDeviceCode(c.code);
+        device.setBootloaderVersion(static_cast<std::uint8_t>(c.version));
+        send(":00000120DF");
+        EXPECT_EQ(run(), "\x11") << "a plain XON, no banner";
+        ASSERT_TRUE(device.bootMode());
+        // The image's own version record does not change the loader that is running.
+        const std::string line1 = Record(":020050000C00");
+        const std::string line2 = Record(":0408000001020304");
+        send(line1 + "\r\n" + line2);
+        EXPECT_EQ(run(), "\x11\x11");
+        EXPECT_EQ(device.programMemory()[0x0800], 0x01);
+        const int sum =
+            (HexToByte(line1.substr(line1.size() - 2)) + HexToByte(line2.substr(line2.size() - 2))) % 256;
+        send(Record(":0000" + HexByteOf((sum + 1) % 256) + "01"));
+        EXPECT_EQ(run(), c.wrongSum);
+        EXPECT_TRUE(device.bootMode());
+        send(Record(":0000" + HexByteOf(sum) + "01"));
+        EXPECT_EQ(run(), c.rightSum);
+        if (c.version >= 13) {
+            EXPECT_FALSE(device.bootMode());
+            continue;
+        }
+        // The older loader waits for records as long as they come, then starts the firmware.
+        EXPECT_EQ(run(SimDevice::kOlderLoaderIdleMs - 1), "");
+        EXPECT_TRUE(device.bootMode());
+        EXPECT_EQ(run(1), "\x11");
+        EXPECT_FALSE(device.bootMode());
+        device.setProgramBytes(0x0800, {0xFF});
+    }
+}
+
+// The older loader refuses a record it could not take and asks for it again: the record sent once more
+// is written and counted once.
+TEST_F(SimDeviceTest, OlderBootLoaderRefusesARecordAndTakesItWhenItComesAgain) {
+    for (unsigned char error : {ControlByte::ChecksumError, ControlByte::OverrunError}) {
+        SCOPED_TRACE(static_cast<int>(error));
+        device.setDeviceCode("QX2");
+        device.setBootloaderVersion(13);
+        device.loaderErrorAfter = 2;
+        device.loaderError = error;
+        device.enterBootLoader();
+        run();
+        const std::string line1 = Record(":0408000001020304");
+        const std::string line2 = Record(":0408040005060708");
+        send(line1);
+        EXPECT_EQ(run(), "\x11");
+        send(line2);
+        EXPECT_EQ(run(), std::string(1, static_cast<char>(error)) + "\x11");
+        EXPECT_EQ(device.programMemory()[0x0804], 0xFF) << "refused, not written";
+        send(line2);
+        EXPECT_EQ(run(), "\x11");
+        EXPECT_EQ(device.programMemory()[0x0804], 0x05);
+        const int sum =
+            (HexToByte(line1.substr(line1.size() - 2)) + HexToByte(line2.substr(line2.size() - 2))) % 256;
+        send(Record(":0000" + HexByteOf(sum) + "01"));
+        EXPECT_EQ(run(), "\xFA\x11");
+        device.setProgramBytes(0x0800, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    }
+    // A spoilt record is refused the same way.
+    device.enterBootLoader();
+    run();
+    send(":040800000102030400");
+    EXPECT_EQ(run(), "\xC3\x11");
+}
+
 } // namespace
 } // namespace vx::devsim

@@ -40,7 +40,7 @@ inline std::vector<std::uint8_t> Words(std::initializer_list<int> words) {
 
 class LinkFixture : public ::testing::Test {
 protected:
-    LinkFixture() {
+    explicit LinkFixture(const Edition& edition = ThirdGenerationEdition()) : t(edition) {
         t.port.attach(1, peer);
         t.port.open(1);
     }

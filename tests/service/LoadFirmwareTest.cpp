@@ -1,6 +1,6 @@
-// The firmware update window headless: opening, file choice and check, version comparison, port
-// choice, closing, and both upload modes with their results, against a hand-driven boot loader and
-// against the simulated device.
+// The firmware update window headless, in both programs: opening, file choice and check, version
+// comparison, port choice, closing, and both upload modes with their results, against a hand-driven
+// boot loader and against the simulated device.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,12 +20,71 @@ const std::vector<std::string> kImage = {
     ":00000001FF",
 };
 const char* const kSuccess = "Firmware successful updated. Remember to reload lookup table. ";
-const char* const kTimeOut =
-    "Link with device have failed or errors was found during upload. Reset the device and try again";
-const char* const kLoaderXon = "\x91";
+const char* const kAborted =
+    "Upload aborted. Unconnect communication cable and reset the device before try again. Error Code=";
 
-class LoadFirmwareTest : public LinkFixture {
+// What differs between the two programs' firmware windows, as the tests see it.
+struct EditionCase {
+    const char* name;
+    const Edition& (*edition)();
+    const char* deviceType;
+    const char* loaderXon;  // the XON of the device's boot loader
+    int bootloaderVersion;  // a loader that takes the end record
+    const char* uploadDone; // the status panel once the end record is queued
+    int timeOutTicks;
+    const char* timeOut;
+    const char* linkOff;
+    bool transmitWithoutLinkAtOpening;
+    // Device type, the dialog's filter and default extension; the last row has no extension.
+    std::vector<std::vector<std::string>> dialogs;
+};
+
+void PrintTo(const EditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EditionCase kThird{
+    "Third",
+    ThirdGenerationEdition,
+    "QX3",
+    "\x91",
+    11,
+    "Upload Done. Writing in Flash memory",
+    250,
+    "Link with device have failed or errors was found during upload. Reset the device and try again",
+    "Link is OFF. Check if device is on and in Boot Mode. Rorudar will start to send firmware when you close "
+    "this message box.",
+    true,
+    {{"QX3", "Firmware archive (*.QX3)|*.QX3", "QX3"},
+     {"GRV", "Firmware archive (*.GR1)|*.GR1", "GR1"},
+     {"KMV", "Firmware archive (*.KMV)|*.KMV", "KMV"},
+     {"XYZ", "Firmware archive (*.KMV)|*.KMV", "KMV"}},
+};
+
+const EditionCase kSecond{
+    "Second",
+    SecondGenerationEdition,
+    "QX2",
+    "\x11",
+    13,
+    "",
+    200,
+    "Link with board failed ",
+    "Link is OFF. Verify that Vs input (pin 6 from probe connector) is connected to GND and switch ON the "
+    "module to force Bootloader. Rorudar will start to send firmware when you close this message box.",
+    false,
+    {{"QXA", "Firmware archive (*.QX1)|*.QX1", "QX1"},
+     {"QX2", "Firmware archive (*.QX2)|*.QX2", "QX2"},
+     {"GRV", "Firmware archive (*.GR1)|*.GR1", "GR1"},
+     {"KRB", "Firmware archive (*.KRB)|*.KRB", "KRB"},
+     {"KMV", "Firmware archive (*.KMV)|*.KMV", "KMV"},
+     {"QX3", "Firmware archive (*.KMV)|*.KMV", "KMV"}},
+};
+
+class FirmwareFixture : public LinkFixture {
 protected:
+    explicit FirmwareFixture(const EditionCase& e)
+        : LinkFixture(e.edition()), e(e), kLoaderXon(e.loaderXon) {}
     Load_Firmware& f() { return p().firmware; }
 
     std::string Write(const std::string& name, const std::vector<std::string>& lines) {
@@ -40,8 +99,8 @@ protected:
         f().BoutonFile.click();
     }
     // A device that was heard and is ready, its boot-loader version read earlier.
-    void LinkedAndReady(int bootloaderVersion = 11) {
-        Linked();
+    void LinkedAndReady(int bootloaderVersion) {
+        Linked(e.deviceType);
         p().link.LinkSeen = true;
         p().link.TxOn = true;
         p().link.BootloaderVersion = bootloaderVersion;
@@ -70,10 +129,28 @@ protected:
         return ticks;
     }
 
+    void LinkedAndReady() { LinkedAndReady(e.bootloaderVersion); }
+
+    const EditionCase& e;
+    const char* const kLoaderXon;
     TempDir dir;
 };
 
-TEST_F(LoadFirmwareTest, OpeningStopsTheMainTimersAndAsksALinkedDeviceForItsBootLoaderVersion) {
+// The third-generation program's own: forced boot mode, the port list, its loader's error bytes.
+class LoadFirmwareTest : public FirmwareFixture {
+protected:
+    LoadFirmwareTest() : FirmwareFixture(kThird) {}
+};
+
+class LoadFirmwareEditionTest : public FirmwareFixture, public ::testing::WithParamInterface<EditionCase> {
+protected:
+    LoadFirmwareEditionTest() : FirmwareFixture(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Editions, LoadFirmwareEditionTest, ::testing::Values(kThird, kSecond),
+                         [](const ::testing::TestParamInfo<EditionCase>& info) { return info.param.name; });
+
+TEST_P(LoadFirmwareEditionTest, OpeningStopsTheMainTimersAndAsksALinkedDeviceForItsBootLoaderVersion) {
     LinkedAndReady();
     p().main.Timer1.start();
     p().main.Timer2.start();
@@ -169,24 +246,17 @@ TEST_F(LoadFirmwareTest, PortChoiceOpensThePortOrSaysItIsInvalid) {
     EXPECT_EQ(p().main.Panel(1).text(), "COM: 1");
 }
 
-TEST_F(LoadFirmwareTest, FileDialogFollowsTheDeviceTypeAndKeepsItsLastFilterForAnUnknownOne) {
+TEST_P(LoadFirmwareEditionTest, FileDialogFollowsTheDeviceTypeAndKeepsItsLastFilterForAnUnknownOne) {
     f().Form_Load();
-    struct Case {
-        const char* deviceType;
-        const char* filter;
-        const char* extension;
-    };
-    for (const Case& c : {Case{"QX3", "Firmware archive (*.QX3)|*.QX3", "QX3"},
-                          Case{"GRV", "Firmware archive (*.GR1)|*.GR1", "GR1"},
-                          Case{"KMV", "Firmware archive (*.KMV)|*.KMV", "KMV"},
-                          Case{"XYZ", "Firmware archive (*.KMV)|*.KMV", "KMV"}}) {
-        p().link.identity.DeviceType = c.deviceType;
+    for (const std::vector<std::string>& c : e.dialogs) {
+        const std::string& deviceType = c[0];
+        p().link.identity.DeviceType = deviceType;
         t.files.openAnswers.push_back(std::nullopt);
         f().BoutonFile.click();
         ASSERT_FALSE(t.files.opened.empty());
         const FileRequest& r = t.files.opened.back();
-        EXPECT_EQ(r.filter, c.filter) << c.deviceType;
-        EXPECT_EQ(r.defaultExt, c.extension) << c.deviceType;
+        EXPECT_EQ(r.filter, c[1]) << deviceType;
+        EXPECT_EQ(r.defaultExt, c[2]) << deviceType;
         EXPECT_EQ(r.title, "Open");
         EXPECT_EQ(r.fileName, "Default");
     }
@@ -200,7 +270,7 @@ TEST_F(LoadFirmwareTest, FileDialogFollowsTheDeviceTypeAndKeepsItsLastFilterForA
     EXPECT_EQ(t.files.opened.back().initialDir, dir.path());
 }
 
-TEST_F(LoadFirmwareTest, BootLoaderVersionOfTheFileIsComparedWithTheDevices) {
+TEST_P(LoadFirmwareEditionTest, BootLoaderVersionOfTheFileIsComparedWithTheDevices) {
     std::vector<std::string> noVersion = kImage;
     noVersion.erase(noVersion.begin() + 1);
     struct Case {
@@ -234,7 +304,7 @@ TEST_F(LoadFirmwareTest, BootLoaderVersionOfTheFileIsComparedWithTheDevices) {
     }
 }
 
-TEST_F(LoadFirmwareTest, InvalidOrUnreadableFilesAreRefusedAndNothingIsSent) {
+TEST_P(LoadFirmwareEditionTest, InvalidOrUnreadableFilesAreRefusedAndNothingIsSent) {
     LinkedAndReady();
     f().Form_Load();
     const std::string good = Write("good.QX3", kImage);
@@ -281,7 +351,7 @@ TEST_F(LoadFirmwareTest, InvalidOrUnreadableFilesAreRefusedAndNothingIsSent) {
     EXPECT_FALSE(f().BoutonLoad.enabled());
 }
 
-TEST_F(LoadFirmwareTest, FirmwareUploadSendsTheRestartTheLinesAndTheEndRecordWithTheChecksumSum) {
+TEST_P(LoadFirmwareEditionTest, FirmwareUploadSendsTheRestartTheLinesAndTheEndRecordWithTheChecksumSum) {
     LinkedAndReady();
     f().Form_Load();
     Receive(kLoaderXon);
@@ -303,10 +373,10 @@ TEST_F(LoadFirmwareTest, FirmwareUploadSendsTheRestartTheLinesAndTheEndRecordWit
     expected.insert(expected.end(), kImage.begin(), kImage.end() - 1);
     expected.push_back(":00000C01F3");
     EXPECT_EQ(SentRecords(), expected);
-    EXPECT_EQ(f().StatusBar1.text(), "Upload Done. Writing in Flash memory");
+    EXPECT_EQ(f().StatusBar1.text(), e.uploadDone);
     EXPECT_TRUE(f().pumping()) << "no result yet";
 
-    Receive("\xFA\x11");
+    Receive(std::string("\xFA") + kLoaderXon);
     Pump(2);
     EXPECT_FALSE(f().pumping());
     if (progress.back() != f().Etat_load.text())
@@ -327,7 +397,7 @@ TEST_F(LoadFirmwareTest, FirmwareUploadSendsTheRestartTheLinesAndTheEndRecordWit
     EXPECT_EQ(SentRecords(), expected);
 }
 
-TEST_F(LoadFirmwareTest, EndRecordCarriesTheSumOfTheChecksums) {
+TEST_P(LoadFirmwareEditionTest, EndRecordCarriesTheSumOfTheChecksums) {
     LinkedAndReady();
     f().Form_Load();
     struct Case {
@@ -350,11 +420,12 @@ TEST_F(LoadFirmwareTest, EndRecordCarriesTheSumOfTheChecksums) {
     }
 }
 
-TEST_F(LoadFirmwareTest, NoResultAfterTheLastLineTimesOutWithTheRingEmptied) {
+TEST_P(LoadFirmwareEditionTest, NoResultAfterTheLastLineTimesOutWithTheRingEmptied) {
     LinkedAndReady();
     f().Form_Load();
     Receive(kLoaderXon);
     Choose(Write("fw.QX3", kImage));
+    t.prompter.asked.clear();
     f().BoutonLoad.click();
     Pump(8);
     ASSERT_TRUE(f().pumping());
@@ -370,11 +441,11 @@ TEST_F(LoadFirmwareTest, NoResultAfterTheLastLineTimesOutWithTheRingEmptied) {
         f().Timer1.fire();
         ++ticks;
     }
-    EXPECT_EQ(alreadyWaited + ticks, 250) << "ticks since the last line was queued";
-    ASSERT_EQ(t.prompter.asked.size(), 2u);
-    EXPECT_EQ(t.prompter.asked[1].text, kTimeOut);
-    EXPECT_EQ(t.prompter.asked[1].title, "Error");
-    EXPECT_EQ(t.prompter.asked[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(alreadyWaited + ticks, e.timeOutTicks) << "ticks since the last line was queued";
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, e.timeOut);
+    EXPECT_EQ(t.prompter.asked[0].title, "Error");
+    EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(stoppedBeforeTheBox);
     EXPECT_EQ(t.port.clearCount, clearsBefore + 1);
     EXPECT_TRUE(p().main.Timer1.isEnabled());
@@ -406,7 +477,7 @@ TEST_F(LoadFirmwareTest, ALoaderErrorMidUploadLetsThePumpFinishAndAbortsWithItsC
     EXPECT_EQ(t.prompter.asked[0].title, "Update report");
 }
 
-TEST_F(LoadFirmwareTest, WhileThePumpRunsTheWindowCannotBeLeftNorTheUploadRestarted) {
+TEST_P(LoadFirmwareEditionTest, WhileThePumpRunsTheWindowCannotBeLeftNorTheUploadRestarted) {
     LinkedAndReady();
     f().Form_Load();
     Receive(kLoaderXon);
@@ -436,7 +507,7 @@ TEST_F(LoadFirmwareTest, WhileThePumpRunsTheWindowCannotBeLeftNorTheUploadRestar
 
         Pump(30);
         if (!bootloader) {
-            Receive("\xFA\x11");
+            Receive(std::string("\xFA") + kLoaderXon);
             Pump(2);
         }
         EXPECT_FALSE(f().pumping());
@@ -449,7 +520,7 @@ TEST_F(LoadFirmwareTest, WhileThePumpRunsTheWindowCannotBeLeftNorTheUploadRestar
     EXPECT_FALSE(f().loaded);
 }
 
-TEST_F(LoadFirmwareTest, EscClosesOnlyBeforeOrAfterAnUpload) {
+TEST_P(LoadFirmwareEditionTest, EscClosesOnlyBeforeOrAfterAnUpload) {
     f().Form_Load();
     f().ProgressBar1.setValue(57);
     f().Form_KeyPress(27);
@@ -462,7 +533,7 @@ TEST_F(LoadFirmwareTest, EscClosesOnlyBeforeOrAfterAnUpload) {
     EXPECT_FALSE(f().loaded);
 }
 
-TEST_F(LoadFirmwareTest, BootLoaderUpdateSendsTheLoaderPartThenAsksForTheNewVersion) {
+TEST_P(LoadFirmwareEditionTest, BootLoaderUpdateSendsTheLoaderPartThenAsksForTheNewVersion) {
     LinkedAndReady(11);
     f().Form_Load();
     Receive(kLoaderXon);
@@ -489,13 +560,250 @@ TEST_F(LoadFirmwareTest, BootLoaderUpdateSendsTheLoaderPartThenAsksForTheNewVers
     EXPECT_EQ(t.prompter.asked[0].title, "Message");
     EXPECT_FALSE(f().Check_BootloaderUpdate.checked());
 
-    // The next Load is a firmware upload of the whole file.
+    // The next Load is a firmware upload of the whole file (a 1.1 loader of the second generation
+    // is sent no end record).
     f().BoutonLoad.click();
     Pump(20);
     std::vector<std::string> sent = SentRecords();
-    ASSERT_EQ(sent.size(), 6u);
+    ASSERT_EQ(sent.size(), e.bootloaderVersion > 12 ? 5u : 6u);
     EXPECT_EQ(sent[0], ":00000120DF");
     EXPECT_EQ(sent[1], kImage[0]);
+}
+
+// Without a heard device Load first says how to force the boot loader, then lets the upload leave
+// on the loader's XON although the device never identified from it.
+TEST_P(LoadFirmwareEditionTest, LoadWithoutAHeardDeviceWarnsThenSendsOnTheLoadersXon) {
+    Linked(e.deviceType);
+    p().link.LinkSeen = false;
+    p().link.BootloaderVersion = e.bootloaderVersion;
+    f().Form_Load();
+    EXPECT_EQ(p().link.TransmitWithoutLink, e.transmitWithoutLinkAtOpening);
+    EXPECT_EQ(f().PORTCOM_List.visible(), e.transmitWithoutLinkAtOpening);
+    Choose(Write("fw.QX3", kImage));
+    ASSERT_TRUE(f().BoutonLoad.enabled());
+    t.prompter.asked.clear();
+    Sent();
+    bool pumpingDuringTheBox = true;
+    t.prompter.whileOpen = [&] { pumpingDuringTheBox = f().pumping(); };
+    f().BoutonLoad.click();
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text, e.linkOff);
+    EXPECT_EQ(t.prompter.asked[0].title, "Hardware Bootloader selection");
+    EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(pumpingDuringTheBox);
+    EXPECT_TRUE(p().link.TransmitWithoutLink);
+    p().link.LinkUp = false; // the device restarted by hand into its boot loader
+    Receive(kLoaderXon);
+    Pump(20);
+    std::vector<std::string> sent = SentRecords();
+    ASSERT_EQ(sent.size(), 5u) << "no restart request, then every line";
+    EXPECT_EQ(sent[0], kImage[0]);
+    Receive(std::string("\xFA") + kLoaderXon);
+    Pump(2);
+    EXPECT_TRUE(f().Form_Unload());
+    EXPECT_FALSE(p().link.TransmitWithoutLink);
+}
+
+// The device's failure byte 0xF0 after the image ends either upload with the failure message, never
+// with the success one; in the second program the loader's other error bytes keep no state.
+TEST_P(LoadFirmwareEditionTest, AFailureByteEndsEitherUploadWithTheFailureMessage) {
+    for (bool bootloader : {false, true}) {
+        SCOPED_TRACE(bootloader ? "boot-loader update" : "firmware upload");
+        LinkedAndReady(11);
+        f().Form_Load();
+        Receive(kLoaderXon);
+        Choose(Write("fw.QX3", kImage));
+        f().Check_BootloaderUpdate.setValue(bootloader ? 1 : 0);
+        t.prompter.asked.clear();
+        p().link.BootloaderVersion = bootloader ? 11 : e.bootloaderVersion;
+        f().BoutonLoad.click();
+        Pump(3);
+        Receive(std::string("\xF0") + kLoaderXon);
+        Pump(20);
+        if (!bootloader) {
+            Receive(std::string("\xFA") + kLoaderXon);
+            Pump(2);
+        }
+        EXPECT_FALSE(f().pumping());
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(t.prompter.asked[0].text, std::string(kAborted) + " 240");
+        EXPECT_EQ(t.prompter.asked[0].title, "Update report");
+        EXPECT_EQ(f().Check_BootloaderUpdate.checked(), bootloader) << "kept for another try";
+        EXPECT_TRUE(f().Cancel_update.enabled());
+        f().Form_Unload();
+    }
+}
+
+// The second program's loader answers its own error bytes by asking for the record again: the
+// upload goes on and ends as the device's last answer says.
+TEST(LoadFirmwareSecondEditionTest, ErrorBytesOtherThanTheFailureLeaveTheResultToTheEnd) {
+    for (const char* error : {"\xC3", "\xC6", "\xCC", "\xD8"}) {
+        TestProgram t(SecondGenerationEdition());
+        QuietPeer peer;
+        t.port.attach(1, peer);
+        t.port.open(1);
+        Program& p = t.program;
+        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
+        p.link.identity.DeviceType = "QX2";
+        p.link.BootloaderVersion = 13;
+        TempDir dir;
+        const std::string path = dir.file("fw.QX2");
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (const std::string& l : kImage)
+                out << l << "\r\n";
+        }
+        p.firmware.Form_Load();
+        t.files.openAnswers.push_back(path);
+        p.firmware.BoutonFile.click();
+        t.prompter.asked.clear();
+        p.firmware.BoutonLoad.click();
+        auto receive = [&](const std::string& bytes) {
+            for (char c : bytes)
+                ReceiveByte(p, static_cast<std::uint8_t>(c));
+        };
+        for (int tick = 0; tick < 20 && p.firmware.pumping(); ++tick) {
+            p.firmware.Timer1.fire();
+            receive(tick == 2 ? std::string(error) + "\x11" : "\x11");
+            if (tick == 12)
+                receive("\xFA");
+        }
+        EXPECT_FALSE(p.firmware.pumping()) << static_cast<int>(error[0] & 0xFF);
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(t.prompter.asked[0].text, kSuccess);
+    }
+}
+
+// The end record goes only to a loader that checks it: up to 1.2 the second program sends every other
+// line, waits for nothing and says nothing.
+TEST(LoadFirmwareSecondEditionTest, TheEndRecordIsDroppedForBootLoadersUpTo12) {
+    struct Case {
+        const Edition& (*edition)();
+        int loader;
+        bool endRecord;
+    };
+    for (const Case& c : {Case{ThirdGenerationEdition, 0, true}, Case{ThirdGenerationEdition, 11, true},
+                          Case{SecondGenerationEdition, 0, false}, Case{SecondGenerationEdition, 12, false},
+                          Case{SecondGenerationEdition, 13, true}, Case{SecondGenerationEdition, 20, true}}) {
+        const bool second = c.edition == SecondGenerationEdition;
+        SCOPED_TRACE(std::string(second ? "second" : "third") + " loader " + std::to_string(c.loader));
+        TestProgram t(c.edition());
+        QuietPeer peer;
+        t.port.attach(1, peer);
+        t.port.open(1);
+        Program& p = t.program;
+        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
+        p.link.identity.DeviceType = second ? "QX2" : "QX3";
+        p.link.BootloaderVersion = c.loader;
+        TempDir dir;
+        const std::string path = dir.file("fw");
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (const std::string& l : kImage)
+                out << l << "\r\n";
+        }
+        p.firmware.Form_Load();
+        t.files.openAnswers.push_back(path);
+        p.firmware.BoutonFile.click();
+        t.prompter.asked.clear();
+        const size_t mark = t.port.written.size();
+        p.firmware.BoutonLoad.click();
+        int ticks = 0;
+        for (; ticks < 30 && p.firmware.pumping(); ++ticks) {
+            p.firmware.Timer1.fire();
+            ReceiveByte(p, 0x11);
+        }
+        const std::string sent = t.port.written.substr(mark);
+        EXPECT_EQ(sent.find(":00000C01F3") != std::string::npos, c.endRecord);
+        EXPECT_NE(sent.find(kImage[3]), std::string::npos) << "the line before it is sent";
+        EXPECT_EQ(p.firmware.ProgressBar1.value(), 100);
+        EXPECT_EQ(p.firmware.pumping(), c.endRecord) << "only a loader sent the end record is waited for";
+        EXPECT_TRUE(t.prompter.asked.empty());
+    }
+}
+
+// The whole upload against the simulated device, both programs in one table: the loader's version
+// decides the end record, its answer the message, and the image arrives in program memory.
+TEST(LoadFirmwareSimulatedDeviceTest, UploadEndsAsTheSimulatedLoaderAnswers) {
+    struct Case {
+        const Edition& (*edition)();
+        const char* code;
+        int loader;
+        int errorAfter;
+        unsigned char error;
+        const char* message; // nullptr: none
+        bool backInFirmware;
+    };
+    const std::string aborted240 = std::string(kAborted) + " 240";
+    for (const Case& c : {
+             Case{ThirdGenerationEdition, "QX3", 11, -1, 0, kSuccess, true},
+             Case{SecondGenerationEdition, "QX2", 13, -1, 0, kSuccess, true},
+             Case{SecondGenerationEdition, "QXA", 13, -1, 0, kSuccess, true},
+             // A record the older loader refused is sent again: the sum still matches.
+             Case{SecondGenerationEdition, "QX2", 13, 3, devsim::ControlByte::ChecksumError, kSuccess, true},
+             Case{SecondGenerationEdition, "QXA", 14, 2, devsim::ControlByte::OverrunError, kSuccess, true},
+             // The loader's failure byte wins over the success byte it sends after the end record.
+             Case{SecondGenerationEdition, "QX2", 13, 3, devsim::ControlByte::FirmwareChecksumError,
+                  aborted240.c_str(), true},
+             // An older loader gets no end record and answers nothing; it starts the firmware itself.
+             Case{SecondGenerationEdition, "QX2", 12, -1, 0, nullptr, true},
+             Case{SecondGenerationEdition, "QXA", 10, -1, 0, nullptr, true},
+         }) {
+        SCOPED_TRACE(std::string(c.code) + " loader " + std::to_string(c.loader) + " error after " +
+                     std::to_string(c.errorAfter));
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        devsim::SimDevice device(t.port);
+        device.setDeviceCode(c.code);
+        device.setBootloaderVersion(static_cast<std::uint8_t>(c.loader));
+        device.loaderErrorAfter = c.errorAfter;
+        if (c.errorAfter >= 0)
+            device.loaderError = c.error;
+        t.port.open(1);
+        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
+        p.link.identity.DeviceType = c.code;
+        TempDir dir;
+        std::vector<std::string> lines = {":020000040000FA", ":020050000C00A2"};
+        for (int k = 0; k < 8; ++k) {
+            std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
+            lines.push_back(line + RecordChecksum(line));
+        }
+        lines.push_back(":00000001FF");
+        const std::string path = dir.file("fw");
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (const std::string& l : lines)
+                out << l << "\r\n";
+        }
+        auto step = [&] {
+            device.advance(10);
+            t.port.pump();
+        };
+        p.firmware.Form_Load();
+        step();
+        EXPECT_EQ(p.link.BootloaderVersion, c.loader);
+        t.files.openAnswers.push_back(path);
+        p.firmware.BoutonFile.click();
+        t.prompter.asked.clear();
+        p.firmware.BoutonLoad.click();
+        for (int ticks = 0; p.firmware.pumping() && ticks < 300; ++ticks) {
+            step();
+            p.firmware.Timer1.fire();
+        }
+        EXPECT_FALSE(p.firmware.pumping());
+        EXPECT_EQ(p.firmware.ProgressBar1.value(), 100);
+        if (c.message) {
+            ASSERT_EQ(t.prompter.asked.size(), 1u);
+            EXPECT_EQ(t.prompter.asked[0].text, c.message);
+        } else {
+            EXPECT_TRUE(t.prompter.asked.empty()) << t.prompter.asked[0].text;
+        }
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(device.programMemory()[static_cast<size_t>(0x0800 + 4 * k)], k) << k;
+        for (int ms = 0; ms < devsim::SimDevice::kOlderLoaderIdleMs && device.bootMode(); ms += 10)
+            step();
+        EXPECT_EQ(!device.bootMode(), c.backInFirmware);
+    }
 }
 
 TEST_F(LoadFirmwareTest, ALoaderErrorDuringABootLoaderUpdateIsReportedNotDone) {

@@ -82,6 +82,13 @@ void SimDevice::advance(int ms) {
         nextLive_ += kLiveIntervalMs;
     }
     now_ = target;
+    // An older loader that knows no end record starts the firmware once the records stop coming.
+    if (bootMode_ && olderLoader() && loaderVersion_ <= 12 && !silent && !loaderStalled() &&
+        now_ - loaderLastRecord_ >= kOlderLoaderIdleMs) {
+        bootMode_ = false;
+        programArea_ = false;
+        emitByte(ControlByte::Xon);
+    }
 }
 
 void SimDevice::setDeviceCode(const std::string& code) {
@@ -198,6 +205,12 @@ void SimDevice::enterBootLoader() {
     streaming_ = false;
     programArea_ = true;
     inRecord_ = false;
+    loaderVersion_ = program_[kBootloaderVersionAddress];
+    loaderLastRecord_ = now_;
+    if (olderLoader()) {
+        emitByte(ControlByte::Xon);
+        return;
+    }
     emitByte(ControlByte::LoaderXon);
     sink_(kBootBanner);
 }
@@ -206,7 +219,7 @@ void SimDevice::enterBootLoader() {
 // follow, and the length byte says where it ends. Anything else inside a record spoils it; anything
 // outside one (the program's keep-alive XON, line ends) is ignored.
 void SimDevice::takeByte(unsigned char c) {
-    if (bootMode_ && loaderStallAfter >= 0 && loaderRecords_ >= loaderStallAfter)
+    if (bootMode_ && loaderStalled())
         return;
     if (c == ':') {
         rx_ = ":";
@@ -236,9 +249,13 @@ void SimDevice::takeByte(unsigned char c) {
     inRecord_ = false;
     if (!RecordIntact(rx_)) {
         ++rejected_;
-        // The boot loader tells the sender; the running firmware just drops it.
-        if (bootMode_)
+        // The boot loader tells the sender; the running firmware just drops it. The older loader
+        // then asks for the record again.
+        if (bootMode_) {
             emitByte(ControlByte::ChecksumError);
+            if (olderLoader())
+                acknowledge();
+        }
         return;
     }
     std::vector<std::uint8_t> bytes;
@@ -249,6 +266,18 @@ void SimDevice::takeByte(unsigned char c) {
 }
 
 void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+    if (bootMode_) {
+        loaderLastRecord_ = now_;
+        const bool refusal =
+            loaderError == ControlByte::ChecksumError || loaderError == ControlByte::OverrunError;
+        if (olderLoader() && refusal && loaderRecords_ + 1 == loaderErrorAfter) {
+            ++loaderRecords_;
+            ++rejected_;
+            emitByte(loaderError);
+            acknowledge();
+            return;
+        }
+    }
     records_.push_back(text);
     const int address = bytes[1] * 256 + bytes[2];
     const int type = bytes[3];
@@ -263,6 +292,9 @@ void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::st
             answer(type, address, data);
             break;
         case RecordType::EndOfFile:
+            // An older loader up to 1.2 has no use for it.
+            if (olderLoader() && loaderVersion_ <= 12)
+                break;
             // The end record carries the sum of every line's checksum: a match means the image
             // arrived whole, and the loader starts it (then the firmware's own XON follows).
             if (address % 256 == uploadSum_) {
@@ -279,7 +311,9 @@ void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::st
         // Only the image's own lines count, not requests the program slips in between.
         if (type <= 0x05 && type != RecordType::EndOfFile)
             uploadSum_ = (uploadSum_ + bytes.back()) % 256;
-        if (loaderRecords_ == loaderErrorAfter)
+        const bool refused = olderLoader() && (loaderError == ControlByte::ChecksumError ||
+                                               loaderError == ControlByte::OverrunError);
+        if (loaderRecords_ == loaderErrorAfter && !refused)
             emitByte(loaderError);
         acknowledge();
         return;
@@ -396,7 +430,7 @@ void SimDevice::answer(int type, int address, const std::vector<std::uint8_t>& d
 
 void SimDevice::acknowledge() {
     if (!holdXon)
-        emitByte(bootMode_ ? ControlByte::LoaderXon : ControlByte::Xon);
+        emitByte(bootMode_ && !olderLoader() ? ControlByte::LoaderXon : ControlByte::Xon);
 }
 
 void SimDevice::emitRecord(int type, int address, std::vector<std::uint8_t> data) {

@@ -121,10 +121,18 @@ public:
     // answers each record with 0x91 and ends on an end record whose address low byte is the sum of
     // the image lines' checksums (data and address records): 0xFA and back to the firmware, or 0xF0 and
     // stays.
+    // The first- and second-generation controllers (QXA, QX2) have the older loader: it announces
+    // itself with a plain XON and no banner and paces with plain XONs. From version 1.3 on it checks
+    // the end record as above; up to 1.2 it takes no end record and starts the firmware it holds once
+    // no record has come for `kOlderLoaderIdleMs`. The loader's version is the one in program memory
+    // when it starts.
     void enterBootLoader();
+    static constexpr int kOlderLoaderIdleMs = 1000;
     // Boot-loader faults, counted in records the loader has taken since it started (-1: off). After
     // `loaderStallAfter` records it takes nothing more and says nothing; after record
     // `loaderErrorAfter` it sends `loaderError` once, then goes on pacing the upload with its XON.
+    // The older loader refuses record `loaderErrorAfter` instead when the error is 0xC3 or 0xD8: it
+    // neither writes nor counts it, sends the error byte and its XON, and takes it when it comes again.
     int loaderStallAfter = -1;
     int loaderErrorAfter = -1;
     unsigned char loaderError = ControlByte::ChecksumError;
@@ -148,6 +156,9 @@ private:
     // The values a freshly set-up device holds, where its generation's map puts them.
     void placeDefaults();
     void placeIdentity();
+    // The first- and second-generation controllers' boot loader.
+    bool olderLoader() const { return isCode("QX2") || isCode("QXA"); }
+    bool loaderStalled() const { return loaderStallAfter >= 0 && loaderRecords_ >= loaderStallAfter; }
 
     Sink sink_;
     Identity identity_;
@@ -177,6 +188,8 @@ private:
     int liveSent_ = 0;
     int uploadSum_ = 0; // checksum bytes of the records taken by the boot loader, modulo 256
     int loaderRecords_ = 0;
+    int loaderVersion_ = 0;          // version x 10 of the loader running now
+    long long loaderLastRecord_ = 0; // when the loader last took a record
 };
 
 } // namespace vx::devsim
