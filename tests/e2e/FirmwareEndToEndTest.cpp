@@ -20,8 +20,8 @@ namespace {
 constexpr int kDeadlineMs = 15000;
 
 // A firmware image of `records` data lines at 0x0800 and the end record.
-std::string WriteImage(const TempDir& dir, int records) {
-    const std::string path = dir.file("fw.QX3");
+std::string WriteImage(const TempDir& dir, int records, const std::string& extension = "QX3") {
+    const std::string path = dir.file("fw." + extension);
     std::ofstream out(path, std::ios::binary);
     out << ":020000040000FA\r\n:020050000C00A2\r\n";
     for (int k = 0; k < records; ++k) {
@@ -43,8 +43,9 @@ struct FirmwareRun {
 };
 
 // Links the program to the simulator, opens the firmware window, chooses the file and presses Load.
-// The pump then runs on its own timer in the event loop until a message box is asked for.
-void UploadUntilAMessage(FirmwareRun& run, SearchingProgram& s) {
+// The pump then runs on its own timer in the event loop until it stops.
+void UploadUntilThePumpStops(FirmwareRun& run, SearchingProgram& s, const std::string& loaderVersion = " 1.1",
+                             const std::string& extension = "QX3") {
     Program& program = s.program;
     ASSERT_TRUE(RunUntil(run.deadline, [&] { return program.link.LinkUp && program.link.LinkSeen; }))
         << "the program did not find the simulator";
@@ -57,17 +58,17 @@ void UploadUntilAMessage(FirmwareRun& run, SearchingProgram& s) {
     program.main.Firmware_Click();
     ASSERT_TRUE(f.loaded);
     // The boot-loader version request has been answered.
-    ASSERT_TRUE(RunUntil(run.deadline, [&] { return f.StatusBar1.text() == "BootLoader Version :  1.1"; }))
+    ASSERT_TRUE(RunUntil(run.deadline,
+                         [&] { return f.StatusBar1.text() == "BootLoader Version : " + loaderVersion; }))
         << "status: " << f.StatusBar1.text();
-    s.files.openAnswers.push_back(WriteImage(run.dir, 40));
+    s.files.openAnswers.push_back(WriteImage(run.dir, 40, extension));
     f.BoutonFile.click();
     s.prompter.asked.clear(); // the newer boot loader in the file is mentioned
     ASSERT_TRUE(f.BoutonLoad.enabled());
     f.BoutonLoad.click();
     ASSERT_TRUE(f.pumping());
-    EXPECT_TRUE(RunUntil(run.deadline, [&] { return !s.prompter.asked.empty(); }))
+    EXPECT_TRUE(RunUntil(run.deadline, [&] { return !f.pumping(); }))
         << "no result; progress " << f.ProgressBar1.value() << ", status " << f.StatusBar1.text();
-    EXPECT_FALSE(f.pumping());
 }
 
 TEST(FirmwareEndToEnd, AnUploadToTheSimulatedBootLoaderIsReportedDone) {
@@ -75,7 +76,7 @@ TEST(FirmwareEndToEnd, AnUploadToTheSimulatedBootLoaderIsReportedDone) {
     ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     ScopedPortTable ports(run.sim.path().c_str());
     SearchingProgram s;
-    UploadUntilAMessage(run, s);
+    UploadUntilThePumpStops(run, s);
     ASSERT_EQ(s.prompter.asked.size(), 1u);
     EXPECT_EQ(s.prompter.asked[0].text, "Firmware successful updated. Remember to reload lookup table. ");
     EXPECT_EQ(s.prompter.asked[0].title, "Update report");
@@ -87,7 +88,7 @@ TEST(FirmwareEndToEnd, ABootLoaderThatFallsSilentEndsInTheTimeOut) {
     ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     ScopedPortTable ports(run.sim.path().c_str());
     SearchingProgram s;
-    UploadUntilAMessage(run, s);
+    UploadUntilThePumpStops(run, s);
     ASSERT_EQ(s.prompter.asked.size(), 1u);
     EXPECT_EQ(
         s.prompter.asked[0].text,
@@ -101,10 +102,39 @@ TEST(FirmwareEndToEnd, ALoaderErrorMidUploadIsReportedWithItsCode) {
     ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     ScopedPortTable ports(run.sim.path().c_str());
     SearchingProgram s;
-    UploadUntilAMessage(run, s);
+    UploadUntilThePumpStops(run, s);
     ASSERT_EQ(s.prompter.asked.size(), 1u);
     EXPECT_EQ(s.prompter.asked[0].text, "Upload aborted. Unconnect communication cable and reset the device "
                                         "before try again. Error Code= 204");
+}
+
+// The second-generation program and the older boot loader of a QX2: from version 1.3 on the loader
+// checks the end record and confirms; up to 1.2 it is sent no end record and answers nothing, so the
+// window only shows the bar full.
+TEST(FirmwareEndToEnd, SecondGenerationUploadToAQx2EndsAsItsBootLoaderVersionSays) {
+    for (const char* version : {"13", "11"}) {
+        SCOPED_TRACE(std::string("boot loader ") + version);
+        FirmwareRun run({"--code", "QX2", "--bootloader-version", version});
+        ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+        ScopedPortTable ports(run.sim.path().c_str());
+        SearchingProgram s(SecondGenerationEdition());
+        const bool checksTheSum = std::string(version) == "13";
+        UploadUntilThePumpStops(run, s, checksTheSum ? " 1.3" : " 1.1", "QX2");
+        Load_Firmware& f = s.program.firmware;
+        EXPECT_EQ(f.ProgressBar1.value(), 100);
+        if (!checksTheSum) {
+            EXPECT_TRUE(s.prompter.asked.empty()) << s.prompter.asked[0].text;
+            continue;
+        }
+        ASSERT_EQ(s.prompter.asked.size(), 1u);
+        EXPECT_EQ(s.prompter.asked[0].text, "Firmware successful updated. Remember to reload lookup table. ");
+        EXPECT_EQ(s.prompter.asked[0].title, "Update report");
+        // Closing asks the device who it is: it answers from its new firmware.
+        s.program.link.identity.DeviceType.clear();
+        EXPECT_TRUE(RunUntil(run.deadline, [&] { return f.Form_Unload(); }));
+        EXPECT_TRUE(RunUntil(run.deadline, [&] { return s.program.link.identity.DeviceType == "QX2"; }))
+            << "the device did not answer after its update";
+    }
 }
 
 } // namespace
