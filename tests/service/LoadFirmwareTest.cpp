@@ -890,6 +890,66 @@ TEST(LoadFirmwareSpeedTest, NLinesTakeNTicksAgainstTheSimulatedDevice) {
     EXPECT_EQ(device.programMemory()[0x0800 + 4 * 199], 199);
 }
 
+// A loader that falls silent mid-upload ends the upload in each program's time-out, counted from the
+// last line queued, with the ring emptied before the message; the second program's count runs on
+// while no XON comes, so its window never stays locked by the pump.
+TEST(LoadFirmwareSimulatedDeviceTest, ASilentLoaderEndsInEachProgramsTimeOut) {
+    struct Case {
+        const Edition& (*edition)();
+        const char* code;
+        int ticks;
+        const char* text;
+    };
+    for (const Case& c : {Case{ThirdGenerationEdition, "QX3", 250,
+                               "Link with device have failed or errors was found during upload. Reset the "
+                               "device and try again"},
+                          Case{SecondGenerationEdition, "QX2", 200, "Link with board failed "}}) {
+        SCOPED_TRACE(c.code);
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        devsim::SimDevice device(t.port);
+        device.setDeviceCode(c.code);
+        device.setBootloaderVersion(13);
+        device.loaderStallAfter = 3;
+        t.port.open(1);
+        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
+        p.link.identity.DeviceType = c.code;
+        TempDir dir;
+        const std::string path = dir.file("fw");
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (const std::string& l : kImage)
+                out << l << "\r\n";
+        }
+        auto step = [&] {
+            device.advance(10);
+            t.port.pump();
+        };
+        p.firmware.Form_Load();
+        step();
+        t.files.openAnswers.push_back(path);
+        p.firmware.BoutonFile.click();
+        t.prompter.asked.clear();
+        bool stoppedBeforeTheBox = false;
+        t.prompter.whileOpen = [&] { stoppedBeforeTheBox = !p.firmware.pumping() && QueueIsEmpty(p); };
+        p.firmware.BoutonLoad.click();
+        int ticksSinceALine = 0;
+        for (int ticks = 0; p.firmware.pumping() && ticks < 400; ++ticks) {
+            step();
+            const size_t before = t.port.written.size();
+            p.firmware.Timer1.fire();
+            ticksSinceALine = t.port.written.size() != before ? 0 : ticksSinceALine + 1;
+        }
+        EXPECT_FALSE(p.firmware.pumping());
+        EXPECT_EQ(ticksSinceALine, c.ticks);
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(t.prompter.asked[0].text, c.text);
+        EXPECT_TRUE(stoppedBeforeTheBox);
+        EXPECT_TRUE(p.firmware.Cancel_update.enabled());
+        EXPECT_TRUE(p.main.Timer1.isEnabled());
+    }
+}
+
 // The running firmware writes the boot-loader part into program memory; the version read back after
 // the update is the file's.
 TEST(LoadFirmwareSimulatedDeviceTest, BootLoaderUpdateWritesTheNewVersionIntoTheDevice) {
