@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "devsim/SimDevice.h"
 #include "link/LinkFixture.h"
@@ -81,6 +82,33 @@ const EditionCase kSecond{
      {"QX3", "Firmware archive (*.KMV)|*.KMV", "KMV"}},
 };
 
+// A firmware file of these lines, each ended by CR LF as the archives are.
+std::string WriteFirmwareFile(const TempDir& dir, const std::string& name,
+                              const std::vector<std::string>& lines) {
+    const std::string path = dir.file(name);
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& l : lines)
+        out << l << "\r\n";
+    return path;
+}
+
+// A heard, ready device on the open port; the firmware window then opened with `path` chosen, and
+// `settle` run once between opening and choosing (the boot-loader version's reply).
+void OpenLinkedAndChoose(TestProgram& t, const std::string& code, const std::string& path,
+                         const std::function<void()>& settle = {}) {
+    Program& p = t.program;
+    t.port.open(1);
+    p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
+    if (!code.empty())
+        p.link.identity.DeviceType = code;
+    p.firmware.Form_Load();
+    if (settle)
+        settle();
+    t.files.openAnswers.push_back(path);
+    p.firmware.BoutonFile.click();
+    t.prompter.asked.clear();
+}
+
 class FirmwareFixture : public LinkFixture {
 protected:
     explicit FirmwareFixture(const EditionCase& e)
@@ -88,11 +116,7 @@ protected:
     Load_Firmware& f() { return p().firmware; }
 
     std::string Write(const std::string& name, const std::vector<std::string>& lines) {
-        std::string path = dir.file(name);
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& l : lines)
-            out << l << "\r\n";
-        return path;
+        return WriteFirmwareFile(dir, name, lines);
     }
     void Choose(const std::string& path) {
         t.files.openAnswers.push_back(path);
@@ -641,22 +665,10 @@ TEST(LoadFirmwareSecondEditionTest, ErrorBytesOtherThanTheFailureLeaveTheResultT
         TestProgram t(SecondGenerationEdition());
         QuietPeer peer;
         t.port.attach(1, peer);
-        t.port.open(1);
         Program& p = t.program;
-        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
-        p.link.identity.DeviceType = "QX2";
         p.link.BootloaderVersion = 13;
         TempDir dir;
-        const std::string path = dir.file("fw.QX2");
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : kImage)
-                out << l << "\r\n";
-        }
-        p.firmware.Form_Load();
-        t.files.openAnswers.push_back(path);
-        p.firmware.BoutonFile.click();
-        t.prompter.asked.clear();
+        OpenLinkedAndChoose(t, "QX2", WriteFirmwareFile(dir, "fw.QX2", kImage));
         p.firmware.BoutonLoad.click();
         auto receive = [&](const std::string& bytes) {
             for (char c : bytes)
@@ -690,22 +702,10 @@ TEST(LoadFirmwareSecondEditionTest, TheEndRecordIsDroppedForBootLoadersUpTo12) {
         TestProgram t(c.edition());
         QuietPeer peer;
         t.port.attach(1, peer);
-        t.port.open(1);
         Program& p = t.program;
-        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
-        p.link.identity.DeviceType = second ? "QX2" : "QX3";
         p.link.BootloaderVersion = c.loader;
         TempDir dir;
-        const std::string path = dir.file("fw");
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : kImage)
-                out << l << "\r\n";
-        }
-        p.firmware.Form_Load();
-        t.files.openAnswers.push_back(path);
-        p.firmware.BoutonFile.click();
-        t.prompter.asked.clear();
+        OpenLinkedAndChoose(t, second ? "QX2" : "QX3", WriteFirmwareFile(dir, "fw", kImage));
         const size_t mark = t.port.written.size();
         p.firmware.BoutonLoad.click();
         int ticks = 0;
@@ -759,9 +759,6 @@ TEST(LoadFirmwareSimulatedDeviceTest, UploadEndsAsTheSimulatedLoaderAnswers) {
         device.loaderErrorAfter = c.errorAfter;
         if (c.errorAfter >= 0)
             device.loaderError = c.error;
-        t.port.open(1);
-        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
-        p.link.identity.DeviceType = c.code;
         TempDir dir;
         std::vector<std::string> lines = {":020000040000FA", ":020050000C00A2"};
         for (int k = 0; k < 8; ++k) {
@@ -769,22 +766,14 @@ TEST(LoadFirmwareSimulatedDeviceTest, UploadEndsAsTheSimulatedLoaderAnswers) {
             lines.push_back(line + RecordChecksum(line));
         }
         lines.push_back(":00000001FF");
-        const std::string path = dir.file("fw");
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : lines)
-                out << l << "\r\n";
-        }
         auto step = [&] {
             device.advance(10);
             t.port.pump();
         };
-        p.firmware.Form_Load();
-        step();
-        EXPECT_EQ(p.link.BootloaderVersion, c.loader);
-        t.files.openAnswers.push_back(path);
-        p.firmware.BoutonFile.click();
-        t.prompter.asked.clear();
+        OpenLinkedAndChoose(t, c.code, WriteFirmwareFile(dir, "fw", lines), [&] {
+            step();
+            EXPECT_EQ(p.link.BootloaderVersion, c.loader);
+        });
         p.firmware.BoutonLoad.click();
         for (int ticks = 0; p.firmware.pumping() && ticks < 300; ++ticks) {
             step();
@@ -853,10 +842,6 @@ TEST(LoadFirmwareSpeedTest, NLinesTakeNTicksAgainstTheSimulatedDevice) {
     TestProgram t;
     Program& p = t.program;
     devsim::SimDevice device(t.port);
-    t.port.open(1);
-    p.link.LinkUp = true;
-    p.link.LinkSeen = true;
-    p.link.TxOn = true;
     TempDir dir;
     std::vector<std::string> lines;
     for (int k = 0; k < 200; ++k) {
@@ -865,16 +850,7 @@ TEST(LoadFirmwareSpeedTest, NLinesTakeNTicksAgainstTheSimulatedDevice) {
         lines.push_back(line);
     }
     lines.push_back(":00000001FF");
-    const std::string path = dir.file("big.QX3");
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& l : lines)
-            out << l << "\r\n";
-    }
-    p.firmware.Form_Load();
-    t.files.openAnswers.push_back(path);
-    p.firmware.BoutonFile.click();
-    t.prompter.asked.clear();
+    OpenLinkedAndChoose(t, "", WriteFirmwareFile(dir, "big.QX3", lines));
     p.firmware.BoutonLoad.click();
     int ticks = 0;
     while (p.firmware.pumping() && ticks < 1000) {
@@ -911,25 +887,12 @@ TEST(LoadFirmwareSimulatedDeviceTest, ASilentLoaderEndsInEachProgramsTimeOut) {
         device.setDeviceCode(c.code);
         device.setBootloaderVersion(13);
         device.loaderStallAfter = 3;
-        t.port.open(1);
-        p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
-        p.link.identity.DeviceType = c.code;
         TempDir dir;
-        const std::string path = dir.file("fw");
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : kImage)
-                out << l << "\r\n";
-        }
         auto step = [&] {
             device.advance(10);
             t.port.pump();
         };
-        p.firmware.Form_Load();
-        step();
-        t.files.openAnswers.push_back(path);
-        p.firmware.BoutonFile.click();
-        t.prompter.asked.clear();
+        OpenLinkedAndChoose(t, c.code, WriteFirmwareFile(dir, "fw", kImage), step);
         bool stoppedBeforeTheBox = false;
         t.prompter.whileOpen = [&] { stoppedBeforeTheBox = !p.firmware.pumping() && QueueIsEmpty(p); };
         p.firmware.BoutonLoad.click();
@@ -962,12 +925,7 @@ TEST(LoadFirmwareSimulatedDeviceTest, BootLoaderUpdateWritesTheNewVersionIntoThe
     p.link.LinkSeen = true;
     p.link.TxOn = true;
     TempDir dir;
-    const std::string path = dir.file("fw.QX3");
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& l : kImage)
-            out << l << "\r\n";
-    }
+    const std::string path = WriteFirmwareFile(dir, "fw.QX3", kImage);
     auto settle = [&] {
         for (int k = 0; k < 3; ++k) {
             device.advance(10);
