@@ -5,6 +5,8 @@
 // frame can be scrolled into view, and the grids' first rows stay in place over the rows that scroll.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -111,6 +113,26 @@ protected:
             }
     }
 
+    // Runs `check` on the window opened without a device for the lambda controller and the display,
+    // under the test font and one half as large again.
+    void ForEachFontAndDevice(const std::function<void(VexiSetupView&)>& check) {
+        for (double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(scale);
+            QApplication::setFont(TestFont(scale));
+            for (const char* type : {"QX3", "KMV"}) {
+                SCOPED_TRACE(type);
+                Load(type);
+                {
+                    VexiSetupView view(p);
+                    view.show();
+                    QApplication::processEvents();
+                    check(view);
+                    s.Form_Unload();
+                }
+            }
+        }
+    }
+
     test::TestProgram t;
     Program& p = t.program;
     VexiSetup& s = p.setup;
@@ -190,70 +212,40 @@ TEST_F(SetupViewLayoutTest, AListShowsUnknownForAValueWithoutAnItem) {
 }
 
 TEST_F(SetupViewLayoutTest, EveryTextFitsUnderTheTestFontAndOneHalfAsLargeAgain) {
-    for (double scale : {1.0, 1.5}) {
-        SCOPED_TRACE(scale);
-        QApplication::setFont(TestFont(scale));
-        for (const char* type : {"QX3", "KMV"}) {
-            SCOPED_TRACE(type);
-            Load(type);
-            {
-                VexiSetupView view(p);
-                view.show();
-                QApplication::processEvents();
-                ExpectTextsFit(view);
-                s.Form_Unload();
-            }
-        }
-    }
+    ForEachFontAndDevice([](VexiSetupView& view) { ExpectTextsFit(view); });
 }
 
 // On an 800 x 600 screen, under the test font and one half as large again: the window keeps every
 // text whole and scrolls its contents, so every frame can be brought into view.
 TEST_F(SetupViewLayoutTest, AtEightHundredBySixHundredEveryFrameIsReachableAndEveryTextFits) {
-    for (double scale : {1.0, 1.5}) {
-        SCOPED_TRACE(scale);
-        QApplication::setFont(TestFont(scale));
-        for (const char* type : {"QX3", "KMV"}) {
-            SCOPED_TRACE(type);
-            Load(type);
-            {
-                VexiSetupView view(p);
-                view.show();
-                QApplication::processEvents();
-                // The window opens no larger than the screen (the test screen is 800 x 600 or more).
-                const QSize screen = view.screen()->availableGeometry().size();
-                EXPECT_LE(view.width(), screen.width());
-                EXPECT_LE(view.height(), screen.height());
-                view.resize(800, 600);
-                QApplication::processEvents();
-                ASSERT_EQ(view.size(), QSize(800, 600)) << "the window can be made that small";
-                const QScrollArea* area = view.contents();
-                const QWidget* contents = view.contentsWidget();
-                const QRect areaInView(area->mapTo(&view, QPoint(0, 0)), area->size());
-                EXPECT_TRUE(view.rect().contains(areaInView));
-                // The scroll bars reach the far edges of the contents.
-                EXPECT_GE(area->horizontalScrollBar()->maximum(),
-                          contents->width() - area->viewport()->width());
-                EXPECT_GE(area->verticalScrollBar()->maximum(),
-                          contents->height() - area->viewport()->height());
-                int frames = 0;
-                for (const QGroupBox* frame : contents->findChildren<QGroupBox*>()) {
-                    if (!frame->isVisible())
-                        continue;
-                    ++frames;
-                    const QRect r(frame->mapTo(contents, QPoint(0, 0)), frame->size());
-                    EXPECT_TRUE(contents->rect().contains(r)) << frame->title().toStdString();
-                    EXPECT_GE(frame->width(), frame->minimumSizeHint().width())
-                        << frame->title().toStdString();
-                    EXPECT_GE(frame->height(), frame->minimumSizeHint().height())
-                        << frame->title().toStdString();
-                }
-                EXPECT_EQ(frames, 6); // CAN, output, table, heater, fuel and time; the toolbox is hidden
-                ExpectTextsFit(view);
-                s.Form_Unload();
-            }
+    ForEachFontAndDevice([](VexiSetupView& view) {
+        // The window opens no larger than the screen (the test screen is 800 x 600 or more).
+        const QSize screen = view.screen()->availableGeometry().size();
+        EXPECT_LE(view.width(), screen.width());
+        EXPECT_LE(view.height(), screen.height());
+        view.resize(800, 600);
+        QApplication::processEvents();
+        ASSERT_EQ(view.size(), QSize(800, 600)) << "the window can be made that small";
+        const QScrollArea* area = view.contents();
+        const QWidget* contents = view.contentsWidget();
+        const QRect areaInView(area->mapTo(&view, QPoint(0, 0)), area->size());
+        EXPECT_TRUE(view.rect().contains(areaInView));
+        // The scroll bars reach the far edges of the contents.
+        EXPECT_GE(area->horizontalScrollBar()->maximum(), contents->width() - area->viewport()->width());
+        EXPECT_GE(area->verticalScrollBar()->maximum(), contents->height() - area->viewport()->height());
+        int frames = 0;
+        for (const QGroupBox* frame : contents->findChildren<QGroupBox*>()) {
+            if (!frame->isVisible())
+                continue;
+            ++frames;
+            const QRect r(frame->mapTo(contents, QPoint(0, 0)), frame->size());
+            EXPECT_TRUE(contents->rect().contains(r)) << frame->title().toStdString();
+            EXPECT_GE(frame->width(), frame->minimumSizeHint().width()) << frame->title().toStdString();
+            EXPECT_GE(frame->height(), frame->minimumSizeHint().height()) << frame->title().toStdString();
         }
-    }
+        EXPECT_EQ(frames, 6); // CAN, output, table, heater, fuel and time; the toolbox is hidden
+        ExpectTextsFit(view);
+    });
 }
 
 // The table grid's first row stays where it is while its rows scroll beneath it, and a click on it is a
