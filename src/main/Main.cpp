@@ -317,26 +317,23 @@ void Main::Form_Load() {
     LinkState& l = p_.link;
     ChartState& c = p_.chart;
 
-    // 1. The program folder is given by the platform before start-up; without one, the current folder.
+    // The program folder is given by the platform before start-up; without one, the current folder.
     if (s.AppPath.empty()) {
         std::error_code ec;
         s.AppPath = std::filesystem::current_path(ec).string();
     }
-    // 2.
     s.UserLevel = 1;
     s.LevelNames = SplitNames("?,Basic,Normal,Expert,Master");
     Panel(4).setText("User level : " + s.LevelNames[1]);
-    // 3.
+    // The lamps' names until a device type dresses the panel for itself.
     DiagNamesOk = SplitNames("Warm Up,Open Circuit,Short Circuit,Probe Temp.,Power GND,Vgnd,VBat,Vs,CAN ok");
     DiagNamesErr =
         SplitNames("Warm Up,Open Circuit,Short Circuit,Probe Temp.,Power GND,Vgnd,VBat,Vs,CAN Err");
-    // 4.
     s.CanChannelCount = 4;
-    // 5. The edition's unit scale was declared with the design geometry (SetDesignGeometry).
-    // 6.
+    // The edition's unit scale was declared with the design geometry (SetDesignGeometry).
     l.identity.DeviceType = p_.edition.defaultDeviceType;
     window.setCaption(p_.edition.caption());
-    // 7.
+    // No port, no link and an empty transmit ring until the port search finds a device.
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
@@ -347,35 +344,31 @@ void Main::Form_Load() {
     p_.hyper.WlogRunning = true;
     l.Running = true;
     l.TransmitWithoutLink = false;
-    // 8.
     c.DataFileName = "default.DA1";
     s.StoichRatio = 14.57;
-    // 9. The settings file is read from the program folder, which is also made the current folder.
+    // The settings file is read from the program folder, which is also made the current folder.
     if (!s.AppPath.empty()) {
         std::error_code ec;
         std::filesystem::current_path(s.AppPath, ec);
     }
     LoadSettings();
-    // 10.
+    // The port search begins with the port the last run found a device on.
     l.CurrentPort = l.SavedPort;
     l.FirstSearch = true;
-    // 11.
     p_.hyper.Form_Load();
-    // 12.
     s.UserLevel = 3;
     ApplyUserLevel();
-    // 13.
+    // The time base read from the settings chooses how many samples the chart shows.
     if (std::optional<long> samples = TimeBaseSamplesFor(TimeBase.text()))
         c.TimeBaseSamples = *samples;
-    // 14.
+    // The recording buffer starts empty, with nothing to save.
     c.BufferWrapped = false;
     c.OldestSampleIndex = 0;
     c.SampleWriteIndex = 0;
     c.DataNotSaved = false;
     c.DataFileOpened = false;
-    // 15.
     Timer_SearchPort.start();
-    // 16.
+    // The chart shows one time base from the first sample, unzoomed.
     c.ViewStart = 0;
     if (c.TimeBaseSamples == 0)
         c.TimeBaseSamples = 1000;
@@ -383,22 +376,19 @@ void Main::Form_Load() {
     c.ZoomStart = 0;
     c.ZoomEnd = c.TimeBaseSamples;
     ApplyZoomWindow(p_);
-    // 17. The edition's size (18000 by 10000 twips in the third generation), or taller where that
+    // The edition's size (18000 by 10000 twips in the third generation), or taller where that
     // would leave CAN slots under the status bar.
     RequestOuterSize(
         p_.edition.mainWindowWidthTwips / twipsPerPixel,
         std::max(p_.edition.mainWindowHeightTwips / twipsPerPixel, static_cast<double>(MinOuterHeightPx())));
-    // 18.
     OptionChOscillo[1].setValue(true);
-    // 19.
     c.SampleCount = 0;
     ResetChart(p_);
-    // 20.
     l.Timer2HoldOff = 0;
     l.BootMode = false;
     s.SetupOpen = false;
     Timer2.stop();
-    // 21.
+    // The panel is dressed for the device type the settings named, before any device answers.
     ConfigurePanelForDevice();
 }
 
@@ -406,23 +396,20 @@ void Main::Form_Unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
-    // 1. The closing cannot be cancelled: whatever the answer, the exit goes on.
+    // The closing cannot be cancelled: whatever the answer, the exit goes on.
     if (p_.chart.DataNotSaved) {
         if (p_.MsgBox("Data not saved. Do you want save them?", MsgButtons::YesNo, MsgIcon::None,
                       "Save Data") == MsgAnswer::Yes)
             DataSaveAs.onClick();
     }
-    // 2. The settings are written by their full path, so a failure here changes nothing.
+    // The settings are written by their full path, so a failure here changes nothing.
     if (!p_.shared.AppPath.empty()) {
         std::error_code ec;
         std::filesystem::current_path(p_.shared.AppPath, ec);
     }
-    // 3.
     SaveSettings();
-    // 4.
     if (p_.svc.port.isOpen())
         p_.svc.port.close();
-    // 5.
     p_.hyper.UnloadForGood();
 }
 

@@ -39,10 +39,10 @@ void Main::SetOuterSize(double widthPx, double heightPx) {
 }
 
 void Main::Form_Resize() {
-    // 1. A minimised window keeps its layout until it is restored.
+    // A minimised window keeps its layout until it is restored.
     if (minimised)
         return;
-    // 2. Minimum size; the layout goes on for the enlarged window.
+    // Minimum size; the layout goes on for the enlarged window.
     if (outerWidthPx < minWidthPx)
         SetOuterSize(minWidthPx, outerHeightPx);
     if (const int minHeight = MinOuterHeightPx(); outerHeightPx < minHeight)
@@ -58,26 +58,25 @@ void Main::Form_Resize() {
     auto mx = [this](double v) { return v * marginUnitX; };
     auto my = [this](double v) { return v * marginUnitY; };
 
-    // 3.
+    // The four large displays share two columns of the width left of the lamps.
     const double w1 = nonNeg((W - mx(70) - L) / 4);
     for (size_t k = 0; k < 4; ++k) {
         G(Display[k]).width = w1;
         Display[k].scaleWidth = w1;
         G(DisplayLabel[k]).width = w1;
     }
-    // 4.
     G(Display[0]).left = mx(10);
     G(Display[2]).left = mx(10);
     G(Display[1]).left = G(Display[0]).width + mx(20);
     G(Display[3]).left = G(Display[2]).width + mx(20);
-    // 5.
+    // The nine small displays share three columns of the same width.
     const double w2 = nonNeg((W - mx(70) - L) / 6);
     for (size_t k = 4; k <= 12; ++k) {
         G(Display[k]).width = w2;
         Display[k].scaleWidth = w2;
         G(DisplayLabel[k]).width = w2;
     }
-    // 6.
+    // The display unit's last row carries its three settings lists over the displays' captions.
     ListBox* lists[3] = {&Combo_Channel, &Combo_TypeCarburant, &Combo_Luminosité};
     if (p_.link.identity.DeviceType == "KMV") {
         for (size_t i = 0; i < 3; ++i) {
@@ -91,7 +90,7 @@ void Main::Form_Resize() {
         for (ListBox* list : lists)
             list->setVisible(false);
     }
-    // 7.
+    // The small displays' columns start right of the large ones.
     const double left4 = 2 * G(Display[0]).width + mx(30);
     const double w4 = G(Display[4]).width;
     G(Display[4]).left = left4;
@@ -103,7 +102,7 @@ void Main::Form_Resize() {
         G(DisplayLabel[k]).left = G(Display[k]).left;
     for (size_t i = 0; i < 3; ++i)
         G(*lists[i]).left = G(Display[10 + i]).left;
-    // 8.
+    // A display's chart switch and cursor value sit at the right end of its caption.
     for (size_t k = 0; k <= 4; ++k) {
         UnitRect& cap = G(DisplayLabel[k]);
         cap.left = G(Display[k]).left;
@@ -114,20 +113,18 @@ void Main::Form_Resize() {
         cur.top = cap.top;
         cur.left = opt.left - cur.width - mx(5);
     }
-    // 9.
+    // The lamps and the buttons under them follow the last display column.
     const double lampLeft = G(Display[6]).left + G(Display[6]).width + mx(10);
     for (size_t i = 0; i < 9; ++i) {
         G(Alarme_DiagVert[i]).left = lampLeft;
         G(Alarme_DiagRouge[i]).left = lampLeft;
         G(Alarme_DiagRouge[i]).width = G(Alarme_DiagVert[i]).width;
     }
-    // 10.
     G(SearchPort).left = G(Alarme_DiagVert[0]).left;
     G(Identifie).left = G(SearchPort).left;
     G(Boutton_Frame).left = G(SearchPort).left;
-    // 11.
+    // The slot column right of the chart ends flush with the lamps' right edge.
     PlaceSlotColumn();
-    // 12.
     for (size_t k = 13; k <= 17; ++k) {
         UnitRect& d = G(Display[k]);
         d.left = G(Alarme_DiagVert[0]).left + L - d.width;
@@ -140,7 +137,7 @@ void Main::Form_Resize() {
         cur.top = cap.top;
         cur.left = box.left - cur.width - mx(5);
     }
-    // 13.
+    // The chart takes what is left: from the first display to the slot column, down to the zoom bar.
     UnitRect& osc = G(Oscillo);
     osc.left = G(Display[0]).left;
     osc.width = nonNeg(G(Display[13]).left - mx(10) - osc.left);
@@ -155,11 +152,10 @@ void Main::Form_Resize() {
     G(StatusBarArea).top = nonNeg(H - G(StatusBarArea).height);
     ApplyGeometry();
 
-    // 14.
+    // The chart's size changed: its axes and traces are drawn again.
     UpdateZoomBand(p_);
     DrawChartAxes(p_);
     RedrawTraces(p_);
-    // 15.
     RefreshAll = true;
 }
 

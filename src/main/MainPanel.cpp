@@ -95,10 +95,9 @@ void Main::ConfigurePanelForDevice() {
     if (!cfg)
         return;
 
-    // 1.
+    // The off-line menu ticks the device type the panel is now dressed for.
     for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
         (this->*item).setChecked(item == cfg->checkedItem);
-    // 2.
     // Each device type starts from the design captions: nothing stays from the device before.
     for (size_t k = 0; k < 13; ++k)
         DisplayLabel[k].setCaption(cfg->captions[k] ? cfg->captions[k]
@@ -111,23 +110,19 @@ void Main::ConfigurePanelForDevice() {
         DisplayLabel[8].setCaption(ch5.Name + " (" + ch5.Unit + ")");
     }
     DisplayLabel[0].setTooltip(cfg->slot0Tooltip ? cfg->slot0Tooltip : kDesignSlot0Tooltip);
-    // 3.
+    // Only some device types have a fifth channel: its display, cursor value and chart switch.
     Display[17].setVisible(cfg->fifthChannel);
     DisplayLabel[17].setVisible(cfg->fifthChannel);
     ShowCanal[4].setVisible(cfg->fifthChannel);
     ValCurseur[9].setVisible(cfg->fifthChannel);
-    // 4.
     SearchPort.setCaption(cfg->searchCaption);
     Identifie.setCaption(cfg->identifyCaption);
-    // 5.
+    // The lamps' names and help texts tell what each diagnostic bit means for this device type.
     DiagNamesOk = SplitNames(cfg->namesOk);
     DiagNamesErr = SplitNames(cfg->namesErr);
-    // 6.
     for (size_t i = 0; i < 9; ++i)
         Alarme_DiagRouge[i].setTooltip(cfg->lampHelp[i]);
-    // 7.
     p_.shared.CanChannelCount = cfg->canChannels;
-    // 8.
     p_.hyper.SendTpropInt.setEnabled(cfg->tpropEnabled);
 }
 

@@ -103,7 +103,7 @@ void Main::Timer1_Timer() {
     LinkState& l = p_.link;
     HyperUser& h = p_.hyper;
 
-    // 1. Link watchdog: the fifth tick without a received character, and every tick after it until
+    // Link watchdog: the fifth tick without a received character, and every tick after it until
     // the receiver resets the count, drops the link and asks again who is there.
     if (l.LinkSilenceCount < 4) {
         ++l.LinkSilenceCount;
@@ -120,7 +120,7 @@ void Main::Timer1_Timer() {
         SendIdentify(p_);
     }
 
-    // 2. Keep-alive: an XON tells the device we are still listening.
+    // Keep-alive: an XON tells the device we are still listening.
     if (p_.svc.port.isOpen() && l.LinkUp && QueueIsEmpty(p_)) {
         if (!p_.svc.port.write(std::string(1, '\x11'))) {
             PortFailed(p_);
@@ -128,24 +128,23 @@ void Main::Timer1_Timer() {
         }
     }
 
-    // 3. Reading the visibility loads a window that was closed, and its load shows it again.
+    // Reading the visibility loads a window that was closed, and its load shows it again.
     if (h.Visible()) {
         h.DEBUG_RX.setText(l.RxPrevFrameText);
         if (h.isVisible())
             h.DEBUG_TX.setText(l.LastSentRecord);
     }
 
-    // 4.
+    // A display is drawn again only when its text changed, unless everything was asked for.
     std::array<bool, 19> changed{};
     if (RefreshAll) {
         RefreshAll = false;
         changed.fill(true);
     }
 
-    // 5.
     FormatDisplayFields(changed);
 
-    // 6. Colours: a display is cleared and drawn only when its text or its colour changed.
+    // Colours: a display is cleared and drawn only when its text or its colour changed.
     for (size_t k = 0; k < 18; ++k) {
         Picture& d = Display[k];
         Colour before = d.textColour();
@@ -165,13 +164,12 @@ void Main::Timer1_Timer() {
             d.redraw(DisplayText[k], colour);
     }
 
-    // 7.
     if (h.isVisible()) {
         h.W_DIAG.setText(NumberText(l.live.DiagBits));
         h.CNTErrCAN.setText(NumberText(l.live.CanErrorCount));
     }
 
-    // 8. Lamps: bit i of the diagnostics for lamps 0 to 7, any CAN diagnostic for lamp 8.
+    // Lamps: bit i of the diagnostics for lamps 0 to 7, any CAN diagnostic for lamp 8.
     for (size_t i = 0; i < 9; ++i) {
         bool on = i < 8 ? ((l.live.DiagBits >> i) & 1) != 0 : l.live.CanDiagBits != 0;
         Alarme_DiagRouge[i].setVisible(on);
@@ -180,14 +178,13 @@ void Main::Timer1_Timer() {
         Alarme_DiagRouge[i].redraw(i < DiagNamesErr.size() ? DiagNamesErr[i] : std::string(), colours::Black);
     }
 
-    // 9.
     if (h.isVisible()) {
         for (size_t i = 0; i < 6; ++i)
             h.DiagCan[i].setValue((l.live.CanDiagBits >> i) & 1);
         h.Check5.setValue(0);
     }
 
-    // 10.
+    // Live data that arrives before the next tick marks the displays fresh again.
     l.DataFresh = false;
 }
 

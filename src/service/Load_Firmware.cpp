@@ -112,24 +112,22 @@ void Load_Firmware::Form_Load() {
     loaded = true;
     window.setVisible(true);
     l.FirmwareWindowVisible = true;
-    // 1.
+    // Every opening starts without a file: Load waits for one chosen in this window.
     FirmwarePath.clear();
     file_.close();
-    // 2.
+    // The main window's ticks would queue keep-alives and requests between the upload's records.
     p_.main.Timer1.stop();
     p_.main.Timer2.stop();
-    // 3.
     Timer1.stop();
     Timer1.setInterval(10);
     window.setCaption("Update Firmware");
     Check_BootloaderUpdate.setEnabled(false);
     BoutonLoad.setEnabled(false);
-    // 4.
     ClearLinkErrorChecks(p_);
-    // 5. The reply shows the device's boot-loader version in the status panel.
+    // The reply shows the device's boot-loader version in the status panel.
     if (l.LinkSeen && l.TxOn)
         RequestMemoryBlock(p_, kBootloaderVersionAddress, 1);
-    // 6. Only a program that knows the boot loader's own announcement shows the forced boot mode.
+    // Only a program that knows the boot loader's own announcement shows the forced boot mode.
     if (p_.edition.hasBootMode && l.BootMode) {
         Timer2.start();
         Label2.setFontSize(8);
@@ -142,7 +140,7 @@ void Load_Firmware::Form_Load() {
     } else {
         Timer2.stop();
     }
-    // 7.
+    // Without a device heard, the user picks the port a device in its boot loader will answer on.
     if (values().portChoice && !l.LinkSeen) {
         PORTCOM_List.setVisible(true);
         l.TransmitWithoutLink = true;
@@ -171,7 +169,7 @@ bool Load_Firmware::Form_Unload() {
 void Load_Firmware::BoutonFile_Click() {
     if (pumping())
         return;
-    // 2. A device type without an extension keeps the extension and filter of the last choice.
+    // A device type without an extension keeps the extension and filter of the last choice.
     if (std::string extension = ExtensionFor(p_.link.identity.DeviceType); !extension.empty()) {
         lastExtension_ = extension;
         lastFilter_ = "Firmware archive (*." + extension + ")|*." + extension;
@@ -182,14 +180,14 @@ void Load_Firmware::BoutonFile_Click() {
     request.defaultExt = lastExtension_;
     request.filter = lastFilter_;
     request.initialDir = FirmwareDir;
-    // 3. Load waits for a file chosen and checked now: a cancelled or failed choice sends nothing.
+    // Load waits for a file chosen and checked now: a cancelled or failed choice sends nothing.
     std::optional<std::string> chosen = p_.svc.files.openFile(request);
     if (!chosen) {
         BoutonLoad.setEnabled(false);
         return;
     }
     const std::string& path = *chosen;
-    // 4. The file is read and checked whole before it replaces the previous one.
+    // The file is read and checked whole before it replaces the previous one.
     FirmwareFile candidate;
     FirmwareFile::OpenResult opened = candidate.open(path);
     if (opened.outcome != FirmwareFile::Opened::Ok) {
@@ -201,25 +199,24 @@ void Load_Firmware::BoutonFile_Click() {
                       MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         return;
     }
-    // 5.
     file_ = std::move(candidate);
     FirmwarePath = path;
     DirectoryOfPath(path, FirmwareDir);
     window.setCaption("Updating (" + FileNameOf(path) + ")");
-    // 6. The first version record counts; a file without one carries no version.
+    // The first version record counts; a file without one carries no version.
     FileBootloaderVersion = 0;
     while (!file_.atEnd()) {
         UploadLine = file_.readLine();
         if (FindBootloaderVersionRecord(UploadLine))
             break;
     }
-    // 7.
+    // The upload reads the file again from its first line.
     file_.rewind();
-    // 8.
+    // A device forced into its boot loader answers before any port search opened the port.
     const LinkState& l = p_.link;
     if (p_.svc.port.isOpen() || (p_.edition.hasBootMode && l.BootText == "QX3" && l.BootMode))
         BoutonLoad.setEnabled(true);
-    // 9.
+    // The boot loader is offered for update only when the file's is newer than the device's.
     const int fileVersion = FileBootloaderVersion;
     const int deviceVersion = l.BootloaderVersion;
     Check_BootloaderUpdate.setEnabled(deviceVersion > 10 && fileVersion != 0);
@@ -244,14 +241,12 @@ void Load_Firmware::PORTCOM_List_Click() {
     if (pumping())
         return;
     SerialPort& port = p_.svc.port;
-    // 1.
     if (port.isOpen())
         port.close();
-    // 2. and 3.
     const int n = PORTCOM_List.listIndex() + 1;
     p_.link.CurrentPort = n;
     if (n >= 1 && n <= kLastPort && port.open(n) == OpenResult::Ok) {
-        // 4. As the port search names it.
+        // As the port search names it.
         p_.main.Panel(1).setText("COM:" + NumberText(n));
         p_.main.Panel(1).setTooltip(port.describe(n));
     } else {
@@ -291,20 +286,19 @@ void Load_Firmware::BoutonLoad_Click() {
     if (pumping() || !file_.isOpen() || FirmwarePath.empty())
         return;
     LinkState& l = p_.link;
-    // 1.
+    // A new upload forgets the previous one's error and time-out count.
     l.FlashErrorSeen = false;
     l.FlashErrorCode = 0;
     UploadTicks = 0;
     // Every upload sends its part of the file from the first line: the device's loader starts afresh.
     file_.rewind();
     if (Check_BootloaderUpdate.checked()) {
-        // 2.
+        // A boot-loader update sends the file's records up to the first application record, no restart.
         BootloaderUpdateMode = true;
         QueueProgramArea(p_);
         UploadLine = file_.readLine();
         StartPump();
     } else {
-        // 3.
         BootloaderUpdateMode = false;
         l.FlashUpdateDone = false;
         Cancel_update.setEnabled(false);
@@ -319,7 +313,6 @@ void Load_Firmware::BoutonLoad_Click() {
         }
         StartPump();
     }
-    // 4.
     UploadChecksumSum = 0;
     answerAwaited_ = true;
 }
@@ -347,17 +340,16 @@ void Load_Firmware::ShowProgress(int percent) {
 
 void Load_Firmware::Timer1_Timer() {
     const LinkState& l = p_.link;
-    // 1.
+    // Ticks since the last record went into the ring: the upload times out when they reach the limit.
     if (UploadTicks < values().uploadTimeoutTicks)
         ++UploadTicks;
-    // 2.
+    // Records are added only while the ring has room and the device has not asked us to wait.
     if (!QueueAlmostFull(p_) && !FirmwarePath.empty() && l.TxOn) {
         if (BootloaderUpdateMode)
-            PumpBootloaderUpdate(); // 3.
+            PumpBootloaderUpdate();
         else
-            PumpFirmware(); // 4.
+            PumpFirmware();
     }
-    // 5.
     if (pumping() && UploadTicks >= values().uploadTimeoutTicks)
         TimeOut();
 }
