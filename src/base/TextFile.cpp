@@ -15,19 +15,47 @@ namespace vx {
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        size_t end = nl == std::string::npos ? bytes.size() : nl;
-        size_t len = end - start;
-        if (len > 0 && bytes[start + len - 1] == '\r')
-            --len;
-        lines.emplace_back(bytes, start, len);
-        if (nl == std::string::npos)
-            break;
-        start = nl + 1;
-    }
+    LineCursor cursor(bytes);
+    for (std::string_view line; cursor.next(line);)
+        lines.emplace_back(line);
     return lines;
+}
+
+bool LastLineCut(std::string_view bytes) {
+    return !bytes.empty() && bytes.back() != '\n';
+}
+
+bool LineCursor::next(std::string_view& line) {
+    if (pos_ >= text_.size())
+        return false;
+    const size_t nl = text_.find('\n', pos_);
+    const size_t end = nl == std::string_view::npos ? text_.size() : nl;
+    line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    cut_ = nl == std::string_view::npos;
+    pos_ = cut_ ? text_.size() : nl + 1;
+    ++number_;
+    return true;
+}
+
+std::vector<std::string_view> SplitFieldsUpTo(std::string_view line, size_t maxFields, char separator) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (fields.size() < maxFields) {
+        const size_t end = line.find(separator, start);
+        if (end == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            break;
+        }
+        fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+namespace {
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 }
 
 FileBytes ReadFileChecked(const std::string& path, size_t maxBytes) {
@@ -68,6 +96,8 @@ FileBytes ReadFileChecked(const std::string& path, size_t maxBytes) {
     ::close(fd);
     if (!out)
         out.bytes.clear();
+    else if (std::string_view(out.bytes).substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        out.bytes.erase(0, kUtf8ByteOrderMark.size());
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -11,19 +12,50 @@ namespace vx {
 // Splits file bytes into lines; a line may end in CR LF or LF alone, the last line may lack an end.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
+// Whether the bytes end inside a line. Every line the program writes ends in a line end, so a last
+// line without one is a file cut short (a full disk, a copy stopped half way).
+bool LastLineCut(std::string_view bytes);
+
+// Walks the lines of file bytes as SplitLines splits them, one at a time and without copying, and
+// says which line the last one is and whether it lacks its line end.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view bytes) : text_(bytes) {}
+    // The next line without its line end; false at the end of the bytes.
+    bool next(std::string_view& line);
+    // The 1-based number of the line last returned.
+    long number() const { return number_; }
+    // The line last returned had no line end: the file may be cut there.
+    bool cut() const { return cut_; }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    long number_ = 0;
+    bool cut_ = false;
+};
+
+// Splits a line at each separator into at most maxFields fields: the fields a reader can use, however
+// many separators the line holds. An empty line is one empty field.
+std::vector<std::string_view> SplitFieldsUpTo(std::string_view line, size_t maxFields, char separator = ';');
+
 // More than any of the program's text files holds: a full data file is a few megabytes.
 constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
 
 enum class ReadProblem { None, CannotOpen, NotAFile, TooLarge };
 
 struct FileBytes {
-    std::string bytes;
+    std::string bytes; // the file's bytes after a leading byte-order mark
     ReadProblem problem = ReadProblem::None;
     explicit operator bool() const { return problem == ReadProblem::None; }
+    // The file's last line has no line end: the file may be cut (LastLineCut).
+    bool lastLineCut() const { return LastLineCut(bytes); }
 };
 
 // Reads a whole regular file of at most maxBytes. A named pipe, a device or a folder is refused
-// without waiting for it, and so is a file that grows past maxBytes while it is read.
+// without waiting for it, and so is a file that grows past maxBytes while it is read. A UTF-8
+// byte-order mark that an editor put before the first line is no part of the file's text and is
+// left out, so that no reader takes it for the start of the first line.
 FileBytes ReadFileChecked(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
 
 // Reads a whole file's bytes; empty when it cannot be opened, is no regular file or is too large.

@@ -11,6 +11,7 @@
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 #include "chart/Chart.h"
 #include "chart/ChartInternal.h"
 #include "config/SetupGrids.h"
@@ -71,30 +72,6 @@ std::optional<double> RealField(std::string_view field) {
         return std::nullopt;
     return v;
 }
-
-// Walks the lines of a file's bytes: CR LF or LF ends a line, the last one may have no end.
-class LineCursor {
-public:
-    explicit LineCursor(const std::string& bytes) : text_(bytes) {}
-    bool next(std::string_view& line) {
-        if (pos_ >= text_.size())
-            return false;
-        size_t end = text_.find('\n', pos_);
-        size_t stop = end == std::string_view::npos ? text_.size() : end;
-        line = text_.substr(pos_, stop - pos_);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos_ = end == std::string_view::npos ? text_.size() : end + 1;
-        ++number_;
-        return true;
-    }
-    long number() const { return number_; }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-    long number_ = 0;
-};
 
 // Applies one channel row to the staged channels 1 to 4; false when a field does not fit.
 bool ApplyChannelRow(const std::array<std::string_view, kRowFields>& f, std::array<ChannelRecord, 4>& ch,

@@ -43,6 +43,72 @@ TEST(SplitLines, ReadsCrLfAndLfAlike) {
         EXPECT_EQ(SplitLines(bytes), lines);
 }
 
+TEST(LineCursor, NumbersTheLinesAndFindsALastLineWithoutItsEnd) {
+    struct Case {
+        std::string bytes;
+        Lines lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}, false},
+        {"a\r\nb", {"a", "b"}, true},         // cut between lines' text
+        {"a\r\nb\r", {"a", "b"}, true},       // cut between CR and LF
+        {"a\r\n[VOUT", {"a", "[VOUT"}, true}, // cut inside a key
+        {"a\n", {"a"}, false},
+        {"", {}, false},
+    };
+    for (const Case& c : cases) {
+        LineCursor cursor(c.bytes);
+        Lines seen;
+        std::string_view line;
+        while (cursor.next(line)) {
+            seen.emplace_back(line);
+            EXPECT_EQ(cursor.number(), static_cast<long>(seen.size()));
+            // Only the last line can lack its end.
+            if (seen.size() < c.lines.size()) {
+                EXPECT_FALSE(cursor.cut()) << c.bytes;
+            }
+        }
+        EXPECT_EQ(seen, c.lines) << c.bytes;
+        EXPECT_EQ(cursor.cut(), c.cut) << c.bytes;
+        EXPECT_EQ(LastLineCut(c.bytes), c.cut) << c.bytes;
+    }
+}
+
+TEST(SplitFieldsUpTo, KeepsNoMoreFieldsThanAskedHoweverManySeparators) {
+    using Fields = std::vector<std::string_view>;
+    EXPECT_EQ(SplitFieldsUpTo("a;b;c", 5), (Fields{"a", "b", "c"}));
+    EXPECT_EQ(SplitFieldsUpTo("a;b;", 5), (Fields{"a", "b", ""}));
+    EXPECT_EQ(SplitFieldsUpTo("", 5), (Fields{""}));
+    EXPECT_EQ(SplitFieldsUpTo("a;b;c;d", 2), (Fields{"a", "b"}));
+    // A line of nothing but separators, as long as a file may be, costs the fields asked for.
+    const std::string separators(size_t{8} << 20, ';');
+    EXPECT_EQ(SplitFieldsUpTo(separators, 3), (Fields{"", "", ""}));
+    EXPECT_EQ(SplitFieldsUpTo("x" + separators, 1), (Fields{"x"}));
+}
+
+TEST(ReadFileChecked, LeavesOutAByteOrderMarkBeforeTheFirstLine) {
+    test::TempDir dir;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::pair<std::string, std::string> cases[] = {
+        {bom + "[Prot]:USER\r\n", "[Prot]:USER\r\n"},
+        {bom, ""},
+        {bom + bom + "x", bom + "x"},                 // only the one mark an editor puts there
+        {"x" + bom + "\r\n", "x" + bom + "\r\n"},     // inside the text it is text
+        {"\xEF\xBB" + std::string("x"), "\xEF\xBBx"}, // not a whole mark
+    };
+    for (const auto& [written, read] : cases) {
+        ASSERT_TRUE(SaveFileAtomic(dir.file("f"), written));
+        FileBytes file = ReadFileChecked(dir.file("f"));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.bytes, read);
+        EXPECT_EQ(ReadFileBytes(dir.file("f")), read);
+    }
+    ASSERT_TRUE(SaveFileAtomic(dir.file("f"), bom + "[COM]: 5\r\n[VXP]:a.VXP"));
+    EXPECT_EQ(ReadTextLines(dir.file("f")), (Lines{"[COM]: 5", "[VXP]:a.VXP"}));
+    EXPECT_TRUE(ReadFileChecked(dir.file("f")).lastLineCut());
+}
+
 TEST(TextFile, WritesCrLfAndReadsItBack) {
     test::TempDir dir;
     Lines lines{"[Vexilo]", "Port=3", "", "Temp\xBA=\xE7"};
