@@ -25,6 +25,10 @@ double LeadingNumber(std::string_view text);
 // small to tell from zero reads as zero.
 std::optional<double> LeadingNumberInRange(std::string_view text);
 
+// The leading number rounded to a whole T (halves to even); empty when it lies beyond a double's range
+// or its whole value does not fit T. A text with no number reads 0.
+template <typename T> std::optional<T> LeadingWholeNumber(std::string_view text);
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
 
@@ -37,6 +41,13 @@ template <typename T> std::optional<T> RoundTo(double value) {
           r < std::ldexp(1.0, std::numeric_limits<T>::digits)))
         return std::nullopt;
     return static_cast<T>(r);
+}
+
+template <typename T> std::optional<T> LeadingWholeNumber(std::string_view text) {
+    std::optional<double> v = LeadingNumberInRange(text);
+    if (!v)
+        return std::nullopt;
+    return RoundTo<T>(*v);
 }
 
 // Converts a whole number to a narrower type; empty when it does not fit.

@@ -58,14 +58,6 @@ std::array<std::string_view, kRowFields> SplitRow(std::string_view line) {
     return f;
 }
 
-// A number beyond a double's range ("1E+400") does not fit any field.
-template <typename T> std::optional<T> WholeField(std::string_view field) {
-    std::optional<double> v = LeadingNumberInRange(field);
-    if (!v)
-        return std::nullopt;
-    return RoundTo<T>(*v);
-}
-
 std::optional<double> RealField(std::string_view field) {
     std::optional<double> v = LeadingNumberInRange(field);
     if (!v || !std::isfinite(*v))
@@ -93,7 +85,7 @@ bool ApplyChannelRow(const std::array<std::string_view, kRowFields>& f, std::arr
         return each([](ChannelRecord& c, std::string_view v, size_t) { return c.ID = v, true; });
     if (label == "MSB" || label == "LSB" || label == "Decimal")
         return each([&](ChannelRecord& c, std::string_view v, size_t) {
-            auto n = WholeField<std::uint8_t>(v);
+            auto n = LeadingWholeNumber<std::uint8_t>(v);
             if (!n)
                 return false;
             (label == "MSB" ? c.MSB : label == "LSB" ? c.LSB : c.Dec) = *n;
@@ -117,7 +109,7 @@ bool ApplyChannelRow(const std::array<std::string_view, kRowFields>& f, std::arr
         return each([](ChannelRecord& c, std::string_view v, size_t) { return c.Unit = v, true; });
     if (label == "Color")
         return each([](ChannelRecord& c, std::string_view v, size_t) {
-            auto n = WholeField<std::int32_t>(v);
+            auto n = LeadingWholeNumber<std::int32_t>(v);
             if (!n)
                 return false;
             c.Colour = *n;
@@ -126,7 +118,7 @@ bool ApplyChannelRow(const std::array<std::string_view, kRowFields>& f, std::arr
     if (label == "Show")
         return each([&](ChannelRecord&, std::string_view v, size_t k) {
             // A check box takes 0 (clear), 1 (checked) or 2 (greyed) and nothing else.
-            auto n = WholeField<std::int16_t>(v);
+            auto n = LeadingWholeNumber<std::int16_t>(v);
             if (!n || *n < 0 || *n > 2)
                 return false;
             show[k] = *n;
@@ -139,7 +131,7 @@ std::optional<SampleRecord> ParseSample(const std::array<std::string_view, kRowF
     SampleRecord s;
     bool fits = true;
     auto take = [&fits](auto& target, std::string_view field) {
-        auto n = WholeField<std::remove_reference_t<decltype(target)>>(field);
+        auto n = LeadingWholeNumber<std::remove_reference_t<decltype(target)>>(field);
         if (n)
             target = *n;
         else

@@ -7,6 +7,7 @@
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 
 namespace vx {
 
@@ -34,22 +35,8 @@ bool ValidChannel(int channel) {
     return channel >= 1 && channel <= kChannelCount;
 }
 
-std::vector<std::string_view> SplitAtSemicolons(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t end = line.find(';', start);
-        if (end == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 std::optional<std::uint8_t> ByteField(std::string_view text) {
-    return RoundTo<std::uint8_t>(LeadingNumber(text));
+    return LeadingWholeNumber<std::uint8_t>(text);
 }
 
 bool IsYes(std::string_view text) {
@@ -85,7 +72,8 @@ std::string_view DefaultChannelLine(int channel) {
 bool ParseChannelLine(ConfigState& config, int channel, std::string_view line) {
     if (!ValidChannel(channel))
         return false;
-    std::vector<std::string_view> f = SplitAtSemicolons(line);
+    // Fields after the last one a channel has are ignored, however many separators follow.
+    std::vector<std::string_view> f = SplitFieldsUpTo(line, kChannelLineFields);
     // A short line reads its missing fields as empty.
     if (f.size() < kChannelLineFields)
         f.resize(kChannelLineFields);
@@ -95,19 +83,26 @@ bool ParseChannelLine(ConfigState& config, int channel, std::string_view line) {
     r.ID = std::string(f[1]);
     auto msb = ByteField(f[2]);
     auto lsb = ByteField(f[3]);
-    r.A = LeadingNumber(f[4]);
-    r.B = LeadingNumber(f[5]);
-    r.C = LeadingNumber(f[6]);
-    r.D = LeadingNumber(f[7]);
+    // A number beyond a double's range is no coefficient or limit: the line is refused, not read as 0.
+    auto a = LeadingNumberInRange(f[4]);
+    auto b = LeadingNumberInRange(f[5]);
+    auto c = LeadingNumberInRange(f[6]);
+    auto d = LeadingNumberInRange(f[7]);
     auto dec = ByteField(f[8]);
-    r.Min = LeadingNumber(f[9]);
-    r.Max = LeadingNumber(f[10]);
+    auto min = LeadingNumberInRange(f[9]);
+    auto max = LeadingNumberInRange(f[10]);
     r.Unit = std::string(f[11]);
-    auto colour = RoundTo<std::int32_t>(LeadingNumber(f[12]));
+    auto colour = LeadingWholeNumber<std::int32_t>(f[12]);
     r.Show = IsYes(f[13]);
     auto map = ByteField(f[14]);
-    if (!msb || !lsb || !dec || !colour || !map)
+    if (!msb || !lsb || !a || !b || !c || !d || !dec || !min || !max || !colour || !map)
         return false;
+    r.A = *a;
+    r.B = *b;
+    r.C = *c;
+    r.D = *d;
+    r.Min = *min;
+    r.Max = *max;
     r.MSB = *msb;
     r.LSB = *lsb;
     r.Dec = *dec;

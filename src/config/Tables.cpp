@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 #include "link/Codec.h"
 
 namespace vx {
@@ -56,18 +57,13 @@ std::string FormatConversionTableLine(const ConfigState& config, int table) {
 }
 
 void SplitTableLine(ConfigState& config, std::string_view line) {
-    config.SplitFields.clear();
-    size_t start = 0;
-    for (;;) {
-        size_t end = line.find(';', start);
-        if (end == std::string_view::npos) {
-            if (start < line.size())
-                config.SplitFields.emplace_back(line.substr(start));
-            return;
-        }
-        config.SplitFields.emplace_back(line.substr(start, end - start));
-        start = end + 1;
-    }
+    // One field more than a table takes, to tell a last field that ends the line from one that does not.
+    std::vector<std::string_view> fields = SplitFieldsUpTo(line, kMostTableLineFields + 1);
+    if (fields.back().empty())
+        fields.pop_back();
+    if (fields.size() > kMostTableLineFields)
+        fields.resize(kMostTableLineFields);
+    config.SplitFields.assign(fields.begin(), fields.end());
 }
 
 namespace {
@@ -76,10 +72,13 @@ std::optional<std::int16_t> FieldValue(const ConfigState& config, size_t index, 
     if (index >= config.SplitFields.size())
         return std::nullopt;
     const std::string& text = config.SplitFields[index];
-    double v = LeadingNumber(text);
+    // A number beyond a double's range fits no table value, as one beyond 16 bits does not.
+    std::optional<double> v = LeadingNumberInRange(text);
+    if (!v)
+        return std::nullopt;
     if (pointMeansRichness && text.find('.') != std::string::npos)
-        v *= 1000;
-    return RoundTo<std::int16_t>(v);
+        *v *= 1000;
+    return RoundTo<std::int16_t>(*v);
 }
 
 } // namespace

@@ -45,7 +45,11 @@ std::string FactoryVoutLine();
 std::string FormatVoutTableLine(const ConfigState& config);
 std::string FormatConversionTableLine(const ConfigState& config, int table);
 
-// Splits a table line at ";" into SplitFields; a trailing empty field is dropped.
+// The most fields a table line's reader takes: the output table's 32 In and 32 Out values.
+constexpr size_t kMostTableLineFields = 64;
+
+// Splits a table line at ";" into SplitFields; a trailing empty field is dropped, and fields after the
+// first kMostTableLineFields, which no table reads, are not kept.
 void SplitTableLine(ConfigState& config, std::string_view line);
 
 // Fill VoutTable points 1 to 32 (In from fields 0..31, × 1000 when the text holds a ".", Out from

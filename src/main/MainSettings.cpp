@@ -62,8 +62,7 @@ void Main::LoadSettings() {
             l.identity.DeviceType = line.size() >= 3 ? line.substr(line.size() - 3) : line;
         if (Contains(line, "[COM]:")) {
             // A port the program cannot open counts as no saved port.
-            std::optional<std::uint8_t> port =
-                RoundTo<std::uint8_t>(LeadingNumber(ValueAfter(line, "[COM]:")));
+            std::optional<std::uint8_t> port = LeadingWholeNumber<std::uint8_t>(ValueAfter(line, "[COM]:"));
             if (port)
                 l.SavedPort = *port <= 32 ? *port : 0;
         }

@@ -235,6 +235,19 @@ TEST(DataCommands, OpenLoadsTheFileAndRemembersIt) {
     EXPECT_TRUE(t.prompter.asked.empty());
 }
 
+TEST(DataCommands, OpenSkipsAByteOrderMark) {
+    CommandProgram t;
+    Program& p = t.program;
+    const std::optional<std::string> known = ReadFileBytes(std::string(CHART_FIXTURES) + "/known.DA1");
+    ASSERT_TRUE(known);
+    ASSERT_TRUE(SaveFileAtomic(t.path("bom.DA1"), "\xEF\xBB\xBF" + *known));
+    t.files.openAnswers = {t.path("bom.DA1")};
+    p.main.DataOpen_Click();
+    EXPECT_EQ(p.chart.SampleCount, 3);
+    EXPECT_FALSE(p.chart.DataFileIncomplete);
+    EXPECT_TRUE(t.prompter.asked.empty());
+}
+
 TEST(DataCommands, OpenThatFailsOrIsRefusedChangesNothing) {
     for (const char* name : {"absent.DA1", "bad-header.DA1", "empty.DA1"}) {
         SCOPED_TRACE(name);

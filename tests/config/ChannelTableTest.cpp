@@ -101,6 +101,13 @@ TEST(ParseChannelLine, BadFieldLeavesTheWholeChannel) {
         "NEW;0x200;1;-1;1;0;0;1;0;0;5000;mV;255;NO;0",  // LSB below 0
         "NEW;0x200;1;2;1;0;0;1;256;0;5000;mV;255;NO;0", // Dec above 255
         "NEW;0x200;1;2;1;0;0;1;0;0;5000;mV;4294967296;NO;0", "NEW;0x200;1;2;1;0;0;1;0;0;5000;mV;255;NO;1e3",
+        // Numbers beyond a double's range are not 0.
+        "NEW;0x200;1;2;1E+400;0;0;1;0;0;5000;mV;255;NO;0",  // A
+        "NEW;0x200;1;2;1;0;0;1e999;0;0;5000;mV;255;NO;0",   // D
+        "NEW;0x200;1;2;1;0;0;1;0;-1E+400;5000;mV;255;NO;0", // Min
+        "NEW;0x200;1;2;1;0;0;1;0;0;1E+400;mV;255;NO;0",     // Max
+        "NEW;0x200;1E+400;2;1;0;0;1;0;0;5000;mV;255;NO;0",  // MSB
+        "NEW;0x200;1;2;1;0;0;1;0;0;5000;mV;1E+400;NO;0",    // colour
     };
     for (const char* line : badLines) {
         ConfigState config = WithDefaults();
@@ -113,6 +120,15 @@ TEST(ParseChannelLine, BadFieldLeavesTheWholeChannel) {
     ConfigState config;
     EXPECT_FALSE(ParseChannelLine(config, 0, DefaultChannelLine(1)));
     EXPECT_FALSE(ParseChannelLine(config, 14, DefaultChannelLine(1)));
+}
+
+TEST(ParseChannelLine, FieldsAfterTheLastAreIgnoredHoweverMany) {
+    const std::string line = "Oil;0x200;1;2;3;4;5;6;1;-10;900;bar;255;YES;7";
+    ConfigState plain, padded;
+    ASSERT_TRUE(ParseChannelLine(plain, 2, line));
+    ASSERT_TRUE(ParseChannelLine(padded, 2, line + std::string(size_t{8} << 20, ';')));
+    EXPECT_EQ(FormatChannelLine(padded, 2), FormatChannelLine(plain, 2));
+    EXPECT_EQ(padded.ChannelTable[2].Map, 7);
 }
 
 TEST(ParseChannelLine, HookRunsForChannelsOneToFive) {

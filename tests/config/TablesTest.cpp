@@ -108,6 +108,8 @@ TEST(TableLoaders, BadLineChangesNothing) {
         {"empty", ""},
         {"In beyond 16 bits", "32.768;" + full.substr(full.find(';') + 1)},
         {"Out beyond 16 bits", full.substr(0, full.rfind(';')) + ";-32769"},
+        {"In beyond a double's range", "1E+400;" + full.substr(full.find(';') + 1)},
+        {"Out beyond a double's range", full.substr(0, full.rfind(';')) + ";-1e999"},
     };
     for (const Case& c : cases) {
         ConfigState config;
@@ -130,6 +132,19 @@ TEST(TableLoaders, BadLineChangesNothing) {
     SplitTableLine(config, FactoryVoutLine());
     EXPECT_FALSE(LoadConversionTableFromFields(config, 0, CellState::FromFile));
     EXPECT_FALSE(LoadConversionTableFromFields(config, 6, CellState::FromFile));
+}
+
+TEST(TableLoaders, KeepOnlyTheFieldsATableTakes) {
+    ConfigState config;
+    // Separators without end after a whole table: the table loads, and nothing past it is kept.
+    SplitTableLine(config, FactoryVoutLine() + std::string(size_t{8} << 20, ';'));
+    EXPECT_EQ(config.SplitFields.size(), kMostTableLineFields);
+    ASSERT_TRUE(LoadVoutTableFromFields(config));
+    EXPECT_EQ(config.VoutTable[32].Out, 4);
+    SplitTableLine(config, std::string(size_t{8} << 20, ';'));
+    EXPECT_EQ(config.SplitFields.size(), kMostTableLineFields);
+    ASSERT_TRUE(LoadVoutTableFromFields(config)); // empty fields read 0
+    EXPECT_EQ(config.VoutTable[1].In, 0);
 }
 
 TEST(TableLoaders, AnyBytesNeitherCrashNorHalfLoad) {

@@ -87,6 +87,12 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(q.main.ShowCanal[0].value(), 1);
      }},
     {"TimeBaseText", {"[Tbase]:20s"}, [](const Program& q) { EXPECT_EQ(q.main.TimeBase.text(), "20s"); }},
+    {"ByteOrderMarkBeforeTheFirstLine",
+     {"\xEF\xBB\xBF[CHCAN1]:Oil;0x100;1;2;0;0;0;1;0;0;100;bar;255;YES;0"},
+     [](const Program& q) { EXPECT_EQ(q.config.ChannelTable[1].Name, "Oil"); }},
+    {"PortBeyondADoublesRangeLeavesTheEarlierValue",
+     {"[COM]: 7", "[COM]: 1E+400"},
+     [](const Program& q) { EXPECT_EQ(q.link.SavedPort, 7); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsReadTest, ::testing::ValuesIn(kReadCases),
