@@ -44,6 +44,9 @@ struct SharedState {
     std::string MsgBoxAnswer;
     std::string AppPath;
     std::string SetupFilePath = "Default.VXP";
+    // The last read of SetupFilePath took in less than the whole file (it stopped at a line, the file
+    // may be cut, or it held no setup line): a plain Save would replace it with less than it held.
+    bool SetupFileIncomplete = false;
     std::string SetupDir;
     std::string DataDir;
     int CanChannelCount = 4;

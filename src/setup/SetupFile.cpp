@@ -16,21 +16,12 @@ namespace vx {
 namespace {
 
 // A value's fields as the file's readers have always split them: an empty value has none, and a
-// ";" at the end leaves an empty last field.
-std::vector<std::string_view> Fields(std::string_view value) {
-    std::vector<std::string_view> fields;
+// ";" at the end leaves an empty last field. Only the first maxFields are kept: the ones the line's
+// reader can use, however many separators the value holds.
+std::vector<std::string_view> Fields(std::string_view value, size_t maxFields) {
     if (value.empty())
-        return fields;
-    size_t start = 0;
-    for (;;) {
-        size_t end = value.find(';', start);
-        if (end == std::string_view::npos) {
-            fields.push_back(value.substr(start));
-            return fields;
-        }
-        fields.push_back(value.substr(start, end - start));
-        start = end + 1;
-    }
+        return {};
+    return SplitFieldsUpTo(value, maxFields);
 }
 
 bool Holds(std::string_view value, std::string_view word) {
@@ -64,7 +55,7 @@ void SetFromFile(TextBox& box, std::string_view text) {
 
 // The list gets the position the value's number rounds to (halves to even); -1 chooses no entry.
 bool ChoosePosition(ListBox& list, std::string_view value) {
-    std::optional<std::int16_t> position = RoundTo<std::int16_t>(LeadingNumber(value));
+    std::optional<std::int16_t> position = LeadingWholeNumber<std::int16_t>(value);
     if (!position || !list.setListIndex(*position))
         return false;
     Paint(list);
@@ -164,7 +155,7 @@ SetupFileLine FastLine() {
     return {"[FAST]:",
             [](const Program& p) { return std::string(YesNo(p.setup.Check_FastMode.checked())) + ";"; },
             [](Program& p, std::string_view v) {
-                std::vector<std::string_view> f = Fields(v);
+                std::vector<std::string_view> f = Fields(v, 1);
                 if (f.empty())
                     return false;
                 CheckFromFile(p.setup.Check_FastMode, f[0] == "YES");
@@ -175,7 +166,12 @@ SetupFileLine FastLine() {
 SetupFileLine StoichLine() {
     return {"[STOICHIO]:", [](const Program& p) { return NumberText(p.shared.StoichRatio); },
             [](Program& p, std::string_view v) {
-                p.shared.StoichRatio = LeadingNumber(v);
+                // A ratio beyond a double's range is no ratio: it stops the reading rather than be
+                // taken for 0.
+                std::optional<double> ratio = LeadingNumberInRange(v);
+                if (!ratio)
+                    return false;
+                p.shared.StoichRatio = *ratio;
                 Paint(p.setup.W_Stoichio);
                 p.setup.W_Stoichio.setTextSilently(NumberText(p.shared.StoichRatio));
                 p.main.UpdateAfLabel();
@@ -191,7 +187,7 @@ SetupFileLine FuelLine() {
                        ControlText(hc[2].text());
             },
             [](Program& p, std::string_view v) {
-                std::vector<std::string_view> f = Fields(v);
+                std::vector<std::string_view> f = Fields(v, 3);
                 for (size_t k = 0; k < 3; ++k) {
                     TextBox& box = p.setup.Text_HC[k];
                     Paint(box);
@@ -283,7 +279,7 @@ SetupFileLine HeaterSetupLine(int textFields) {
             },
             [texts](Program& p, std::string_view v) {
                 VexiSetup& s = p.setup;
-                std::vector<std::string_view> f = Fields(v);
+                std::vector<std::string_view> f = Fields(v, 2 + texts);
                 CheckBox* boxes[] = {&s.Check_Heater, &s.Check_WarmInit};
                 for (size_t k = 0; k < 2; ++k) {
                     if (k >= f.size())
@@ -317,19 +313,16 @@ std::string WriteSetupFile(const Program& p, const SetupFileFormat& format) {
 
 SetupReadResult ReadSetupFile(Program& p, std::string_view bytes, const SetupFileFormat& format) {
     SetupReadResult result;
-    int number = 0;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        size_t end = nl == std::string_view::npos ? bytes.size() : nl;
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        start = nl == std::string_view::npos ? bytes.size() : nl + 1;
-        ++number;
+    LineCursor lines(bytes);
+    std::string_view line;
+    while (lines.next(line)) {
+        const int number = static_cast<int>(lines.number());
+        if (lines.cut())
+            result.cutAtLine = number;
         for (const SetupFileLine& entry : format) {
             if (line.substr(0, entry.key.size()) != entry.key)
                 continue;
+            ++result.setupLines;
             if (!entry.apply(p, line.substr(entry.key.size()))) {
                 result.complete = false;
                 result.stoppedAtLine = number;
@@ -348,6 +341,22 @@ std::string SetupStoppedMessage(const SetupReadResult& result) {
     return "Setup file read up to line " + std::to_string(result.stoppedAtLine - 1) + ": line " +
            std::to_string(result.stoppedAtLine) + " (" + result.stoppedKey +
            ") cannot be applied and reading stopped there";
+}
+
+std::string SetupPartialReadMessage(const SetupReadResult& result) {
+    if (result.setupLines == 0)
+        return "Setup file holds no setup line: nothing was read from it";
+    // A line cut short is the likelier cause of a last line that cannot be applied: say so.
+    if (result.cutAtLine != 0 && result.stoppedAtLine == result.cutAtLine)
+        return "Setup file read up to line " + std::to_string(result.cutAtLine - 1) + ": line " +
+               std::to_string(result.cutAtLine) + " (" + result.stoppedKey +
+               ") has no line end and the file may be cut there";
+    if (!result.complete)
+        return SetupStoppedMessage(result);
+    if (result.cutAtLine != 0)
+        return "Setup file read up to line " + std::to_string(result.cutAtLine) + ": line " +
+               std::to_string(result.cutAtLine) + " has no line end and the file may be cut there";
+    return {};
 }
 
 } // namespace vx

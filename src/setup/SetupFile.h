@@ -37,19 +37,30 @@ SetupFileLine HeaterSetupLine(int textFields);
 std::string WriteSetupFile(const Program& p, const SetupFileFormat& format = ThirdGenerationSetupFile());
 
 struct SetupReadResult {
-    bool complete = true;
+    bool complete = true;  // no line stopped the reading
     int stoppedAtLine = 0; // 1-based number of the line that could not be applied
     std::string stoppedKey;
+    // The file's last line, read as the rest of the file although it had no line end: the file may be
+    // cut there. 0 when the file ends with a line end.
+    int cutAtLine = 0;
+    int setupLines = 0; // lines whose key the form knows
+    // Whether the window now holds all that the file holds: a plain Save may then replace the file.
+    bool readInFull() const { return complete && cutAtLine == 0 && setupLines > 0; }
 };
 
 // Applies each line of the bytes in turn; a line whose key is not in the form (other letter case, a
 // blank before it, an empty line) is skipped, a key read twice is applied twice. After the last line
 // the CAN grid is redrawn painted as loaded from a file and SetupModified is cleared. A line that
-// cannot be applied stops the reading: what was applied stays, and neither end step is made.
+// cannot be applied stops the reading: what was applied stays, and neither end step is made. A last
+// line without its line end is applied as it stands and noted as where the file may be cut.
 SetupReadResult ReadSetupFile(Program& p, std::string_view bytes,
                               const SetupFileFormat& format = ThirdGenerationSetupFile());
 
 // The message telling the user where reading stopped.
 std::string SetupStoppedMessage(const SetupReadResult& result);
+
+// What the user is told after a read that did not take in the whole file: a file with no setup line,
+// one that may be cut, or one whose reading stopped at a line. Empty after a read in full.
+std::string SetupPartialReadMessage(const SetupReadResult& result);
 
 } // namespace vx

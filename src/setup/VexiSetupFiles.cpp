@@ -62,10 +62,12 @@ bool WriteSetupTo(Program& p, const std::string& path) {
     return true;
 }
 
-// A reading that stopped at a line keeps what it applied; the user is told where, once.
-void TellWhereReadingStopped(Program& p, const SetupReadResult& read) {
-    if (!read.complete)
-        p.MsgBox(SetupStoppedMessage(read), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+// A read that did not take in the whole file keeps what it applied; the user is told why, once, and
+// the file is marked so that a plain Save does not replace it with less than it held.
+void NoteHowTheFileWasRead(Program& p, const SetupReadResult& read) {
+    p.shared.SetupFileIncomplete = !read.readInFull();
+    if (p.shared.SetupFileIncomplete)
+        p.MsgBox(SetupPartialReadMessage(read), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 
 // Writes a channel definition line to the library file named after its channel.
@@ -116,11 +118,12 @@ void VexiSetup::Open_Click() {
     SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
     p_.shared.SetupModified = false;
     window.setCaption("SETUP (" + *path + ")");
-    TellWhereReadingStopped(p_, read);
+    NoteHowTheFileWasRead(p_, read);
 }
 
 void VexiSetup::Save_Click() {
-    if (p_.shared.SetupFilePath.empty()) {
+    // A file read only in part would lose what was not read: as for a data file, a name is asked.
+    if (p_.shared.SetupFilePath.empty() || p_.shared.SetupFileIncomplete) {
         Save_as_Click();
         return;
     }
@@ -133,7 +136,12 @@ SaveOutcome VexiSetup::Save_as_Click() {
     if (!path)
         return SaveOutcome::Cancelled;
     // The file just written does not become the current setup file: Save goes on writing that one.
-    return WriteSetupTo(p_, *path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    if (!WriteSetupTo(p_, *path))
+        return SaveOutcome::Failed;
+    // The user chose to replace the file read only in part: it now holds the whole setup.
+    if (*path == p_.shared.SetupFilePath)
+        p_.shared.SetupFileIncomplete = false;
+    return SaveOutcome::Saved;
 }
 
 void VexiSetup::LoadLastSetupFile() {
@@ -146,7 +154,7 @@ void VexiSetup::LoadLastSetupFile() {
         return;
     SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
     window.setCaption("SETUP (" + path + ")");
-    TellWhereReadingStopped(p_, read);
+    NoteHowTheFileWasRead(p_, read);
 }
 
 void VexiSetup::SaveMapFile_Click() {

@@ -119,6 +119,118 @@ TEST_F(FileCommandsTest, OpenThatStopsAtALineSaysWhereOnce) {
     EXPECT_EQ(s.window.caption(), "SETUP (" + path + ")");
 }
 
+// A file that Open or the window's load read only in part keeps what was not read: the user is told,
+// and a plain Save asks for a name instead of replacing the file with less than it held.
+TEST_F(FileCommandsTest, FileReadInPartIsNotReplacedByAPlainSave) {
+    const std::string whole = WriteSetupFile(p);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"cut inside a value", whole.substr(0, whole.find("[VOUTDEF]:2500") + 12),
+         "Setup file read up to line 14: line 14 has no line end and the file may be cut there"},
+        {"stopped at a line", "[VOUTDEF]:1\r\n[SPEED]: 1E+400\r\n[VOUTHS]:7\r\n",
+         "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there"},
+        {"no setup line", "Orvanel : Data file from Vexilo N\xBA 1\r\nCONFIG\r\nDATA\r\n",
+         "Setup file holds no setup line: nothing was read from it"},
+    };
+    for (const Case& c : cases) {
+        for (bool byLoad : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byLoad ? ", read by the window's load" : ", opened"));
+            const std::string path = dir.file("Part.VXP");
+            ASSERT_TRUE(SaveFileAtomic(path, c.bytes));
+            tp.prompter.asked.clear();
+            tp.files.saved.clear();
+            if (byLoad) {
+                s.Form_Unload();
+                p.shared.SetupFilePath = path;
+                tp.prompter.script = {MsgAnswer::Yes};
+                s.Form_Load();
+                tp.prompter.asked.erase(tp.prompter.asked.begin()); // the reload question
+            } else {
+                tp.files.openAnswers = {path};
+                s.Open_Click();
+            }
+            EXPECT_EQ(Told(), std::vector<std::string>{c.told});
+            EXPECT_EQ(p.shared.SetupFilePath, path);
+
+            // Save asks for a name; cancelled, the file stays as it was.
+            tp.files.saveAnswers = {std::nullopt};
+            s.Save_Click();
+            EXPECT_EQ(tp.files.saved.size(), 1u);
+            EXPECT_EQ(ReadFileBytes(path), c.bytes);
+            // Another name gets the setup; the file read in part still stays, and stays the current one.
+            tp.files.saveAnswers = {dir.file("Whole.VXP")};
+            s.SetupToolBarre_ButtonClick(2);
+            EXPECT_EQ(tp.files.saved.size(), 2u);
+            EXPECT_EQ(ReadFileBytes(dir.file("Whole.VXP")), WriteSetupFile(p));
+            EXPECT_EQ(ReadFileBytes(path), c.bytes);
+            // Chosen by name in the dialog, the file is replaced, and then a plain Save writes it again.
+            tp.files.saveAnswers = {path};
+            s.Save_Click();
+            EXPECT_EQ(ReadFileBytes(path), WriteSetupFile(p));
+            s.Vout_NOT.setText("4321");
+            s.Save_Click();
+            EXPECT_EQ(tp.files.saved.size(), 3u);
+            EXPECT_EQ(ReadFileBytes(path), WriteSetupFile(p));
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, EveryFileKindSkipsAByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    ASSERT_TRUE(SaveFileAtomic(dir.file("Bom.VXP"), bom + "[VOUTDEF]:1234\r\n[VOUTHS]:7\r\n"));
+    tp.files.openAnswers = {dir.file("Bom.VXP")};
+    s.Open_Click();
+    EXPECT_EQ(s.Vout_NOT.text(), "1234");
+    EXPECT_TRUE(Told().empty());
+
+    std::string table;
+    for (int k = 0; k < 64; ++k)
+        table += " 7;";
+    ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Bom.TAB"), bom + table + "\r\n"));
+    tp.files.openAnswers = {dir.file("lib/Bom.TAB")};
+    s.LoadMapFile_Click();
+    EXPECT_EQ(p.config.VoutTable[1].In, 7);
+
+    ASSERT_TRUE(
+        SaveFileAtomic(dir.file("lib/Boost.lib"),
+                       bom + "Boost;0x18FF0A01; 3; 4; 0.5;-10; 0; 1; 1;-100; 2500;kPa; 4227327;YES; 2\r\n"));
+    s.RefreshLibraryList();
+    s.FileListLib.setListIndex(0);
+    s.CurrentGridRow = 3;
+    s.FileListLib_DblClick();
+    EXPECT_EQ(p.config.ChannelTable[3].Name, "Boost");
+    EXPECT_TRUE(Told().empty());
+}
+
+// A number beyond a double's range is no value of a table or a channel: the file is refused whole, as
+// a file with too few values is.
+TEST_F(FileCommandsTest, NumberBeyondADoublesRangeRefusesATableOrLibraryFile) {
+    std::string table = " 1E+400;";
+    for (int k = 1; k < 64; ++k)
+        table += " 7;";
+    ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Huge.TAB"), table + "\r\n"));
+    const auto before = p.config.VoutTable;
+    tp.files.openAnswers = {dir.file("lib/Huge.TAB")};
+    s.LoadMapFile_Click();
+    EXPECT_EQ(p.config.VoutTable[1].In, before[1].In);
+    EXPECT_EQ(p.config.VoutTable[2].In, before[2].In);
+    EXPECT_NE(s.GrilleConversion.cellColour(1, 1), FromFileColour);
+
+    ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Huge.lib"),
+                               "Huge;0x100; 1; 2; 1E+400; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0\r\n"));
+    s.RefreshLibraryList();
+    s.FileListLib.setListIndex(0);
+    s.CurrentGridRow = 3;
+    const std::string row = FormatChannelLine(p, 3);
+    s.FileListLib_DblClick();
+    EXPECT_EQ(Told(), std::vector<std::string>{"Channel Library file not find"});
+    EXPECT_EQ(FormatChannelLine(p, 3), row);
+}
+
 TEST_F(FileCommandsTest, SaveAsWritesTheChosenFileAndKeepsTheCurrentOne) {
     p.shared.SetupFilePath = dir.file("Current.VXP");
     p.shared.SetupModified = true;

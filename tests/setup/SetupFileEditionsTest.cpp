@@ -204,6 +204,7 @@ TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
         std::vector<std::string> told;
         const char* timeout; // Heater_Timeout after the Open
         double stoich;
+        bool saveAsksForAName; // the file was read only in part
     };
     const Case cases[] = {
         {"second by second",
@@ -214,7 +215,8 @@ TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
          "QX2",
          {},
          "20",
-         14.7},
+         14.7,
+         false},
         {"third by second",
          ThirdGenerationEdition(),
          "QX3",
@@ -223,7 +225,8 @@ TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
          "QXA",
          {},
          "20",
-         14.7},
+         14.7,
+         false},
         {"second by third",
          SecondGenerationEdition(),
          "QX2",
@@ -232,7 +235,8 @@ TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
          "QX3",
          {stopped},
          "20",
-         14.57},
+         14.57,
+         true},
         {"third by third",
          ThirdGenerationEdition(),
          "QX3",
@@ -241,7 +245,8 @@ TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
          "QX3",
          {},
          "20",
-         14.7},
+         14.7,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +278,18 @@ TEST(SetupFileCommandsOfBothPrograms, SaveWritesItsOwnFileAndOpenReadsEither) {
         // The command goes on as after a complete read in every case.
         EXPECT_EQ(r.p.shared.SetupFilePath, path);
         EXPECT_FALSE(r.p.shared.SetupModified);
+
+        // A plain Save replaces only a file read in full; one read in part stays as it is until the
+        // user names the file to write.
+        r.tp.files.saveAnswers = {std::nullopt};
+        r.s.Save_Click();
+        EXPECT_EQ(r.tp.files.saved.size(), c.saveAsksForAName ? 1u : 0u);
+        if (c.saveAsksForAName) {
+            EXPECT_EQ(ReadFileBytes(path), bytes);
+            r.tp.files.saveAnswers = {path};
+            r.s.Save_Click();
+        }
+        EXPECT_EQ(ReadFileBytes(path), WriteSetupFile(r.p, r.p.edition.procedures().SetupFile()));
     }
 }
 

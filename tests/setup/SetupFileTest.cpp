@@ -160,6 +160,7 @@ TEST_F(SetupFileTest, ReaderRules) {
             v += " 7;";
         return v;
     }();
+    const std::string manySeparators(size_t{4} << 20, ';');
     const ReaderCase cases[] = {
         {"empty file", "", 0,
          [](const Program& q) {
@@ -277,6 +278,37 @@ TEST_F(SetupFileTest, ReaderRules) {
              EXPECT_EQ(q.config.ChannelTable[2].Name, "CAN2");
              EXPECT_EQ(q.setup.Vout_NOT.text(), "2500");
          }},
+        {"a list position beyond a double's range stops the reading",
+         Lines({"[SPEED]: 1E+400", "[VOUTDEF]:1"}), 1,
+         [](const Program& q) { EXPECT_EQ(q.setup.Vout_NOT.text(), "2500"); }},
+        {"a ratio beyond a double's range stops the reading", Lines({"[STOICHIO]: 1e999", "[VOUTDEF]:1"}), 1,
+         [](const Program& q) {
+             EXPECT_EQ(q.shared.StoichRatio, 14.57);
+             EXPECT_EQ(q.setup.Vout_NOT.text(), "2500");
+         }},
+        {"a table value beyond a double's range leaves the table as it was",
+         Lines({"[TAB_VOUT]: 1E+400;" + tableOf63}), 1,
+         [](const Program& q) { EXPECT_EQ(q.config.VoutTable[1].In, 1); }},
+        {"a channel number beyond a double's range stops the reading",
+         Lines({"[CFG_O2]:O2;0x000; 1; 2; 1; 0; 0; 1E+400; 2;-1500; 2100;%; 255;YES; 0", "[VOUTDEF]:1"}), 1,
+         [](const Program& q) {
+             EXPECT_EQ(q.config.ChannelTable[8].D, 1);
+             EXPECT_EQ(q.setup.Vout_NOT.text(), "2500");
+         }},
+        {"lines with separators past their last field load the fields they need",
+         Lines({"[FAST]:YES" + manySeparators, "[HEATER]:YES;YES;1500;30;4" + manySeparators,
+                "[CHO]:2;3;4" + manySeparators,
+                "[CHCAN1]:Boost;0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 3" + manySeparators,
+                "[LT01]:" + tableOf63.substr(0, 32 * 3) + manySeparators}),
+         0,
+         [](const Program& q) {
+             EXPECT_EQ(q.setup.Check_FastMode.value(), 1);
+             EXPECT_EQ(q.setup.Heater_Delai.text(), "4");
+             EXPECT_EQ(q.setup.Text_HC[2].text(), "4");
+             EXPECT_EQ(q.config.ChannelTable[1].Name, "Boost");
+             EXPECT_EQ(q.config.ChannelTable[1].Map, 3);
+             EXPECT_EQ(q.config.ChannelConversionTables[1][16].Out, 7);
+         }},
         {"a second-generation file stops at its four-field heater line",
          Lines({"[Prot]:USER", "[SPEED]: 2", "[FILTER]:3", "[HEATER]:YES;YES;2000;15", "[STOICHIO]: 14.7",
                 "[CHCAN1]:Boost;0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"}),
@@ -312,6 +344,70 @@ TEST_F(SetupFileTest, ReaderRules) {
 TEST_F(SetupFileTest, StoppedMessageNamesTheLine) {
     SetupReadResult r = ReadSetupFile(p, Lines({"[VOUTDEF]:1", "[SPEED]: 9"}));
     EXPECT_EQ(SetupStoppedMessage(r),
+              "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there");
+}
+
+// Every line the program writes ends in CR LF: a last line without one is read as the rest of the
+// file, and the user is told the file may be cut there.
+TEST_F(SetupFileTest, FileCutShortIsReadToItsEndAndSaysWhere) {
+    s.Vout_NOT.setText("1234");
+    ASSERT_TRUE(ParseChannelLine(p, 8, "O2;0x000; 1; 2; 1; 0; 0; 7; 2;-1500; 2100;%; 255;YES; 0"));
+    const std::string whole = WriteSetupFile(p);
+    auto after = [&](const std::string& text) { return whole.find(text) + text.size(); };
+    struct Case {
+        const char* name;
+        size_t length; // bytes of the whole file that are left
+        int cutAtLine;
+        std::string told;
+        std::function<void(const Program&)> check;
+    };
+    const Case cases[] = {
+        {"inside a value", after("[VOUTDEF]:12"), 14,
+         "Setup file read up to line 14: line 14 has no line end and the file may be cut there",
+         [](const Program& q) { EXPECT_EQ(q.setup.Vout_NOT.text(), "12"); }},
+        {"inside a channel line", after("[CFG_O2]:") + 20, 31,
+         "Setup file read up to line 31: line 31 has no line end and the file may be cut there",
+         [](const Program& q) {
+             EXPECT_EQ(q.config.ChannelTable[8].Name, "O2");
+             EXPECT_EQ(q.config.ChannelTable[8].D, 0);
+         }},
+        {"after a key whose value is needed", after("[HEATER]:"), 19,
+         "Setup file read up to line 18: line 19 ([HEATER]:) has no line end and the file may be cut there",
+         [](const Program& q) { EXPECT_EQ(q.setup.Vout_NOT.text(), "1234"); }},
+        {"inside a key", whole.find("[CFG_LBDA]:") + 5, 32,
+         "Setup file read up to line 32: line 32 has no line end and the file may be cut there",
+         [](const Program& q) { EXPECT_EQ(q.config.ChannelTable[8].D, 7); }},
+        {"between CR and LF", after("[VOUTHS]:100\r"), 15,
+         "Setup file read up to line 15: line 15 has no line end and the file may be cut there",
+         [](const Program& q) { EXPECT_EQ(q.setup.Vout_HS.text(), "100"); }},
+        {"before CR", after("[VOUTHS]:100"), 15,
+         "Setup file read up to line 15: line 15 has no line end and the file may be cut there",
+         [](const Program& q) { EXPECT_EQ(q.setup.Vout_HS.text(), "100"); }},
+        {"not cut", whole.size(), 0, "", [](const Program& q) { EXPECT_EQ(q.config.ChannelTable[8].D, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestProgram fresh;
+        Program& q = fresh.program;
+        test::OpenSetupWindow(q, "QX3", 2);
+        SetupReadResult r = ReadSetupFile(q, std::string_view(whole).substr(0, c.length));
+        EXPECT_EQ(r.cutAtLine, c.cutAtLine);
+        EXPECT_EQ(r.readInFull(), c.cutAtLine == 0);
+        EXPECT_EQ(SetupPartialReadMessage(r), c.told);
+        c.check(q);
+    }
+}
+
+TEST_F(SetupFileTest, FileWithoutASetupLineIsToldApart) {
+    for (const std::string& bytes :
+         {std::string(), Lines({"Orvanel : Data file from Vexilo N\xBA 1", "CONFIG",
+                                "Name;Vout;Richness;O2;Lambda;AFR;TProbe;Vs;Diag;CAN1"})}) {
+        SetupReadResult r = ReadSetupFile(p, bytes);
+        EXPECT_EQ(r.setupLines, 0);
+        EXPECT_FALSE(r.readInFull());
+        EXPECT_EQ(SetupPartialReadMessage(r), "Setup file holds no setup line: nothing was read from it");
+    }
+    EXPECT_EQ(SetupPartialReadMessage(ReadSetupFile(p, Lines({"[VOUTDEF]:1", "[SPEED]: 9"}))),
               "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there");
 }
 
