@@ -29,9 +29,9 @@ public:
     // The lambda controller's part of a live-data record (slow values, CAN channels, lost-frame
     // test); false when the linked device is none of this edition's lambda controllers.
     virtual bool ApplyControllerLiveData(Program& p, const ReceivedRecord& record) const = 0;
-    // One parameter value reply: the low byte of its address and its value, both of which the
-    // decoder may change in place.
-    virtual void ApplyParameterValue(Program& p, int& address, double& value) const = 0;
+    // One parameter value reply: the low byte of its address, its value (both of which the decoder
+    // may change in place) and how many data bytes it carried.
+    virtual void ApplyParameterValue(Program& p, int& address, double& value, int replyBytes) const = 0;
     // The parameter requests that follow every identification request.
     virtual void RequestIdentityParameters(Program& p) const = 0;
 

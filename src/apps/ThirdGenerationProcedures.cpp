@@ -24,8 +24,8 @@ public:
         ApplyCanChannelsAndFrameTest(p, r, false);
         return true;
     }
-    void ApplyParameterValue(Program& p, int& address, double& value) const override {
-        vx::ApplyParameterValue(p, address, value);
+    void ApplyParameterValue(Program& p, int& address, double& value, int replyBytes) const override {
+        vx::ApplyParameterValue(p, address, value, replyBytes);
     }
     void RequestIdentityParameters(Program& p) const override {
         RequestParameter(p, 0x10, 1);

@@ -301,6 +301,22 @@ void ServiceValue(Program& p, const ParameterInfo& row, double value) {
     }
 }
 
+// The gain pairs keep the fast gain in their high byte, so a reply of that byte alone (the read-back
+// of a one-byte write there) is the fast gain; the slow gain has not been read and stays as it is.
+void FastGainOnly(Program& p, Param key, double value) {
+    std::optional<std::uint8_t> fast = Whole<std::uint8_t>(value);
+    if (!fast)
+        return;
+    HyperUser& h = p.hyper;
+    if (key == Param::TpropGain) {
+        p.config.TpropFast = *fast;
+        h.W_Tprop.setText(NumberText(*fast));
+    } else {
+        p.config.TintFast = *fast;
+        h.W_Tint.setText(NumberText(*fast));
+    }
+}
+
 void UserLevelReply(Program& p, double value) {
     int& level = p.shared.UserLevel;
     if (value != 255 && (value >= 5 || value <= 0))
@@ -513,15 +529,23 @@ bool SetupWindowOnly(Param key) {
 
 } // namespace
 
-void ApplyParameterValue(Program& p, int& address, double& value) {
-    DecodeParameterValue(p, address, value, nullptr);
+void ApplyParameterValue(Program& p, int& address, double& value, int replyBytes) {
+    DecodeParameterValue(p, address, value, replyBytes, nullptr);
 }
 
-void DecodeParameterValue(Program& p, int& address, double& value, EditionRowDecoder editionRows) {
+void DecodeParameterValue(Program& p, int& address, double& value, int replyBytes,
+                          EditionRowDecoder editionRows) {
     address &= 0xFF;
     if (!(value >= 0) || !std::isfinite(value))
         return; // a reply is an unsigned number; anything else is not a device value
     const ParameterInfo* row = p.edition.parameterMap().replyRow(address);
+    if (row && replyBytes < row->width) {
+        // A shorter reply holds only the parameter's leading bytes. Only the gain pairs give those a
+        // meaning of their own; read as the whole parameter they would put a wrong value in place.
+        if (row->key == Param::TpropGain || row->key == Param::TintGain)
+            FastGainOnly(p, row->key, value);
+        return;
+    }
     // A reply that arrives after the setup window closed has no window to fill: it must neither ask
     // about that window nor mark the setup as changed.
     if (!p.shared.SetupOpen && row && SetupWindowOnly(row->key)) {

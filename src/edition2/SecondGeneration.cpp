@@ -236,8 +236,8 @@ public:
         return true;
     }
 
-    void ApplyParameterValue(Program& p, int& address, double& value) const override {
-        DecodeParameterValue(p, address, value, DecodeRow);
+    void ApplyParameterValue(Program& p, int& address, double& value, int replyBytes) const override {
+        DecodeParameterValue(p, address, value, replyBytes, DecodeRow);
     }
 
     void RequestIdentityParameters(Program& p) const override {

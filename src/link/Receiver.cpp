@@ -139,7 +139,7 @@ void Dispatch(Program& p, const ReceivedRecord& r) {
     if (r.type == RecordType::Parameter) {
         l.ParamValue = BigEndianValue(r);
         int address = r.addressLow;
-        p.edition.procedures().ApplyParameterValue(p, address, l.ParamValue);
+        p.edition.procedures().ApplyParameterValue(p, address, l.ParamValue, r.length);
     }
     if (r.type == RecordType::MemoryBlock) {
         l.RxBlock.assign(r.data.begin(), r.data.begin() + r.length);

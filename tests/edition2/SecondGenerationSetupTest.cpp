@@ -246,14 +246,14 @@ TEST(SecondGenerationSetupLoad, AfWordFromAFirstGenerationControllerStaysMarked)
     test::OpenSetupWindow(p, "QXA", 3);
     int address = p.edition.parameterMap().find(Param::CanOptions)->address;
     double value = 0x10;
-    p.edition.procedures().ApplyParameterValue(p, address, value);
+    p.edition.procedures().ApplyParameterValue(p, address, value, 1);
     EXPECT_NE(p.setup.TypeDataMSG1.text(), "A/F");
     EXPECT_EQ(p.setup.TypeDataMSG1.backColour(), ChangedColour);
 
     test::OpenSetupWindow(p, "QX2", 3);
     value = 0x10;
     address = p.edition.parameterMap().find(Param::CanOptions)->address;
-    p.edition.procedures().ApplyParameterValue(p, address, value);
+    p.edition.procedures().ApplyParameterValue(p, address, value, 1);
     EXPECT_EQ(p.setup.TypeDataMSG1.text(), "A/F");
     EXPECT_EQ(p.setup.TypeDataMSG1.backColour(), ReadBackColour);
 }

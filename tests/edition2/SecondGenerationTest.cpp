@@ -69,7 +69,7 @@ TEST(CanBitTiming, RatesListTextsAndWriteRecords) {
         test::OpenSetupWindow(p, "QX2", 3);
         int address = 0x10;
         double value = std::stoi(c.digits, nullptr, 16);
-        p.edition.procedures().ApplyParameterValue(p, address, value);
+        p.edition.procedures().ApplyParameterValue(p, address, value, 3);
         EXPECT_EQ(p.config.CanBitRateKbps, c.kbps);
         EXPECT_EQ(p.setup.BaudRateList.text(), c.listText);
         EXPECT_EQ(p.setup.BaudRateList.backColour(), ReadBackColour);
@@ -88,17 +88,17 @@ TEST(CanBitTiming, ToolTipOnlyWhileTheServiceWindowIsShown) {
     int address = 0x10;
     double value = 0x40B703;
     p.hyper.window.setVisible(false);
-    p.edition.procedures().ApplyParameterValue(p, address, value);
+    p.edition.procedures().ApplyParameterValue(p, address, value, 3);
     EXPECT_EQ(p.setup.BaudRateList.tooltip(), "before");
 
     p.hyper.Form_Load();
     p.hyper.window.setVisible(true);
     ASSERT_TRUE(p.hyper.isVisible());
     value = 0x40B703;
-    p.edition.procedures().ApplyParameterValue(p, address, value);
+    p.edition.procedures().ApplyParameterValue(p, address, value, 3);
     EXPECT_EQ(p.setup.BaudRateList.tooltip(), "Tprop: 8; Tseg1: 7; Tseg2: 4; SP: 80%");
     value = 0x01AA05; // 625 kbit/s: no item, the tool tip still tells the timing
-    p.edition.procedures().ApplyParameterValue(p, address, value);
+    p.edition.procedures().ApplyParameterValue(p, address, value, 3);
     EXPECT_EQ(p.setup.BaudRateList.text(), "???");
     EXPECT_EQ(p.setup.BaudRateList.tooltip(), "Tprop: 3; Tseg1: 6; Tseg2: 6; SP: 62%");
 }

@@ -260,7 +260,7 @@ TEST_F(HyperUserSecondGenerationTest, GainAndThresholdRepliesByDevice) {
         p().config.TpropFast = p().config.TintFast = 7;
         int address = c.address;
         double value = c.value;
-        p().edition.procedures().ApplyParameterValue(p(), address, value);
+        p().edition.procedures().ApplyParameterValue(p(), address, value, 1);
         const std::string what = std::string(c.device) + " " + std::to_string(c.address);
         EXPECT_EQ((h().*c.field).text(), c.shown) << what;
         EXPECT_EQ(p().config.TpropFast, c.tpropFast) << what;
@@ -292,7 +292,7 @@ TEST_F(HyperUserSecondGenerationTest, VsOffsetReplyFillsTheFieldAndBarWhileShown
             h().Hide();
         int address = 0x36;
         double value = c.value;
-        p().edition.procedures().ApplyParameterValue(p(), address, value);
+        p().edition.procedures().ApplyParameterValue(p(), address, value, 2);
         EXPECT_EQ(p().config.VsOffset, c.stored) << c.value;
         EXPECT_EQ(h().OffsetVs.text(), c.shown) << c.value;
         EXPECT_EQ(h().Scroll_Vs.value(), c.bar) << c.value;

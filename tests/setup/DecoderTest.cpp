@@ -2,11 +2,13 @@
 // colours, channel fields and program-wide values the user then sees.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
 #include "config/ChannelTable.h"
 #include "config/Config.h"
+#include "config/ParameterMap.h"
 #include "config/Tables.h"
 #include "link/Codec.h"
 #include "setup/SetupFixture.h"
@@ -18,7 +20,12 @@ namespace {
 class DecoderTest : public ::testing::Test {
 protected:
     void SetUp() override { test::OpenSetupWindow(p, "QX3", 3); }
-    void Apply(int address, double value) { ApplyParameterValue(p, address, value); }
+    // A reply as long as the parameter it answers.
+    void Apply(int address, double value) { ApplyParameterValue(p, address, value, WidthAt(address)); }
+    int WidthAt(int address) const {
+        const ParameterInfo* row = p.edition.parameterMap().replyRow(address);
+        return row ? row->width : 1;
+    }
 
     test::TestProgram tp;
     Program& p = tp.program;
@@ -178,7 +185,7 @@ TEST_F(DecoderTest, FilterOutsideTheFourValuesShowsMediumMarkedChanged) {
     EXPECT_EQ(s.Combo_Filtre.backColour(), ReadBackColour);
     int address = 0x2E;
     double value = 32;
-    ApplyParameterValue(p, address, value);
+    ApplyParameterValue(p, address, value, 1);
     EXPECT_EQ(s.Combo_Filtre.text(), "Medium");
     EXPECT_EQ(s.Combo_Filtre.backColour(), ChangedColour);
     EXPECT_EQ(value, 16);
@@ -301,7 +308,7 @@ TEST_F(DecoderTest, ServiceCalibrationValuesWhileTheWindowIsShown) {
     Apply(0x34, 0);
     EXPECT_EQ(h.OffsetVgnd.text(), " 0");
 
-    Apply(0x28, 5); // one byte read as two: fast 0, slow 5
+    Apply(0x28, 5); // the two bytes 0x00 0x05: fast 0, slow 5
     EXPECT_EQ(p.config.TpropFast, 0);
     EXPECT_EQ(p.config.TpropSlow, 5);
     EXPECT_EQ(h.W_Tprop.text(), " 0");
@@ -312,6 +319,44 @@ TEST_F(DecoderTest, ServiceCalibrationValuesWhileTheWindowIsShown) {
 
     Apply(0x3E, 9);
     EXPECT_EQ(h.WDT_CNT.text(), " 9");
+}
+
+// The high byte of each gain pair is its fast gain: a one-byte reply is that byte alone.
+TEST_F(DecoderTest, GainRepliesOfOneByteSetOnlyTheFastGain) {
+    struct Case {
+        int address;
+        int bytes;
+        double value;
+        std::array<int, 4> gains; // Tprop fast, slow, Tint fast, slow
+        std::array<const char*, 4> texts;
+    };
+    const Case cases[] = {
+        {0x28, 1, 37, {37, 30, 20, 10}, {" 37", " 30", " 20", " 10"}},
+        {0x28, 1, 0, {0, 30, 20, 10}, {" 0", " 30", " 20", " 10"}},
+        {0x28, 2, 37, {0, 37, 20, 10}, {" 0", " 37", " 20", " 10"}},
+        {0x28, 2, 0x0A14, {10, 20, 20, 10}, {" 10", " 20", " 20", " 10"}},
+        {0x2A, 1, 200, {40, 30, 200, 10}, {" 40", " 30", " 200", " 10"}},
+        {0x2A, 2, 0xFA01, {40, 30, 250, 1}, {" 40", " 30", " 250", " 1"}},
+    };
+    HyperUser& h = p.hyper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.address << " " << c.bytes << " " << c.value);
+        int address = 0x28;
+        double value = 0x281E;
+        ApplyParameterValue(p, address, value, 2);
+        address = 0x2A;
+        value = 0x140A;
+        ApplyParameterValue(p, address, value, 2);
+
+        address = c.address;
+        value = c.value;
+        ApplyParameterValue(p, address, value, c.bytes);
+        const ConfigState& g = p.config;
+        EXPECT_EQ((std::array<int, 4>{g.TpropFast, g.TpropSlow, g.TintFast, g.TintSlow}), c.gains);
+        EXPECT_EQ((std::array<std::string, 4>{h.W_Tprop.text(), h.W_Tprop_Sl.text(), h.W_Tint.text(),
+                                              h.W_Tint_Sl.text()}),
+                  (std::array<std::string, 4>{c.texts[0], c.texts[1], c.texts[2], c.texts[3]}));
+    }
 }
 
 TEST_F(DecoderTest, ServiceGlobalsAreSetEvenWhileTheWindowIsHidden) {
@@ -354,11 +399,12 @@ TEST_F(DecoderTest, AnyAddressAndValueIsSafe) {
     p.shared.CanChannelCount = 5;
     s.GrilleCan.resize(0, 0); // a grid without cells
     for (int address = 0; address < 256; ++address)
-        for (double v : values) {
-            int a = address;
-            double value = v;
-            ApplyParameterValue(p, a, value);
-        }
+        for (double v : values)
+            for (int bytes : {1, 4}) {
+                int a = address;
+                double value = v;
+                ApplyParameterValue(p, a, value, bytes);
+            }
     // Whatever came in, every record queued on the way is whole, and the state stays in its bounds.
     const TransmitRing& ring = p.link.ring;
     for (int i = ring.SendReadIndex; i != ring.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots) {

@@ -536,7 +536,7 @@ TEST_F(SetupEditingTest, LateRepliesAfterClosingTouchNoWindowAndNoFlag) {
     for (auto [address, value] : replies) {
         int a = address;
         double v = value;
-        ApplyParameterValue(p, a, v);
+        ApplyParameterValue(p, a, v, p.edition.parameterMap().replyRow(a)->width);
     }
     EXPECT_TRUE(Asked().empty());
     EXPECT_FALSE(p.shared.SetupModified);
