@@ -16,6 +16,7 @@
 #include "config/Tables.h"
 #include "link/Codec.h"
 #include "link/Link.h"
+#include "setup/FilterOffer.h"
 
 namespace vx {
 
@@ -427,9 +428,17 @@ void VexiSetup::Form_Load() {
         SendStartStream(p_);
 }
 
+bool FilterOffered(const Program& p) {
+    const std::string& type = p.link.identity.DeviceType;
+    if (p.edition.isLambdaController(type))
+        return p.shared.UserLevel >= 2 && (!p.link.LinkSeen || p.link.identity.FwMinor >= 7);
+    if (type == "KMV")
+        return p.link.identity.FwMinor >= 6;
+    return true;
+}
+
 void VexiSetup::LayOutForDevice() {
     const std::string& type = p_.link.identity.DeviceType;
-    const int level = p_.shared.UserLevel;
     if (p_.edition.isLambdaController(type)) {
         GrilleCan.move(GrilleCan.left(), 2280, GrilleCan.width(), 1575);
         Linearisation_Vout.setCaption("Vout=f(Richness)");
@@ -439,7 +448,7 @@ void VexiSetup::LayOutForDevice() {
         FactorySet.setVisible(true);
         Label_NotAllowed.setVisible(false);
         Combo_Filtre.setVisible(true);
-        Combo_Filtre.setEnabled(level >= 2 && (!p_.link.LinkSeen || p_.link.identity.FwMinor >= 7));
+        Combo_Filtre.setEnabled(FilterOffered(p_));
         Label22.setVisible(true);
         Label22.setCaption("Richness filter coefficient");
         Label5.setCaption("ID Display");
@@ -460,7 +469,7 @@ void VexiSetup::LayOutForDevice() {
         for (OptionButton* o : {&OptionRich, &OptionLbda, &OptionAF})
             o->setVisible(false);
         Combo_Filtre.setVisible(true);
-        Combo_Filtre.setEnabled(p_.link.identity.FwMinor >= 6);
+        Combo_Filtre.setEnabled(FilterOffered(p_));
         Label22.setCaption("Analog input filter coefficient");
         Vout_NOT.setEnabled(false);
         Vout_HS.setEnabled(false);
@@ -643,7 +652,7 @@ void VexiSetup::ListeProtocoles_Click() {
         ID[4].setEnabled(tarsel);
         ListSensorOvrena.setVisible(false);
         ListSensorOvrena.setEnabled(false);
-        Combo_Filtre.setEnabled(true);
+        Combo_Filtre.setEnabled(FilterOffered(p_));
         break;
     }
     case 1:
