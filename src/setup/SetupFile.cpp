@@ -10,6 +10,7 @@
 #include "config/ChannelTable.h"
 #include "config/SetupGrids.h"
 #include "config/Tables.h"
+#include "forms/LoadedValue.h"
 
 namespace vx {
 
@@ -53,10 +54,11 @@ void SetFromFile(TextBox& box, std::string_view text) {
     Paint(box);
 }
 
-// The list gets the position the value's number rounds to (halves to even); -1 chooses no entry.
+// The list gets the position the value's number rounds to (halves to even); -1 chooses no entry. The
+// list's rule runs even when it already stood there, so the file alone decides what it leaves.
 bool ChoosePosition(ListBox& list, std::string_view value) {
     std::optional<std::int16_t> position = LeadingWholeNumber<std::int16_t>(value);
-    if (!position || !list.setListIndex(*position))
+    if (!position || !LoadListIndex(list, *position))
         return false;
     Paint(list);
     return true;
@@ -144,7 +146,7 @@ SetupFileLine SensorIdLine() {
                 int position = 0;
                 if (!v.empty() && v.back() >= '0' && v.back() <= '9')
                     position = v.back() - '0';
-                if (!s.ListSensorOvrena.setListIndex(position))
+                if (!LoadListIndex(s.ListSensorOvrena, position))
                     return false;
                 Paint(s.ListSensorOvrena);
                 return true;
