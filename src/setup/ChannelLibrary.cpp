@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "apps/Program.h"
@@ -33,6 +34,12 @@ std::string_view LibraryChannelName(std::string_view line) {
 
 std::string LibraryFileBytes(std::string_view line) {
     return std::string(line) + "\r\n";
+}
+
+bool LibraryFileIsLink(const std::string& path) {
+    // The link itself is looked at, not what it names, so a dangling one is caught too.
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::optional<std::string> ReadLibraryChannel(const std::string& path) {

@@ -25,6 +25,10 @@ std::string_view LibraryChannelName(std::string_view line);
 // The file's bytes: the definition line ended by CR LF.
 std::string LibraryFileBytes(std::string_view line);
 
+// A symbolic link, dangling or not, stands at the path. A save would follow it out of the library
+// folder, so a library file there is refused like an unsafe name.
+bool LibraryFileIsLink(const std::string& path);
+
 // The first line of a library file; none when it cannot be read or its first line is empty.
 std::optional<std::string> ReadLibraryChannel(const std::string& path);
 

@@ -77,7 +77,7 @@ void SaveLibraryChannel(Program& p, const std::string& line) {
     };
     // The name must stay a file name inside the library folder.
     std::optional<std::string> path = LibraryFilePath(ChannelLibraryFolder(p), LibraryChannelName(line));
-    if (!path) {
+    if (!path || LibraryFileIsLink(*path)) {
         notSaved();
         return;
     }

@@ -547,6 +547,30 @@ TEST_F(FileCommandsTest, LibraryNamesThatWouldLeaveTheFolderAreRefused) {
     EXPECT_TRUE(s.FileListLib.items().empty());
 }
 
+// A link in the library folder could send the save anywhere, so it is refused like an unsafe name,
+// whether it points at a file or nowhere.
+TEST_F(FileCommandsTest, LibraryLinksAreRefused) {
+    ASSERT_TRUE(SaveFileAtomic(dir.file("outside.txt"), "keep\r\n"));
+    struct Case {
+        const char* what;
+        std::string target;
+    } cases[] = {{"dangling link", dir.file("elsewhere/new.txt")},
+                 {"link to a file outside", dir.file("outside.txt")}};
+    fs::create_directory(dir.file("elsewhere"));
+    for (const Case& c : cases) {
+        fs::remove(dir.file("lib/CAN1.lib"));
+        fs::create_symlink(c.target, dir.file("lib/CAN1.lib"));
+        tp.prompter.asked.clear();
+        s.CurrentGridRow = 1;
+        s.AddToLibrary_Click();
+        ASSERT_EQ(Told(), std::vector<std::string>{"Library file not saved"}) << c.what;
+        EXPECT_EQ(tp.prompter.asked[0].title, "Lib file error");
+        EXPECT_TRUE(fs::is_symlink(dir.file("lib/CAN1.lib"))) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("elsewhere/new.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.file("outside.txt")), "keep\r\n");
+}
+
 TEST_F(FileCommandsTest, LibraryListLoadsIntoTheClickedRow) {
     ASSERT_TRUE(SaveFileAtomic(
         dir.file("lib/Boost.lib"),
