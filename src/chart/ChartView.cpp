@@ -1,7 +1,6 @@
 // The chart's image-backed canvas and its widget.
 #include "chart/ChartView.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +16,9 @@
 namespace vx {
 
 namespace {
+
+// A cursor file is a small icon; anything bigger is not one.
+constexpr size_t kMaxCursorFileBytes = size_t{1} << 20;
 
 QColor Rgb(Colour bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -204,10 +206,14 @@ int ImageCanvas::textHeight() const {
 // ---- Cursor files ----
 
 std::optional<QCursor> LoadCursorFile(const std::string& path) {
-    QFile f(Text(path));
-    if (path.empty() || !f.open(QIODevice::ReadOnly))
+    if (path.empty())
         return std::nullopt;
-    QByteArray data = f.read(1 << 20);
+    // Through the checked reader: a pipe or a device under a cursor file's name must not hold the
+    // chart's first click.
+    FileBytes file = ReadFileChecked(path, kMaxCursorFileBytes);
+    if (!file)
+        return std::nullopt;
+    QByteArray data(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
     // A cursor file is an icon file of type 2 whose entries carry the hot spot.
     if (data.size() < 22 || data[0] != 0 || data[1] != 0 || data[2] != 2 || data[3] != 0)
         return std::nullopt;

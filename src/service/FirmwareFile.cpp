@@ -1,8 +1,7 @@
 // Reading and checking firmware files, and handing their lines out in order.
 #include "service/FirmwareFile.h"
 
-#include <algorithm>
-#include <fstream>
+#include "base/TextFile.h"
 
 namespace vx {
 
@@ -79,21 +78,18 @@ std::optional<int> FirstBadFirmwareLine(std::string_view bytes) {
 }
 
 FirmwareFile::OpenResult FirmwareFile::open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {Opened::CannotOpen, 0};
-    std::string bytes;
-    char chunk[65536];
-    while (bytes.size() <= kMaxFirmwareFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return {Opened::CannotOpen, 0};
-    if (bytes.size() > kMaxFirmwareFileBytes) {
-        // Refused where the limit falls, without reading the rest.
-        auto lines = std::count(bytes.begin(), bytes.begin() + kMaxFirmwareFileBytes, '\n');
-        return {Opened::Invalid, static_cast<int>(lines) + 1};
+    FileBytes read = ReadFileChecked(path, kMaxFirmwareFileBytes);
+    switch (read.problem) {
+    case ReadProblem::None:
+        return openBytes(std::move(read.bytes));
+    case ReadProblem::NotAFile:
+        return {Opened::NotAFile, 0};
+    case ReadProblem::TooLarge:
+        return {Opened::TooLarge, 0};
+    case ReadProblem::CannotOpen:
+        break;
     }
-    return openBytes(std::move(bytes));
+    return {Opened::CannotOpen, 0};
 }
 
 FirmwareFile::OpenResult FirmwareFile::openBytes(std::string bytes) {

@@ -24,14 +24,15 @@ std::optional<int> FirstBadFirmwareLine(std::string_view bytes);
 
 class FirmwareFile {
 public:
-    enum class Opened { Ok, CannotOpen, Invalid };
+    enum class Opened { Ok, CannotOpen, NotAFile, TooLarge, Invalid };
     struct OpenResult {
         Opened outcome = Opened::CannotOpen;
         int badLine = 0; // for Invalid
     };
 
-    // Reads and checks the whole file; on success this object holds it, positioned at its first line.
-    // On failure this object is left as it was.
+    // Reads and checks the whole file through the checked reader (regular files only, never waiting
+    // on a pipe or a terminal, at most kMaxFirmwareFileBytes); on success this object holds it,
+    // positioned at its first line. On failure this object is left as it was.
     OpenResult open(const std::string& path);
     // Takes bytes already read (tests, benchmarks); checked the same way.
     OpenResult openBytes(std::string bytes);

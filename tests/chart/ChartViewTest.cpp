@@ -5,13 +5,18 @@
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "chart/Chart.h"
 #include "chart/ChartView.h"
 #include "config/ChannelTable.h"
 #include "support/TestProgram.h"
+#include "support/Unblocker.h"
 
 namespace vx::test {
 namespace {
@@ -117,6 +122,21 @@ TEST(ChartView, CursorFileWithItsHotSpot) {
     EXPECT_FALSE(LoadCursorFile(dir.filePath("MyZoom.cur").toStdString()));
     std::ofstream(dir.filePath("bad.cur").toStdString()) << "not a cursor";
     EXPECT_FALSE(LoadCursorFile(dir.filePath("bad.cur").toStdString()));
+}
+
+// A pipe named like a cursor file in the program folder gives the default pointer at once; it must
+// not hold the chart's first click until something writes to it.
+TEST(ChartView, APipeNamedLikeACursorFileDoesNotHoldTheClick) {
+    ViewProgram t;
+    QTemporaryDir dir;
+    t.program.shared.AppPath = dir.path().toStdString();
+    const std::string pipe = ChartPointerFile(t.program, ChartPointer::Zoom);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_TRUE(
+        ReturnsWithoutWaiting([&] { QTest::mousePress(&t.chart, Qt::RightButton, {}, QPoint(150, 50)); },
+                              [&] { ::close(::open(pipe.c_str(), O_WRONLY)); }));
+    EXPECT_EQ(t.chart.cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseRelease(&t.chart, Qt::RightButton, {}, QPoint(240, 50));
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST(FirmwareFileTest, AFailedOpenKeepsWhatWasOpen) {
     EXPECT_EQ(f.readLine(), ":020050000C00A2");
 }
 
-TEST(FirmwareFileTest, AFileAboveTheLimitIsRefusedWhereTheLimitFalls) {
+TEST(FirmwareFileTest, AFileAboveTheLimitIsTooLarge) {
     test::TempDir dir;
     const std::string path = dir.file("huge.QX3");
     {
@@ -95,9 +95,7 @@ TEST(FirmwareFileTest, AFileAboveTheLimitIsRefusedWhereTheLimitFalls) {
         out << ":00000001FF\r\n";
     }
     FirmwareFile f;
-    FirmwareFile::OpenResult r = f.open(path);
-    EXPECT_EQ(r.outcome, FirmwareFile::Opened::Invalid);
-    EXPECT_EQ(r.badLine, static_cast<int>(kMaxFirmwareFileBytes / 45 + 1));
+    EXPECT_EQ(f.open(path).outcome, FirmwareFile::Opened::TooLarge);
     EXPECT_FALSE(f.isOpen());
 }
 
