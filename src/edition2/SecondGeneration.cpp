@@ -42,14 +42,7 @@ void Tick(Program& p, CheckBox& box) {
 // Only a slot that was sent is stepped back to, and only once per record sent, so the ring never
 // looks empty while records wait and one error byte never sends a record twice.
 void StepRingBack(Program& p) {
-    TransmitRing& r = p.link.ring;
-    if (!p.link.RingStepBackAllowed)
-        return;
-    const int previous = r.SendReadIndex > 0 ? r.SendReadIndex - 1 : TransmitRing::kSlots - 1;
-    if (previous == r.SendWriteIndex)
-        return; // that slot was never sent from, or has been written over since
-    r.SendReadIndex = previous;
-    p.link.RingStepBackAllowed = false;
+    p.link.ring.stepBack();
 }
 
 // A version held as version × 10: 12 is " 1.2".
@@ -185,7 +178,8 @@ public:
             return true;
         case 0xFA:
             Log(p, "Udate successful : " + NumberText(byte));
-            l.FlashUpdateDone = true;
+            if (UpdateConfirmationDue(p))
+                l.FlashUpdateDone = true;
             Tick(p, h.Check3);
             return true;
         default:

@@ -12,10 +12,6 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-int Advance(int index) {
-    return index < TransmitRing::kSlots - 1 ? index + 1 : 0;
-}
-
 void UpdateGauge(Program& p) {
     if (!p.hyper.isVisible())
         return;
@@ -48,16 +44,15 @@ std::string AddressBytes(int address) {
 } // namespace
 
 int QueueCount(const Program& p) {
-    const TransmitRing& r = p.link.ring;
-    return (r.SendWriteIndex - r.SendReadIndex + TransmitRing::kSlots) % TransmitRing::kSlots;
+    return p.link.ring.count();
 }
 
 bool QueueIsEmpty(const Program& p) {
-    return p.link.ring.SendReadIndex == p.link.ring.SendWriteIndex;
+    return p.link.ring.isEmpty();
 }
 
 int QueueRoom(const Program& p) {
-    return kRingCapacity - QueueCount(p);
+    return p.link.ring.room();
 }
 
 bool QueueAlmostFull(Program& p) {
@@ -67,22 +62,25 @@ bool QueueAlmostFull(Program& p) {
     return p.link.ring.SendCount >= TransmitRing::kAlmostFull;
 }
 
+bool UpdateConfirmationDue(const Program& p) {
+    const LinkState& l = p.link;
+    return l.FlashConfirmationFrom != 0 && l.ring.highestSentNumber() >= l.FlashConfirmationFrom;
+}
+
 void EmptyRing(Program& p) {
-    p.link.ring.SendReadIndex = p.link.ring.SendWriteIndex;
-    p.link.RingStepBackAllowed = false;
+    p.link.ring.empty();
 }
 
 bool QueueRecord(Program& p, const std::string& record) {
     TransmitRing& r = p.link.ring;
     // A 201st record would make the full ring look empty and lose all 200 waiting records.
-    if (QueueRoom(p) <= 0) {
+    if (r.room() <= 0) {
         p.hyper.AppendHyperLog("Transmit buffer full, record dropped : " + record + kCrLf);
         return false;
     }
     bool kick = QueueIsEmpty(p) && p.link.TxOn;
     std::string logLine = "Put in buffer VB6 " + record + kCrLf;
-    r.SendQueue[static_cast<size_t>(r.SendWriteIndex)] = record;
-    r.SendWriteIndex = Advance(r.SendWriteIndex);
+    r.push(record);
     UpdateGauge(p);
     p.hyper.AppendHyperLog(logLine);
     if (kick)
@@ -95,7 +93,7 @@ void SendNextRecord(Program& p) {
         return;
     TransmitRing& r = p.link.ring;
     p.link.TxOn = false;
-    p.link.LastSentRecord = r.SendQueue[static_cast<size_t>(r.SendReadIndex)];
+    p.link.LastSentRecord = r.next();
     std::string logLine = "Put in buffer PC " + p.link.LastSentRecord + kCrLf;
     if (p.hyper.isVisible())
         p.hyper.DEBUG_TX.setText(p.link.LastSentRecord);
@@ -104,8 +102,7 @@ void SendNextRecord(Program& p) {
         PortFailed(p);
         return;
     }
-    r.SendReadIndex = Advance(r.SendReadIndex);
-    p.link.RingStepBackAllowed = true;
+    r.markSent();
     UpdateGauge(p);
     p.hyper.AppendHyperLog(logLine);
 }

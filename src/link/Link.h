@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/TransmitRing.h"
+
 namespace vx {
 
 class Program;
@@ -15,9 +17,12 @@ bool QueueIsEmpty(const Program& p);
 int QueueRoom(const Program& p); // records that can still be queued
 void SendNextRecord(Program& p);
 void EmptyRing(Program& p);
+// A 0xFA from the loader confirms an upload only once the upload's last record has left; one that
+// comes earlier is stray and is only logged.
+bool UpdateConfirmationDue(const Program& p);
 int QueueCount(const Program& p); // records waiting
 // Most records that can wait in the ring at once.
-constexpr int kRingCapacity = 200;
+constexpr int kRingCapacity = TransmitRing::kCapacity;
 
 // Record builders
 void ClearLinkErrorChecks(Program& p);

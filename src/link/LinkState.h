@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace vx {
+#include "link/TransmitRing.h"
 
-struct TransmitRing {
-    static constexpr int kSlots = 201;
-    static constexpr int kAlmostFull = 196;
-    std::array<std::string, kSlots> SendQueue;
-    int SendReadIndex = 0;
-    int SendWriteIndex = 0;
-    int SendCount = 0;
-};
+namespace vx {
 
 struct DeviceIdentity {
     std::string DeviceType;
@@ -56,14 +49,15 @@ struct LinkState {
     bool FlashErrorSeen = false;
     int FlashErrorCode = 0;
     bool FlashUpdateDone = false;
+    // The ring's number of the upload's last record (its end record, or its last line for a loader
+    // sent none): a 0xFA confirms the upload only once that record has left. 0: none awaited.
+    std::uint64_t FlashConfirmationFrom = 0;
     int BootloaderVersion = 0;
 
     // Receiver
     std::string LineBuf;
     std::string RxPrevFrameText;
     std::string LastSentRecord;
-    // A record has left since the ring was last emptied or stepped back: the device may refuse it.
-    bool RingStepBackAllowed = false;
     double ParamValue = 0;
     bool RxChecksumError = false;
     int RxPos = 1;

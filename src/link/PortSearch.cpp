@@ -112,8 +112,7 @@ void Main::SearchPort_Click() {
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
-    l.ring.SendReadIndex = 0;
-    l.ring.SendWriteIndex = 0;
+    l.ring.restart();
     Timer_SearchPort.setEnabled(true);
     l.LastSentRecord.clear();
 }

@@ -113,7 +113,8 @@ bool LinkControlByte(Program& p, std::uint8_t byte) {
         return true;
     case 0xFA:
         Log(p, "Udate successful : " + NumberText(byte));
-        l.FlashUpdateDone = true;
+        if (UpdateConfirmationDue(p))
+            l.FlashUpdateDone = true;
         Tick(p, h.Check3);
         return true;
     default:

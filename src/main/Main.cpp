@@ -337,8 +337,7 @@ void Main::Form_Load() {
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
-    l.ring.SendReadIndex = 0;
-    l.ring.SendWriteIndex = 0;
+    l.ring.restart();
     l.ring.SendCount = 0;
     l.LinkSeen = false;
     p_.hyper.WlogRunning = true;

@@ -113,7 +113,7 @@ void Main::Timer1_Timer() {
         l.LinkUp = false;
         l.FrameIdle = true;
         l.LinkSeen = false;
-        l.ring.SendReadIndex = l.ring.SendWriteIndex;
+        l.ring.empty();
         Panel(2).setText("Link OFF");
         Vexilo_OffLine.setEnabled(true);
         Kalto_OffLine.setEnabled(true);

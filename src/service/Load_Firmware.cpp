@@ -194,6 +194,12 @@ void Load_Firmware::BoutonFile_Click() {
         BoutonLoad.setEnabled(false);
         if (opened.outcome == FirmwareFile::Opened::CannotOpen)
             p_.MsgBox("Fail to open file " + path, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        else if (opened.outcome == FirmwareFile::Opened::NotAFile)
+            p_.MsgBox("Fail to open file " + path + ": it is not a regular file", MsgButtons::Ok,
+                      MsgIcon::Exclamation, "Error");
+        else if (opened.outcome == FirmwareFile::Opened::TooLarge)
+            p_.MsgBox("Fail to open file " + path + ": it is too large to be a firmware file", MsgButtons::Ok,
+                      MsgIcon::Exclamation, "Error");
         else
             p_.MsgBox("Invalid firmware file " + path + " (line " + std::to_string(opened.badLine) + ")",
                       MsgButtons::Ok, MsgIcon::Exclamation, "Error");
@@ -286,9 +292,16 @@ void Load_Firmware::BoutonLoad_Click() {
     if (pumping() || !file_.isOpen() || FirmwarePath.empty())
         return;
     LinkState& l = p_.link;
+    // Only the upload's own records may reach the device from here on: the main window's tick (which
+    // a time-out restarted) and its usage-time poll stop as at opening, and what they queued before
+    // is dropped rather than sent to the boot loader behind the restart request.
+    p_.main.Timer1.stop();
+    p_.main.Timer2.stop();
+    EmptyRing(p_);
     // A new upload forgets the previous one's error and time-out count.
     l.FlashErrorSeen = false;
     l.FlashErrorCode = 0;
+    l.FlashConfirmationFrom = 0;
     UploadTicks = 0;
     // Every upload sends its part of the file from the first line: the device's loader starts afresh.
     file_.rewind();
@@ -387,7 +400,7 @@ void Load_Firmware::PumpBootloaderUpdate() {
 }
 
 void Load_Firmware::PumpFirmware() {
-    const LinkState& l = p_.link;
+    LinkState& l = p_.link;
     if (!file_.atEnd()) {
         if (!values().uploadingText.empty())
             ShowStatus(values().uploadingText);
@@ -395,9 +408,9 @@ void Load_Firmware::PumpFirmware() {
         // The position is taken before the line is read.
         ShowProgress(Percent(file_.position(), file_.length()));
         UploadLine = file_.readLine();
-        if (UploadLine.empty())
-            return; // a blank line is no record
-        if (UploadLine.find(kFirmwareEndRecord) == std::string::npos) {
+        if (UploadLine.empty()) {
+            // A blank line is no record.
+        } else if (UploadLine.find(kFirmwareEndRecord) == std::string::npos) {
             UploadChecksumSum =
                 (UploadChecksumSum + HexToByte(UploadLine.substr(UploadLine.size() - 2))) % 256;
             QueueRecord(p_, UploadLine);
@@ -405,13 +418,17 @@ void Load_Firmware::PumpFirmware() {
             // The end record's address carries the sum of every line's checksum, for the loader to compare.
             UploadLine = ":0000" + HexByteOf(UploadChecksumSum) + "01";
             UploadLine += RecordChecksum(UploadLine);
-            QueueRecord(p_, UploadLine);
+            if (QueueRecord(p_, UploadLine))
+                l.FlashConfirmationFrom = l.ring.lastQueuedNumber();
             if (!values().uploadDoneText.empty())
                 ShowStatus(values().uploadDoneText);
         } else {
             // An older loader takes no end record, so it has nothing to answer either.
             answerAwaited_ = false;
         }
+        // Without an end record only the last line can be answered.
+        if (file_.atEnd() && l.FlashConfirmationFrom == 0)
+            l.FlashConfirmationFrom = l.ring.lastQueuedNumber();
         return;
     }
     if (!QueueIsEmpty(p_))
@@ -434,12 +451,10 @@ void Load_Firmware::PumpFirmware() {
 
 void Load_Firmware::TimeOut() {
     LinkState& l = p_.link;
-    TransmitRing& r = l.ring;
     // Nothing more may leave while the box is open.
     StopPump();
     p_.svc.port.clearOutput();
-    l.LineBuf = r.SendQueue[static_cast<size_t>(r.SendReadIndex == 0 ? TransmitRing::kSlots - 1
-                                                                     : r.SendReadIndex - 1)];
+    l.LineBuf = l.ring.lastSent();
     EmptyRing(p_);
     p_.main.Timer1.start();
     p_.MsgBox(values().timeOutText, MsgButtons::Ok, MsgIcon::Critical, "Error");

@@ -49,9 +49,9 @@ TEST(ParameterRecords, SameTextsAsTheQueueingBuilders) {
                                     CommandRecord(5), MemoryReadRecord(0x0E80, 32),
                                     MemoryWriteRecord(0x3E60, block)};
     const TransmitRing& ring = p.link.ring;
-    ASSERT_EQ(ring.SendWriteIndex - ring.SendReadIndex, 5);
+    ASSERT_EQ(ring.writeIndex() - ring.readIndex(), 5);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(ring.SendQueue[static_cast<size_t>(ring.SendReadIndex + i)], expected[i]) << i;
+        EXPECT_EQ(ring.slot(ring.readIndex() + i), expected[i]) << i;
 }
 
 TEST(ParameterRecords, DataBeyondOneRecordIsNotBuilt) {

@@ -423,19 +423,68 @@ TEST(SecondGenerationReceiver, ErrorByteStepsTheRingBackOneSentSlot) {
             TransmitRing& r = p.link.ring;
             // The record before the read index has just left.
             const int sentFrom = c.readIndexAfter;
-            r.SendReadIndex = r.SendWriteIndex = sentFrom;
+            for (int k = 0; k < sentFrom; ++k) {
+                r.push(kStop);
+                r.markSent();
+            }
             p.link.TxOn = false;
             QueueRecord(p, ":00000015EB");
             QueueRecord(p, kStop);
             p.link.TxOn = true;
             SendNextRecord(p);
-            ASSERT_EQ(r.SendReadIndex, c.readIndexBefore);
+            ASSERT_EQ(r.readIndex(), c.readIndexBefore);
             Feed(p, std::string(1, static_cast<char>(error)));
-            EXPECT_EQ(r.SendReadIndex, c.readIndexAfter);
+            EXPECT_EQ(r.readIndex(), c.readIndexAfter);
             // A second error byte for the same record does not step further back.
             Feed(p, std::string(1, static_cast<char>(error)));
-            EXPECT_EQ(r.SendReadIndex, c.readIndexAfter);
+            EXPECT_EQ(r.readIndex(), c.readIndexAfter);
             EXPECT_EQ(QueueCount(p), 2);
+        }
+    }
+}
+
+// A ring emptied by the link time-out or by Search holds nothing to step back to: an error byte after
+// it sends no record that was dropped, not even after the next identification.
+TEST(SecondGenerationReceiver, AnEmptiedRingHasNothingToStepBackTo) {
+    struct Case {
+        const char* how;
+        void (*empty)(Program&);
+    };
+    const Case cases[] = {
+        {"time-out",
+         [](Program& p) {
+             p.main.Timer1.start();
+             for (int k = 0; k < 5; ++k)
+                 p.main.Timer1.fire();
+         }},
+        {"search", [](Program& p) { p.main.SearchPort_Click(); }},
+    };
+    std::string dropped = ":0100100005";
+    dropped += RecordChecksum(dropped);
+    for (const Case& c : cases) {
+        for (std::uint8_t error : {std::uint8_t{0xC3}, std::uint8_t{0xD8}}) {
+            SCOPED_TRACE(std::string(c.how) + " " + std::to_string(error));
+            test::TestProgram t(SecondGenerationEdition());
+            Program& p = t.program;
+            devsim::SimDevice device(t.port, 1);
+            t.port.open(1);
+            p.link.LinkUp = p.link.LinkSeen = true;
+            p.link.identity.DeviceType = "QX2";
+            p.link.TxOn = true;
+            QueueRecord(p, kStop);
+            ASSERT_EQ(t.port.written, kStop) << "the first record leaves at once";
+            QueueRecord(p, dropped);
+            c.empty(p);
+            // What the emptying itself queued (the time-out's identity request) may wait.
+            const int waiting = QueueCount(p);
+            t.port.written.clear();
+            Feed(p, std::string(1, static_cast<char>(error)));
+            EXPECT_EQ(QueueCount(p), waiting);
+            Feed(p, DeviceRecord(0x12, 1234, {'Q', 'X', '2', 2, 1, 2, 6}));
+            ASSERT_TRUE(p.link.LinkUp);
+            for (int k = 0; k < 12; ++k)
+                Feed(p, "\x11");
+            EXPECT_EQ(t.port.written.find(dropped), std::string::npos) << t.port.written;
         }
     }
 }

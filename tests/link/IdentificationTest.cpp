@@ -93,8 +93,8 @@ TEST_F(IdentificationTest, ServiceWindowGetsVersionsAndSerial) {
 TEST_F(IdentificationTest, RunningAsksForTheRatioAndLiveData) {
     Receive(Ident("QX3", 1, {1, 0, 3, 5}));
     ASSERT_EQ(QueueCount(p()), 2);
-    EXPECT_EQ(p().link.ring.SendQueue[0], ":00022C10C2");
-    EXPECT_EQ(p().link.ring.SendQueue[1], ":00000113EC");
+    EXPECT_EQ(p().link.ring.slot(0), ":00022C10C2");
+    EXPECT_EQ(p().link.ring.slot(1), ":00000113EC");
 
     EmptyRing(p());
     p().link.Running = false;

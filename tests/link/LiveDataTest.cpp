@@ -199,7 +199,7 @@ TEST_F(LiveDataTest, NotRunningAnswersWithAStopRecordAndStillDecodes) {
     Live(0, 0, {1234, 1000, 0, 0});
     EXPECT_EQ(v().LiveVout, 1234);
     ASSERT_EQ(QueueCount(p()), 1);
-    EXPECT_EQ(p().link.ring.SendQueue[0], ":00000013ED");
+    EXPECT_EQ(p().link.ring.slot(0), ":00000013ED");
 }
 
 TEST(LiveDataRecording, EachSampleDrawsItsOwnSegmentUnlessPaused) {

@@ -135,7 +135,7 @@ TEST_F(PortSearchTest, DeviceAnsweringOnCom7EndsTheSearch) {
     EXPECT_EQ(m().Panel(1).text(), "COM: 7");
     EXPECT_FALSE(m().Timer_SearchPort.isEnabled());
     EXPECT_EQ(QueueCount(p()), 1);
-    EXPECT_EQ(p().link.ring.SendQueue[p().link.ring.SendReadIndex], ":00000113EC");
+    EXPECT_EQ(p().link.ring.slot(p().link.ring.readIndex()), ":00000113EC");
 }
 
 TEST_F(PortSearchTest, LinkedTickAsksForLiveDataOnlyWhenItIsWanted) {
@@ -194,8 +194,9 @@ TEST_F(PortSearchTest, SearchButtonStartsOverFromCom1) {
     p().link.CurrentPort = 7;
     p().link.FrameIdle = false;
     p().link.LastSentRecord = "x";
-    p().link.ring.SendReadIndex = 3;
-    p().link.ring.SendWriteIndex = 9;
+    p().link.TxOn = false;
+    for (int k = 0; k < 9; ++k)
+        SendCommand(p(), 3);
     m().Timer1.setEnabled(true);
     m().Timer2.setEnabled(true);
     m().SearchPort_Click();
@@ -205,8 +206,8 @@ TEST_F(PortSearchTest, SearchButtonStartsOverFromCom1) {
     EXPECT_FALSE(p().link.LinkUp);
     EXPECT_TRUE(p().link.FrameIdle);
     EXPECT_EQ(p().link.CurrentPort, 0);
-    EXPECT_EQ(p().link.ring.SendReadIndex, 0);
-    EXPECT_EQ(p().link.ring.SendWriteIndex, 0);
+    EXPECT_EQ(p().link.ring.readIndex(), 0);
+    EXPECT_EQ(p().link.ring.writeIndex(), 0);
     EXPECT_EQ(p().link.LastSentRecord, "");
 }
 
@@ -218,8 +219,8 @@ TEST_F(PortSearchTest, StreamingSwitchTogglesAndQueues) {
     EXPECT_TRUE(p().link.Running);
     EXPECT_EQ(m().Boutton_Frame.caption(), "Stop");
     ASSERT_EQ(QueueCount(p()), 2);
-    EXPECT_EQ(p().link.ring.SendQueue[0], ":00000013ED");
-    EXPECT_EQ(p().link.ring.SendQueue[1], ":00000113EC");
+    EXPECT_EQ(p().link.ring.slot(0), ":00000013ED");
+    EXPECT_EQ(p().link.ring.slot(1), ":00000113EC");
 }
 
 TEST_F(PortSearchTest, UsageTimePollWaitsOutItsHoldOff) {

@@ -59,14 +59,13 @@ void CheckBounded(const Program& q) {
     EXPECT_LE(q.link.RxPos, 255);
     EXPECT_LE(QueueCount(q), kRingCapacity);
     const TransmitRing& r = q.link.ring;
-    EXPECT_GE(r.SendReadIndex, 0);
-    EXPECT_LT(r.SendReadIndex, TransmitRing::kSlots);
-    EXPECT_GE(r.SendWriteIndex, 0);
-    EXPECT_LT(r.SendWriteIndex, TransmitRing::kSlots);
+    EXPECT_GE(r.readIndex(), 0);
+    EXPECT_LT(r.readIndex(), TransmitRing::kSlots);
+    EXPECT_GE(r.writeIndex(), 0);
+    EXPECT_LT(r.writeIndex(), TransmitRing::kSlots);
     // What waits in the ring is as well-formed as what has left.
-    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
-        EXPECT_TRUE(WellFormedRecord(r.SendQueue[static_cast<size_t>(i)]))
-            << "slot " << i << ": \"" << r.SendQueue[static_cast<size_t>(i)] << "\"";
+    for (int i = r.readIndex(); i != r.writeIndex(); i = (i + 1) % TransmitRing::kSlots)
+        EXPECT_TRUE(WellFormedRecord(r.slot(i))) << "slot " << i << ": \"" << r.slot(i) << "\"";
 }
 
 void PrintTo(const EditionCase& c, std::ostream* os) {

@@ -35,21 +35,21 @@ TEST_F(RingTest, BuildersMakeTheDeviceRecords) {
         c.build(p());
         ASSERT_EQ(QueueCount(p()), 1) << c.name;
         const TransmitRing& r = p().link.ring;
-        int last = (r.SendWriteIndex + TransmitRing::kSlots - 1) % TransmitRing::kSlots;
-        EXPECT_EQ(r.SendQueue[static_cast<size_t>(last)], c.record) << c.name;
+        int last = (r.writeIndex() + TransmitRing::kSlots - 1) % TransmitRing::kSlots;
+        EXPECT_EQ(r.slot(last), c.record) << c.name;
     }
 }
 
 TEST_F(RingTest, MemoryBlockWriteCarriesAddressAndDataAndRefusesOverlongData) {
     WriteMemoryBlock(p(), 0x3E00, std::string(32, '\x01'));
-    std::string rec = p().link.ring.SendQueue[0];
+    std::string rec = p().link.ring.slot(0);
     EXPECT_EQ(rec.substr(0, 9), ":203E0000");
     EXPECT_EQ(rec.size(), 9u + 64 + 2);
     EXPECT_TRUE(RecordIntact(rec));
 
     WriteMemoryBlock(p(), 0x3E00, std::string(122, 'A'));
     EXPECT_EQ(QueueCount(p()), 2);
-    EXPECT_EQ(p().link.ring.SendQueue[1].substr(0, 3), ":7A");
+    EXPECT_EQ(p().link.ring.slot(1).substr(0, 3), ":7A");
     // One byte more than a record can hold is refused outright instead of going out malformed.
     WriteMemoryBlock(p(), 0x3E00, std::string(123, 'A'));
     WriteParameter(p(), 0x10, std::string(123, 'A'));
@@ -90,18 +90,23 @@ TEST_F(RingTest, XoffHoldsTheFirstRecordAndNoLinkHoldsTheRest) {
 }
 
 TEST_F(RingTest, CountAcrossTheWrapAndAlmostFull) {
-    TransmitRing& r = p().link.ring;
-    r.SendReadIndex = 198;
-    r.SendWriteIndex = 5;
-    EXPECT_EQ(QueueCount(p()), 8);
-    r.SendReadIndex = r.SendWriteIndex = 0;
+    TransmitRing r;
+    for (int k = 0; k < 198; ++k) {
+        r.push("x");
+        r.markSent();
+    }
+    for (int k = 0; k < 8; ++k)
+        r.push("y");
+    ASSERT_EQ(r.readIndex(), 198);
+    ASSERT_EQ(r.writeIndex(), 5);
+    EXPECT_EQ(r.count(), 8);
     EXPECT_FALSE(QueueAlmostFull(p()));
     for (int i = 0; i < 195; ++i)
         SendCommand(p(), 3);
     EXPECT_FALSE(QueueAlmostFull(p()));
     SendCommand(p(), 3);
     EXPECT_TRUE(QueueAlmostFull(p()));
-    EXPECT_EQ(r.SendCount, 196);
+    EXPECT_EQ(p().link.ring.SendCount, 196);
     EXPECT_EQ(QueueRoom(p()), 4);
 }
 
@@ -190,14 +195,14 @@ TEST_F(RingTest, SendIdentifyBeforeAndAfterTheLink) {
     SendIdentify(p());
     EXPECT_EQ(Sent(), ":00000012EE\x11");
     EXPECT_EQ(QueueCount(p()), 1); // the user-level request waits
-    EXPECT_EQ(p().link.ring.SendQueue[0], ":00011010DF");
+    EXPECT_EQ(p().link.ring.slot(0), ":00011010DF");
 
     EmptyRing(p());
     Linked();
     SendIdentify(p());
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(QueueCount(p()), 2);
-    EXPECT_EQ(p().link.ring.SendQueue[1], std::string(":00000012EE\x11"));
+    EXPECT_EQ(p().link.ring.slot(1), std::string(":00000012EE\x11"));
 
     EmptyRing(p());
     ShowService();

@@ -39,7 +39,7 @@ TEST_F(LevelTest, ExpertWithTheRightCode) {
     ASSERT_EQ(records.size(), 3u);
     TestProgram reference;
     RequestMemoryBlock(reference.program, static_cast<int>(p.link.identity.DeviceSerial + 0x1000), 2);
-    EXPECT_EQ(records[0], reference.program.link.ring.SendQueue[0]) << "user code id request";
+    EXPECT_EQ(records[0], reference.program.link.ring.slot(0)) << "user code id request";
     EXPECT_EQ(records[1], ":0200000400F00A");
     EXPECT_EQ(records[2], ":0100100003EC");
     EXPECT_EQ(p.shared.UserLevel, 3);
@@ -119,9 +119,7 @@ TEST_F(LevelTest, SecondEditionWritesTheLevelAtItsOwnAddress) {
         std::to_string((1234L * 31 + static_cast<long>(q.edition.levelCodeKey)) % 100000));
     q.main.SaisieCode.Valide_Code.click();
     const TransmitRing& r = q.link.ring;
-    EXPECT_EQ(r.SendQueue[static_cast<size_t>((r.SendWriteIndex + TransmitRing::kSlots - 1) %
-                                              TransmitRing::kSlots)],
-              ":01000A0001F4");
+    EXPECT_EQ(r.slot((r.writeIndex() + TransmitRing::kSlots - 1) % TransmitRing::kSlots), ":01000A0001F4");
 }
 
 } // namespace

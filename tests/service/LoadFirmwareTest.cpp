@@ -3,12 +3,18 @@
 // boot loader and against the simulated device.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "devsim/SimDevice.h"
 #include "link/LinkFixture.h"
+#include "support/Pty.h"
 #include "support/TempDir.h"
+#include "support/Unblocker.h"
 
 namespace vx::test {
 namespace {
@@ -375,6 +381,46 @@ TEST_P(LoadFirmwareEditionTest, InvalidOrUnreadableFilesAreRefusedAndNothingIsSe
     EXPECT_FALSE(f().BoutonLoad.enabled());
 }
 
+// A pipe or a terminal chosen as the firmware file is refused at once instead of freezing the program
+// until something writes to it; a folder is refused the same way, and a file above the size limit is
+// said to be too large, not invalid at some line far into it.
+TEST_P(LoadFirmwareEditionTest, FilesThatAreNoRegularFilesOrTooLargeAreRefusedWithoutWaiting) {
+    LinkedAndReady();
+    f().Form_Load();
+    t.prompter.asked.clear();
+    Pty terminal;
+    ASSERT_TRUE(terminal.ok());
+    const std::string pipe = dir.file("pipe.QX3");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.QX3");
+    std::filesystem::create_directory(folder);
+    const std::string huge = dir.file("huge.QX3");
+    std::filesystem::copy_file(Write("end.QX3", {":00000001FF"}), huge);
+    std::filesystem::resize_file(huge, kMaxFirmwareFileBytes + 1);
+
+    const std::string notAFile = ": it is not a regular file";
+    struct Case {
+        std::string path;
+        std::string why;
+        std::function<void()> unblock;
+    };
+    for (const Case& c : {
+             Case{pipe, notAFile, [&] { ::close(::open(pipe.c_str(), O_WRONLY)); }},
+             Case{terminal.path(), notAFile, [&] { terminal.closeMaster(); }},
+             Case{folder, notAFile, [] {}},
+             Case{huge, ": it is too large to be a firmware file", [] {}},
+         }) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { Choose(c.path); }, c.unblock));
+        ASSERT_FALSE(t.prompter.asked.empty());
+        EXPECT_EQ(t.prompter.asked.back().text, "Fail to open file " + c.path + c.why);
+        EXPECT_EQ(t.prompter.asked.back().title, "Error");
+        EXPECT_EQ(t.prompter.asked.back().icon, MsgIcon::Exclamation);
+        EXPECT_FALSE(f().BoutonLoad.enabled());
+        EXPECT_TRUE(f().FirmwarePath.empty());
+    }
+}
+
 TEST_P(LoadFirmwareEditionTest, FirmwareUploadSendsTheRestartTheLinesAndTheEndRecordWithTheChecksumSum) {
     LinkedAndReady();
     f().Form_Load();
@@ -527,7 +573,7 @@ TEST_P(LoadFirmwareEditionTest, WhileThePumpRunsTheWindowCannotBeLeftNorTheUploa
         t.files.openAnswers.clear();
         EXPECT_TRUE(f().loaded);
         EXPECT_TRUE(f().pumping());
-        EXPECT_FALSE(QueueIsEmpty(p()) && p().link.ring.SendReadIndex == 0) << "nothing was emptied";
+        EXPECT_FALSE(QueueIsEmpty(p()) && p().link.ring.readIndex() == 0) << "nothing was emptied";
 
         Pump(30);
         if (!bootloader) {
@@ -910,6 +956,145 @@ TEST(LoadFirmwareSimulatedDeviceTest, ASilentLoaderEndsInEachProgramsTimeOut) {
         EXPECT_TRUE(stoppedBeforeTheBox);
         EXPECT_TRUE(p.firmware.Cancel_update.enabled());
         EXPECT_TRUE(p.main.Timer1.isEnabled());
+    }
+}
+
+// A time-out restarts the main window's tick, which queues its own records while the loader is
+// silent. Load again stops it and the usage-time poll and drops what waited in the ring, so the loader,
+// reset by the user, receives the image and nothing else: whether the link was still up at Load
+// (start-stream records waiting) or had dropped (identification written straight to the port).
+TEST(LoadFirmwareSimulatedDeviceTest, LoadAfterATimeOutSendsOnlyTheImage) {
+    struct Case {
+        const Edition& (*edition)();
+        const char* code;
+        int mainTicksBeforeLoad;
+        bool linkOffBox;
+    };
+    for (const Case& c :
+         {Case{ThirdGenerationEdition, "QX3", 2, false}, Case{ThirdGenerationEdition, "QX3", 8, true},
+          Case{SecondGenerationEdition, "QX2", 2, false}, Case{SecondGenerationEdition, "QX2", 8, true}}) {
+        SCOPED_TRACE(std::string(c.code) + " after " + std::to_string(c.mainTicksBeforeLoad) + " main ticks");
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        devsim::SimDevice device(t.port);
+        device.setDeviceCode(c.code);
+        device.setBootloaderVersion(13);
+        device.loaderStallAfter = 3;
+        TempDir dir;
+        std::vector<std::string> lines = {":020000040000FA"};
+        int sum = 0xFA;
+        for (int k = 0; k < 8; ++k) {
+            std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
+            line += RecordChecksum(line);
+            sum += HexToByte(line.substr(line.size() - 2));
+            lines.push_back(line);
+        }
+        lines.push_back(":00000001FF");
+        std::vector<std::string> image(lines.begin(), lines.end() - 1);
+        std::string end = ":0000" + HexByteOf(sum % 256) + "01";
+        image.push_back(end + RecordChecksum(end));
+
+        // The program's timers as the event loop runs them: the pump every 10 ms, the main window's
+        // tick every 330 ms and its usage-time poll every second.
+        int ms = 0;
+        auto step = [&] {
+            device.advance(10);
+            t.port.pump();
+            ms += 10;
+            p.firmware.Timer1.fire();
+            if (ms % 330 == 0)
+                p.main.Timer1.fire();
+            if (ms % 1000 == 0)
+                p.main.Timer2.fire();
+        };
+        OpenLinkedAndChoose(t, c.code, WriteFirmwareFile(dir, "fw", lines), step);
+        p.firmware.BoutonLoad.click();
+        for (int k = 0; p.firmware.pumping() && k < 400; ++k)
+            step();
+        ASSERT_FALSE(p.firmware.pumping());
+        ASSERT_TRUE(p.main.Timer1.isEnabled());
+        while (ms % 330 != 0)
+            step();
+        for (int k = 0; k < c.mainTicksBeforeLoad * 33; ++k)
+            step();
+        ASSERT_EQ(p.link.LinkSeen, !c.linkOffBox);
+
+        t.prompter.asked.clear();
+        const size_t before = device.records().size();
+        p.firmware.BoutonLoad.click();
+        EXPECT_FALSE(p.main.Timer1.isEnabled());
+        EXPECT_FALSE(p.main.Timer2.isEnabled());
+        // The user resets the device into its boot loader, as the time-out told them to.
+        device.loaderStallAfter = -1;
+        device.enterBootLoader();
+        for (int k = 0; p.firmware.pumping() && k < 600; ++k)
+            step();
+        EXPECT_FALSE(p.firmware.pumping());
+        ASSERT_FALSE(t.prompter.asked.empty());
+        EXPECT_EQ(t.prompter.asked.back().text, kSuccess);
+        EXPECT_EQ(t.prompter.asked.size(), c.linkOffBox ? 2u : 1u);
+
+        std::vector<std::string> received(device.records().begin() + static_cast<long>(before),
+                                          device.records().end());
+        if (!c.linkOffBox) {
+            ASSERT_FALSE(received.empty());
+            EXPECT_EQ(received.front(), ":00000120DF") << "the restart request comes first";
+            received.erase(received.begin());
+        }
+        EXPECT_EQ(received, image);
+    }
+}
+
+// A 0xFA that the loader sends before the end record has left (or, for a loader sent none, before
+// the last line has) is no confirmation. With a loader that paces the end record before it answers
+// it, the success is shown only after its real answer; a loader that answers nothing shows nothing.
+TEST(LoadFirmwareSimulatedDeviceTest, AStrayConfirmationBeforeTheEndIsIgnored) {
+    struct Case {
+        const Edition& (*edition)();
+        const char* code;
+        int loader;
+        const char* message; // nullptr: none
+    };
+    for (const Case& c : {Case{ThirdGenerationEdition, "QX3", 11, kSuccess},
+                          Case{SecondGenerationEdition, "QX2", 13, kSuccess},
+                          Case{SecondGenerationEdition, "QX2", 12, nullptr}}) {
+        SCOPED_TRACE(std::string(c.code) + " loader " + std::to_string(c.loader));
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        devsim::SimDevice device(t.port);
+        device.setDeviceCode(c.code);
+        device.setBootloaderVersion(static_cast<std::uint8_t>(c.loader));
+        device.loaderErrorAfter = 3;
+        device.loaderError = devsim::ControlByte::UpdateSuccessful;
+        TempDir dir;
+        std::vector<std::string> lines = {":020000040000FA"};
+        for (int k = 0; k < 8; ++k) {
+            std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
+            lines.push_back(line + RecordChecksum(line));
+        }
+        lines.push_back(":00000001FF");
+        device.loaderAnswerDelayMs = 50;
+        auto step = [&] {
+            device.advance(10);
+            t.port.pump();
+        };
+        OpenLinkedAndChoose(t, c.code, WriteFirmwareFile(dir, "fw", lines), step);
+        bool answeredBeforeTheBox = false;
+        t.prompter.whileOpen = [&] { answeredBeforeTheBox = !device.bootMode(); };
+        p.firmware.BoutonLoad.click();
+        for (int ticks = 0; p.firmware.pumping() && ticks < 400; ++ticks) {
+            step();
+            p.firmware.Timer1.fire();
+        }
+        EXPECT_FALSE(p.firmware.pumping());
+        if (c.message) {
+            ASSERT_EQ(t.prompter.asked.size(), 1u);
+            EXPECT_EQ(t.prompter.asked[0].text, c.message);
+            EXPECT_TRUE(answeredBeforeTheBox);
+        } else {
+            EXPECT_TRUE(t.prompter.asked.empty()) << t.prompter.asked[0].text;
+            EXPECT_EQ(p.firmware.ProgressBar1.value(), 100);
+        }
     }
 }
 

@@ -407,8 +407,8 @@ TEST_F(DecoderTest, AnyAddressAndValueIsSafe) {
             }
     // Whatever came in, every record queued on the way is whole, and the state stays in its bounds.
     const TransmitRing& ring = p.link.ring;
-    for (int i = ring.SendReadIndex; i != ring.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots) {
-        const std::string& record = ring.SendQueue[static_cast<size_t>(i)];
+    for (int i = ring.readIndex(); i != ring.writeIndex(); i = (i + 1) % TransmitRing::kSlots) {
+        const std::string& record = ring.slot(i);
         EXPECT_TRUE(!record.empty() && record.front() == ':' && RecordIntact(record)) << record;
         EXPECT_LE(record.size(), kMaxRecordText + 2) << record;
     }

@@ -13,8 +13,8 @@ namespace vx::test {
 inline std::vector<std::string> Queued(const Program& p) {
     std::vector<std::string> out;
     const TransmitRing& r = p.link.ring;
-    for (int i = r.SendReadIndex; i != r.SendWriteIndex; i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.SendQueue[static_cast<size_t>(i)]);
+    for (int i = r.readIndex(); i != r.writeIndex(); i = (i + 1) % TransmitRing::kSlots)
+        out.push_back(r.slot(i));
     return out;
 }
 

@@ -82,6 +82,13 @@ void SimDevice::advance(int ms) {
         nextLive_ += kLiveIntervalMs;
     }
     now_ = target;
+    if (pendingAnswer_ >= 0 && now_ >= answerDue_ && !silent) {
+        const unsigned char answer = static_cast<unsigned char>(pendingAnswer_);
+        pendingAnswer_ = -1;
+        answerEndRecord(answer);
+        // The running firmware (or the loader, on a mismatch) is ready for the next record.
+        acknowledge();
+    }
     // An older loader that knows no end record starts the firmware once the records stop coming.
     if (bootMode_ && olderLoader() && loaderVersion_ <= 12 && !silent && !loaderStalled() &&
         now_ - loaderLastRecord_ >= kOlderLoaderIdleMs) {
@@ -200,6 +207,7 @@ void SimDevice::setUserCodeId(std::uint16_t id) {
 
 void SimDevice::enterBootLoader() {
     bootMode_ = true;
+    pendingAnswer_ = -1;
     uploadSum_ = 0;
     loaderRecords_ = 0;
     streaming_ = false;
@@ -297,12 +305,15 @@ void SimDevice::takeRecord(const std::vector<std::uint8_t>& bytes, const std::st
                 break;
             // The end record carries the sum of every line's checksum: a match means the image
             // arrived whole, and the loader starts it (then the firmware's own XON follows).
-            if (address % 256 == uploadSum_) {
-                emitByte(ControlByte::UpdateSuccessful);
-                bootMode_ = false;
-                programArea_ = false;
-            } else {
-                emitByte(ControlByte::FirmwareChecksumError);
+            {
+                const unsigned char answer = address % 256 == uploadSum_ ? ControlByte::UpdateSuccessful
+                                                                         : ControlByte::FirmwareChecksumError;
+                if (loaderAnswerDelayMs > 0) {
+                    pendingAnswer_ = answer;
+                    answerDue_ = now_ + loaderAnswerDelayMs;
+                } else {
+                    answerEndRecord(answer);
+                }
             }
             break;
         default:
@@ -425,6 +436,14 @@ void SimDevice::answer(int type, int address, const std::vector<std::uint8_t>& d
         break;
     default:
         break;
+    }
+}
+
+void SimDevice::answerEndRecord(unsigned char answer) {
+    emitByte(answer);
+    if (answer == ControlByte::UpdateSuccessful) {
+        bootMode_ = false;
+        programArea_ = false;
     }
 }
 

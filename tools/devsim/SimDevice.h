@@ -136,6 +136,9 @@ public:
     int loaderStallAfter = -1;
     int loaderErrorAfter = -1;
     unsigned char loaderError = ControlByte::ChecksumError;
+    // The loader paces the end record with its XON at once and sends its answer (0xFA or 0xF0) this
+    // much later; 0: the answer comes first, as the loader takes the record.
+    int loaderAnswerDelayMs = 0;
     int loaderRecords() const { return loaderRecords_; }
 
     // Text the boot loader shows after its XON.
@@ -150,6 +153,8 @@ private:
     void emitLive();
     std::vector<std::uint8_t> liveData() const;
     void acknowledge();
+    // Sends the loader's answer to the end record; a match starts the new firmware.
+    void answerEndRecord(unsigned char answer);
     bool isCode(const char* code) const { return identity_.code == code; }
     // Stores a value over the parameter's width, high byte first; nothing where the map has no row.
     void putParameter(Param key, std::uint32_t value);
@@ -190,6 +195,8 @@ private:
     int loaderRecords_ = 0;
     int loaderVersion_ = 0;          // version x 10 of the loader running now
     long long loaderLastRecord_ = 0; // when the loader last took a record
+    int pendingAnswer_ = -1;         // the answer to the end record, while it is held back
+    long long answerDue_ = 0;
 };
 
 } // namespace vx::devsim
