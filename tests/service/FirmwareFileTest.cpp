@@ -84,6 +84,18 @@ TEST(FirmwareFileTest, AFailedOpenKeepsWhatWasOpen) {
     EXPECT_EQ(f.readLine(), ":020050000C00A2");
 }
 
+// An editor's byte-order mark before the first line is no part of the image: the file is taken and
+// its first record is sent as it stands.
+TEST(FirmwareFileTest, ALeadingByteOrderMarkIsLeftOut) {
+    test::TempDir dir;
+    const std::string path = dir.file("bom.QX3");
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << kImage;
+    FirmwareFile f;
+    ASSERT_EQ(f.open(path).outcome, FirmwareFile::Opened::Ok);
+    EXPECT_EQ(f.readLine(), ":020000040000FA");
+    EXPECT_EQ(f.length(), kImage.size());
+}
+
 TEST(FirmwareFileTest, AFileAboveTheLimitIsTooLarge) {
     test::TempDir dir;
     const std::string path = dir.file("huge.QX3");

@@ -1020,6 +1020,8 @@ TEST(LoadFirmwareSimulatedDeviceTest, LoadAfterATimeOutSendsOnlyTheImage) {
         ASSERT_EQ(p.link.LinkSeen, !c.linkOffBox);
 
         t.prompter.asked.clear();
+        // What was written before Load has reached the (still silent) loader.
+        device.advance(0);
         const size_t before = device.records().size();
         p.firmware.BoutonLoad.click();
         EXPECT_FALSE(p.main.Timer1.isEnabled());
