@@ -354,7 +354,8 @@ TEST(SecondGenerationReceiver, ControlBytes) {
         {0xCC, "Verify error\r\n", &HyperUser::Check3, false},
         {0xD8, "OverRun error\r\n", &HyperUser::Check4, false},
         {0xF0, "Firmware checksum error\r\n", &HyperUser::Check3, false},
-        {0xFA, "Udate successful :  250\r\n", &HyperUser::Check3, true},
+        // No upload awaits a confirmation here: the byte is logged and marked, nothing more.
+        {0xFA, "Udate successful :  250\r\n", &HyperUser::Check3, false},
         {0x91, "", nullptr, false},
         {0x88, "", nullptr, false},
     };

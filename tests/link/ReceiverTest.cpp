@@ -79,7 +79,8 @@ TEST_F(ReceiverTest, LoaderStatusBytes) {
         EXPECT_EQ(checks[c.check - 1]->value(), 1) << int(c.byte);
         EXPECT_EQ(QueueIsEmpty(p()), c.emptiesRing) << int(c.byte);
         if (c.byte == 0xFA) {
-            EXPECT_TRUE(p().link.FlashUpdateDone);
+            // No upload awaits a confirmation here: the byte is logged and marked, nothing more.
+            EXPECT_FALSE(p().link.FlashUpdateDone);
         } else {
             EXPECT_TRUE(p().link.FlashErrorSeen);
             EXPECT_EQ(p().link.FlashErrorCode, c.byte);
