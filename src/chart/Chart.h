@@ -57,10 +57,13 @@ struct DataFileReadResult {
     long stoppedAtLine = 0; // 1-based line of the file that ended the reading (Stopped only)
     // Stopped because the ring was full while sample lines remained (stoppedAtLine is the first).
     bool moreThanTheRingHolds = false;
+    // Stopped at a last line without its line end: the file may be cut there (stoppedAtLine is it).
+    bool lastLineCut = false;
 };
 // Loads a data file's bytes into the ring, channels 1 to 4 and the first four trace boxes. An empty
-// or refused file changes nothing; a malformed line, a number beyond a double's range, or a sample
-// line past the ring's 65000 ends the reading and keeps what came before it.
+// or refused file changes nothing; a malformed line, a number beyond a double's range, a last line
+// without its line end, or a sample line past the ring's 65000 ends the reading and keeps what came
+// before it.
 DataFileReadResult ReadDataFile(Program& p, const std::string& bytes);
 
 // Gives the main window's chart, trace, time-base and data-file controls their handlers.

@@ -123,6 +123,10 @@ void Main::DataOpen_Click() {
                       ": it holds more than " + std::to_string(SampleRingSize) +
                       " samples and the rest was not read",
                   MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    else if (c.DataFileIncomplete && read.lastLineCut)
+        p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
+                      std::to_string(read.stoppedAtLine) + " has no line end and the file may be cut there",
+                  MsgButtons::Ok, MsgIcon::Exclamation, "Error");
     else if (c.DataFileIncomplete)
         p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
                       std::to_string(read.stoppedAtLine) + " is not valid data and reading stopped there",

@@ -246,7 +246,19 @@ DataFileReadResult ReadDataFile(Program& p, const std::string& bytes) {
     result.status = DataFileStatus::Complete;
 
     bool dataRowSeen = false;
+    // Every line the program writes ends in CR LF: a last line without one may have lost digits, so
+    // none of it is taken.
+    auto stopAtCut = [&] {
+        if (!lines.cut())
+            return false;
+        result.status = DataFileStatus::Stopped;
+        result.stoppedAtLine = lines.number();
+        result.lastLineCut = true;
+        return true;
+    };
     while (!dataRowSeen && lines.next(line)) {
+        if (stopAtCut())
+            break;
         auto fields = SplitRow(line);
         if (!ApplyChannelRow(fields, channels, show, afrColumn)) {
             result.status = DataFileStatus::Stopped;
@@ -264,6 +276,8 @@ DataFileReadResult ReadDataFile(Program& p, const std::string& bytes) {
                 result.moreThanTheRingHolds = true;
                 break;
             }
+            if (stopAtCut())
+                break;
             auto s = ParseSample(SplitRow(line), afrColumn);
             if (!s) {
                 result.status = DataFileStatus::Stopped;

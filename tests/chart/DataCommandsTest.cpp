@@ -326,6 +326,25 @@ TEST(DataCommands, FileWithMoreSamplesThanTheRingIsReadInPart) {
     EXPECT_EQ(ReadFileBytes(t.path("long.DA1")), bytes);
 }
 
+TEST(DataCommands, CutFileIsToldAndIsNotTheTargetOfAPlainSave) {
+    CommandProgram t;
+    Program& p = t.program;
+    const std::string bytes = "Orvanel\r\nDATA\r\n 0; 2500\r\n 1; 24";
+    ASSERT_TRUE(SaveFileAtomic(t.path("cut.DA1"), bytes));
+    t.files.openAnswers = {t.path("cut.DA1")};
+    p.main.DataOpen_Click();
+    EXPECT_EQ(p.chart.SampleCount, 1);
+    ASSERT_EQ(t.prompter.asked.size(), 1u);
+    EXPECT_EQ(t.prompter.asked[0].text,
+              "Data file read up to line 3: line 4 has no line end and the file may be cut there");
+    EXPECT_TRUE(p.chart.DataFileIncomplete);
+
+    t.files.saveAnswers = {std::nullopt};
+    p.main.DataSave_Click();
+    EXPECT_EQ(t.files.saved.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(t.path("cut.DA1")), bytes);
+}
+
 TEST(DataCommands, FileReadInPartIsNotTheTargetOfAPlainSave) {
     CommandProgram t;
     Program& p = t.program;

@@ -331,6 +331,38 @@ TEST(DataFile, NumbersBeyondRangeInTheChannelRowsStopTheReading) {
     }
 }
 
+TEST(DataFile, ALastLineWithoutItsEndIsNotTakenAndEndsTheReading) {
+    const std::string head = "Orvanel\r\nCONFIG\r\nName;x;x;x;x;x;x;x;x;Oil;Boost;Fuel;Gear\r\nDATA\r\n";
+    struct Case {
+        std::string bytes;
+        long stoppedAt;
+        long samples;
+        const char* name;
+    };
+    const Case cases[] = {
+        {head + " 0; 2500\r\n 1; 1234", 6, 1, "cut inside a sample's last field"},
+        {head + " 0; 2500\r\n 1; 1234\r", 6, 1, "cut between CR and LF"},
+        {head + " 0; 2500\r\n 1;", 6, 1, "cut after a separator"},
+        {head.substr(0, head.size() - 2), 4, 0, "cut before the sample lines"},
+        {"Orvanel\r\nCONFIG\r\nName;x;x;x;x;x;x;x;x;Oil;Bo", 3, 0, "cut inside a channel row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartProgram t;
+        DataFileReadResult r = ReadDataFile(t.program, c.bytes);
+        EXPECT_EQ(r.status, DataFileStatus::Stopped);
+        EXPECT_TRUE(r.lastLineCut);
+        EXPECT_EQ(r.stoppedAtLine, c.stoppedAt);
+        EXPECT_EQ(t.program.chart.SampleCount, c.samples);
+        EXPECT_EQ(t.program.chart.Samples[1], SampleRecord{}); // 12 of 1234 is never taken for a value
+    }
+    // The channel rows before a cut one are kept, as before any line that stops the reading.
+    ChartProgram t;
+    ReadDataFile(t.program, head + " 0; 2500\r\n 1; 12");
+    EXPECT_EQ(t.program.config.ChannelTable[2].Name, "Boost");
+    EXPECT_EQ(t.program.chart.Samples[0].Vout, 2500);
+}
+
 TEST(DataFile, AnyBytesNeverCrashTheReader) {
     std::mt19937 rng(20261214);
     const std::string known = Fixture("known.DA1");
