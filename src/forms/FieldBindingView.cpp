@@ -49,15 +49,25 @@ Colour FromQColor(const QColor& c) {
 
 namespace {
 
-// A widget keeps its style's own colours until its form gives it one: every field starts white,
-// and painting every label and button white would hide the style.
+// A widget keeps its style's own colours until its form gives it one: every field starts white on
+// black, and painting every label and button white would hide the style. A colour the form gave
+// before the widget was bound (a load that marks its controls runs before its view is built) counts
+// as given, so it shows from the first paint.
 struct ColourMemory {
+    explicit ColourMemory(const Control& field, Colour startBack, Colour startFore)
+        : initialBack(startBack), initialFore(startFore), focusSeen(field.focusRequests()) {}
     Colour initialBack;
     Colour initialFore;
     bool backGiven = false;
     bool foreGiven = false;
     unsigned focusSeen = 0; // focus requests already carried out
 };
+
+// The colours every field starts with.
+ColourMemory FreshColours(const Control& field) {
+    static const Control fresh;
+    return ColourMemory(field, fresh.backColour(), fresh.foreColour());
+}
 
 bool LayoutHolds(const QLayout* layout, const QWidget* w) {
     for (int i = 0; i < layout->count(); ++i) {
@@ -131,8 +141,7 @@ void MirrorControl(QWidget* w, const Control& f, ColourMemory& colours) {
 // blocks the widget's signals so that showing a value is never taken for a user's edit.
 template <typename W, typename F, typename Mirror> void Observe(W* widget, F& field, Mirror mirror) {
     QPointer<W> guard(widget);
-    auto colours = std::make_shared<ColourMemory>(
-        ColourMemory{field.backColour(), field.foreColour(), false, false, field.focusRequests()});
+    auto colours = std::make_shared<ColourMemory>(FreshColours(field));
     auto run = [guard, &field, colours, mirror] {
         if (!guard)
             return;

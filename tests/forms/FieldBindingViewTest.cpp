@@ -81,6 +81,82 @@ TEST_F(BindingTest, UntouchedColourKeepsTheStyle) {
     EXPECT_EQ(w->palette().color(QPalette::Button), styleButton);
 }
 
+// A form colours its controls before its view binds them (a load marks what it chose): every kind
+// of field shows the colours it already has, and keeps following them.
+TEST_F(BindingTest, ColoursGivenBeforeBindingShowFromTheStart) {
+    const Colour pink = Bgr(255, 192, 192), blue = Bgr(0, 0, 255), green = Bgr(0, 160, 0);
+    Label label;
+    TextBox text;
+    ListBox list;
+    CheckBox check;
+    OptionButton option;
+    Button button;
+    Frame frame;
+    struct Case {
+        const char* kind;
+        Control& field;
+        std::function<QWidget*()> bind;
+    };
+    const Case cases[] = {
+        {"label", label,
+         [&] {
+             auto* w = new QLabel(&window);
+             BindLabel(w, label);
+             return w;
+         }},
+        {"text box", text,
+         [&] {
+             auto* w = new QLineEdit(&window);
+             BindTextBox(w, text);
+             return w;
+         }},
+        {"list", list,
+         [&] {
+             auto* w = new QComboBox(&window);
+             BindListBox(w, list);
+             return w;
+         }},
+        {"check box", check,
+         [&] {
+             auto* w = new QCheckBox(&window);
+             BindCheckBox(w, check);
+             return w;
+         }},
+        {"option button", option,
+         [&] {
+             auto* w = new QRadioButton(&window);
+             BindOptionButton(w, option);
+             return w;
+         }},
+        {"button", button,
+         [&] {
+             auto* w = new QPushButton(&window);
+             BindButton(w, button);
+             return w;
+         }},
+        {"frame", frame,
+         [&] {
+             auto* w = new QGroupBox(&window);
+             BindFrame(w, frame);
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.field.setBackColour(pink);
+        c.field.setForeColour(blue);
+        QWidget* w = c.bind();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            EXPECT_EQ(w->palette().color(role).name().toStdString(), ToQColor(pink).name().toStdString())
+                << role;
+        EXPECT_EQ(w->palette().color(QPalette::WindowText).name().toStdString(),
+                  ToQColor(blue).name().toStdString());
+        c.field.setBackColour(green);
+        EXPECT_EQ(w->palette().color(QPalette::Base).name().toStdString(),
+                  ToQColor(green).name().toStdString());
+    }
+}
+
 TEST_F(BindingTest, TextBoxEditsRunTheHandlerOnceAndCodeDoesNotEcho) {
     auto* w = new QLineEdit(&window);
     TextBox f;
