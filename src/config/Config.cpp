@@ -210,7 +210,6 @@ bool HeaterFlags(Program& p, double value) {
 
 void ChannelId(Program& p, int channel, double& value) {
     Grid& grid = p.setup.GrilleCan;
-    grid.setCurrent(channel, 2);
     grid.setCellColour(channel, 2, ReadBackColour);
     grid.setText(channel, 2,
                  FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity.DeviceType)));
@@ -225,7 +224,6 @@ void BytePosition(Program& p, int channel, bool msb, double& value) {
     (msb ? rec.MSB : rec.LSB) = position;
     int col = msb ? 3 : 4;
     Grid& grid = p.setup.GrilleCan;
-    grid.setCurrent(channel, col);
     grid.setCellColour(channel, col, ReadBackColour);
     grid.setText(channel, col, NumberText(position));
 }
@@ -382,7 +380,6 @@ void ChannelBlock(Program& p, const ParameterInfo* row, double& value) {
         text = NumberText(value);
     }
     Grid& grid = p.setup.GrilleCan;
-    grid.setCurrent(n, col);
     grid.setCellColour(n, col, ReadBackColour);
     grid.setText(n, col, text);
     double stored = LeadingNumber(text);

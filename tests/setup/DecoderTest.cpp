@@ -236,6 +236,8 @@ TEST_F(DecoderTest, TransmitIdentifiersAndChannelPositions) {
     EXPECT_EQ(s.ID[4].text(), "0x00000400");
     EXPECT_EQ(s.ID[4].backColour(), ReadBackColour);
 
+    // A reply fills its cell and leaves the cell the user is on alone.
+    s.GrilleCan.setCurrent(1, 1);
     Apply(0x64, 0x101);
     EXPECT_EQ(p.config.ChannelTable[2].ID, "0x101");
     EXPECT_EQ(s.GrilleCan.text(2, 2), "0x101");
@@ -247,12 +249,13 @@ TEST_F(DecoderTest, TransmitIdentifiersAndChannelPositions) {
     Apply(0x77, 3);
     EXPECT_EQ(p.config.ChannelTable[4].LSB, 3);
     EXPECT_EQ(s.GrilleCan.text(4, 4), " 3");
-    EXPECT_EQ(s.GrilleCan.row(), 4);
-    EXPECT_EQ(s.GrilleCan.col(), 4);
+    EXPECT_EQ(s.GrilleCan.row(), 1);
+    EXPECT_EQ(s.GrilleCan.col(), 1);
 }
 
 TEST_F(DecoderTest, ChannelBlocksAreSignedWordsScaledByTheChannelsDecimals) {
     p.shared.CanChannelCount = 4;
+    s.GrilleCan.setCurrent(1, 1);
     Apply(0x92, 0xFFFE);
     EXPECT_EQ(p.config.ChannelTable[1].B, -2);
     EXPECT_EQ(s.GrilleCan.text(1, 7), "-2");
@@ -262,6 +265,8 @@ TEST_F(DecoderTest, ChannelBlocksAreSignedWordsScaledByTheChannelsDecimals) {
     Apply(0x99, 1234);
     EXPECT_DOUBLE_EQ(p.config.ChannelTable[1].Min, 12.34);
     EXPECT_EQ(s.GrilleCan.text(1, 11), " 12.34");
+    EXPECT_EQ(s.GrilleCan.row(), 1) << "the current cell stays where the user left it";
+    EXPECT_EQ(s.GrilleCan.col(), 1);
 
     Apply(0xA8, 7);
     EXPECT_EQ(p.config.ChannelTable[2].Dec, 0);
