@@ -149,6 +149,12 @@ QIcon ToolIcon(int image) {
     return QIcon(pm);
 }
 
+// Widgets carry their field's name, so that tests and tools find them by it.
+template <typename W> W* Named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
 // A widget of the window and the field that gives its design place (twips).
 struct DesignPlace {
     QWidget* widget;
@@ -298,11 +304,11 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     auto* can = new QGridLayout(canBox);
     can->addWidget(caption(canBox, s.Label21), 0, 0, 1, 6);
     can->addWidget(caption(canBox, s.Label2), 1, 0);
-    auto* baud = list(canBox, s.BaudRateList);
+    auto* baud = Named(list(canBox, s.BaudRateList), QStringLiteral("BaudRateList"));
     watch(baud, {{}, [&s] { s.BaudRateList_DblClick(); }, {}, {}});
     can->addWidget(baud, 1, 1);
-    can->addWidget(option(canBox, s.Option_User), 1, 2, 1, 2);
-    auto* ovrena = option(canBox, s.Option_Ovrena);
+    can->addWidget(Named(option(canBox, s.Option_User), QStringLiteral("Option_User")), 1, 2, 1, 2);
+    auto* ovrena = Named(option(canBox, s.Option_Ovrena), QStringLiteral("Option_Ovrena"));
     watch(ovrena, {{}, [&s] { s.Option_Ovrena_DblClick(); }, {}, {}});
     can->addWidget(ovrena, 1, 4);
     can->addWidget(check(canBox, s.Format_Intel), 1, 5);
@@ -310,7 +316,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     std::function<void()> labelClicks[] = {[&s] { s.Label3_DblClick(); }, [&s] { s.Label4_DblClick(); },
                                            [&s] { s.Label5_DblClick(); }};
     auto idField = [&](int k) {
-        QLineEdit* w = plain(canBox, s.ID[static_cast<size_t>(k)]);
+        QLineEdit* w = Named(plain(canBox, s.ID[static_cast<size_t>(k)]), QStringLiteral("ID(%1)").arg(k));
         watch(w, {[&s, k](int key) { s.ID_KeyPress(k, key); },
                   [&s, k] { s.ID_DblClick(k); },
                   {},
@@ -322,26 +328,28 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         watch(l, {{}, labelClicks[k], {}, {}});
         can->addWidget(l, 2 + k, 0);
         can->addWidget(idField(k), 2 + k, 1);
-        can->addWidget(check(canBox, s.SelMsg[static_cast<size_t>(k)]), 2 + k, 2);
+        can->addWidget(
+            Named(check(canBox, s.SelMsg[static_cast<size_t>(k)]), QStringLiteral("SelMsg(%1)").arg(k)),
+            2 + k, 2);
     }
     QLabel* word4 = caption(canBox, s.Label8);
     watch(word4, {{}, {}, [&s] { s.Label8_Click(); }, {}});
     can->addWidget(word4, 2, 3);
-    auto* typeData = list(canBox, s.TypeDataMSG1);
+    auto* typeData = Named(list(canBox, s.TypeDataMSG1), QStringLiteral("TypeDataMSG1"));
     watch(typeData, {{}, [&s] { s.TypeDataMSG1_DblClick(); }, {}, {}});
     can->addWidget(typeData, 2, 4, 1, 2);
     can->addWidget(caption(canBox, s.Label20), 3, 3);
-    can->addWidget(list(canBox, s.ListeProtocoles), 3, 4, 1, 2);
+    can->addWidget(Named(list(canBox, s.ListeProtocoles), QStringLiteral("ListeProtocoles")), 3, 4, 1, 2);
     can->addWidget(caption(canBox, s.Label7), 4, 3);
     auto* ecu = new QHBoxLayout;
     ecu->addWidget(idField(3));
     ecu->addWidget(idField(4));
-    auto* sensors = list(canBox, s.ListSensorOvrena);
+    auto* sensors = Named(list(canBox, s.ListSensorOvrena), QStringLiteral("ListSensorOvrena"));
     watch(sensors, {[&s](int key) { s.ListSensorOvrena_KeyPress(key); }, {}, {}, {}});
     ecu->addWidget(sensors);
     can->addLayout(ecu, 4, 4, 1, 2);
     can->addWidget(caption(canBox, s.Label19), 5, 0, 1, 6);
-    canGrid_ = new HeldRowGridView(canBox);
+    canGrid_ = Named(new HeldRowGridView(canBox), QStringLiteral("GrilleCan"));
     BindGrid(canGrid_, s.GrilleCan);
     // Every channel row in view, so that the header row never scrolls away.
     canGrid_->setMinimumHeight(
@@ -366,7 +374,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     vout->addWidget(caption(voutBox_, s.Label11), 1, 2);
     vout->addWidget(field(voutBox_, s.Rich_HS), 1, 3);
     vout->addWidget(caption(voutBox_, s.Label22), 2, 0);
-    vout->addWidget(list(voutBox_, s.Combo_Filtre), 2, 1);
+    vout->addWidget(Named(list(voutBox_, s.Combo_Filtre), QStringLiteral("Combo_Filtre")), 2, 1);
     vout->addWidget(check(voutBox_, s.Check_FastMode), 2, 2, 1, 2);
 
     // ---- Heater ----
@@ -397,7 +405,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     const bool ratioInFuelFrame = s.Frame_FuelType.visible();
     QWidget* ratioParent = ratioInFuelFrame ? static_cast<QWidget*>(fuelBox) : body_;
     QLabel* ratioLabel = caption(ratioParent, s.Label13);
-    QLineEdit* ratio = field(ratioParent, s.W_Stoichio);
+    QLineEdit* ratio = Named(field(ratioParent, s.W_Stoichio), QStringLiteral("W_Stoichio"));
     if (ratioInFuelFrame) {
         fuel->addWidget(ratioLabel, 2, 0, 1, 3);
         fuel->addWidget(ratio, 2, 3, 1, 3);
@@ -437,7 +445,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     tabs->setExpanding(false);
     BindTabStrip(tabs, s.TabStripCarto);
     table->addWidget(tabs);
-    tableGrid_ = new HeldRowGridView(tableBox);
+    tableGrid_ = Named(new HeldRowGridView(tableBox), QStringLiteral("GrilleConversion"));
     BindGrid(tableGrid_, s.GrilleConversion);
     KeepColumnsInView(tableGrid_);
     table->addWidget(tableGrid_, 1);
@@ -465,10 +473,11 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         {heaterBox, &s.Frame_Heater},
         {fuelBox, &s.Frame_FuelType},
         {timeBox, &s.Time_setup},
-        {push(body_, s.ReadCfg_Selection), &s.ReadCfg_Selection},
-        {push(body_, s.WriteCfg_selection), &s.WriteCfg_selection},
-        {push(body_, s.ReadCfgCAN), &s.ReadCfgCAN},
-        {push(body_, s.WriteCfgCAN), &s.WriteCfgCAN},
+        {Named(push(body_, s.ReadCfg_Selection), QStringLiteral("ReadCfg_Selection")), &s.ReadCfg_Selection},
+        {Named(push(body_, s.WriteCfg_selection), QStringLiteral("WriteCfg_selection")),
+         &s.WriteCfg_selection},
+        {Named(push(body_, s.ReadCfgCAN), QStringLiteral("ReadCfgCAN")), &s.ReadCfgCAN},
+        {Named(push(body_, s.WriteCfgCAN), QStringLiteral("WriteCfgCAN")), &s.WriteCfgCAN},
     };
     if (!ratioInFuelFrame) {
         places.push_back({ratioLabel, &s.Label13});
@@ -495,7 +504,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         w->setProperty(kPlacedByViewProperty, true);
         return w;
     };
-    canEditor_ = static_cast<QLineEdit*>(floating(new QLineEdit(canGrid_->viewport())));
+    canEditor_ = Named(static_cast<QLineEdit*>(floating(new QLineEdit(canGrid_->viewport()))),
+                       QStringLiteral("SaisieTextCan"));
     BindTextBox(canEditor_, s.SaisieTextCan);
     watch(canEditor_, {[&s](int key) { s.SaisieTextCan_KeyPress(key); },
                        [&s] { s.SaisieTextCan_DblClick(); },
@@ -504,7 +514,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
                            if (s.SaisieTextCan.visible())
                                s.SaisieTextCan_Validate();
                        }});
-    tableEditor_ = static_cast<QLineEdit*>(floating(new QLineEdit(tableGrid_->viewport())));
+    tableEditor_ = Named(static_cast<QLineEdit*>(floating(new QLineEdit(tableGrid_->viewport()))),
+                         QStringLiteral("SaisieText"));
     BindTextBox(tableEditor_, s.SaisieText);
     watch(tableEditor_, {[&s](int key) { s.SaisieText_KeyPress(key); },
                          {},
@@ -519,6 +530,12 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         auto mirror = f->observer;
         auto focusSeen = std::make_shared<unsigned>(f->focusRequests());
         f->observer = [this, guard, grid, f, mirror, focusSeen] {
+            // A hidden editor must not keep the keyboard: what the user types next would go on into
+            // the cell it left, and Qt, moving the focus on by itself, would step the grid's current
+            // cell as a Tab does. The grid takes it back, its current cell where it was.
+            if (guard && !f->visible() &&
+                (guard->hasFocus() || guard->window()->focusWidget() == guard.data()))
+                grid->setFocus(Qt::OtherFocusReason);
             mirror();
             if (!guard)
                 return;
@@ -530,6 +547,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         };
     }
     for (HeldRowGridView* t : {canGrid_, tableGrid_}) {
+        // Only the arrow keys move the current cell; Tab goes on to the next control.
+        t->setTabKeyNavigation(false);
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
         t->heldRow()->viewport()->installEventFilter(this);
@@ -544,13 +563,14 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     }
 
-    toolbox_ = static_cast<QGroupBox*>(floating(new QGroupBox(body_)));
+    toolbox_ =
+        Named(static_cast<QGroupBox*>(floating(new QGroupBox(body_))), QStringLiteral("Frame_CalculCoef"));
     BindFrame(toolbox_, s.Frame_CalculCoef);
     toolbox_->setAutoFillBackground(true);
     auto* coef = new QGridLayout(toolbox_);
     coef->addWidget(caption(toolbox_, s.Label14), 0, 0);
     coef->addWidget(caption(toolbox_, s.Label15), 0, 2);
-    coef->addWidget(plain(toolbox_, s.VX1), 1, 0);
+    coef->addWidget(Named(plain(toolbox_, s.VX1), QStringLiteral("VX1")), 1, 0);
     coef->addWidget(caption(toolbox_, s.Label16), 1, 1);
     coef->addWidget(plain(toolbox_, s.VY1), 1, 2);
     coef->addWidget(plain(toolbox_, s.VX2), 2, 0);
@@ -570,7 +590,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         };
     }
 
-    libraryList_ = static_cast<QListWidget*>(floating(new QListWidget(body_)));
+    libraryList_ =
+        Named(static_cast<QListWidget*>(floating(new QListWidget(body_))), QStringLiteral("FileListLib"));
     BindListBox(libraryList_, s.FileListLib);
     // A double click lands on the list's viewport, so the item signal carries it rather than the
     // event filter; Backspace and Esc reach the list itself.
@@ -603,6 +624,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     if (const QScreen* screen = this->screen())
         size = size.boundedTo(screen->availableGeometry().size());
     resize(size);
+    contentsHint_ = scroll_->sizeHint();
     PlaceFloating();
 }
 
@@ -679,6 +701,44 @@ void VexiSetupView::PlaceFloating() {
     }
 }
 
+void VexiSetupView::keyPressEvent(QKeyEvent* event) {
+    // The window closes through its close box and Exit Setup only: Esc belongs to the editors and
+    // lists that take it, and elsewhere does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void VexiSetupView::FollowContents() {
+    const QSize hint = scroll_->sizeHint();
+    const bool grew = hint.width() > contentsHint_.width() || hint.height() > contentsHint_.height();
+    contentsHint_ = hint;
+    if (!grew)
+        return;
+    // As at opening: room for all of the contents, as far as the screen allows; never smaller.
+    QSize size = this->size() + (hint - scroll_->size()).expandedTo(QSize(0, 0));
+    const QScreen* screen = this->screen();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size());
+    size = size.expandedTo(this->size());
+    if (size == this->size())
+        return;
+    resize(size);
+    if (screen && isWindow() && isVisible()) {
+        // Grown past the screen's edge: back inside it.
+        const QRect room = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveRight(std::min(frame.right(), room.right()));
+        frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+        frame.moveLeft(std::max(frame.left(), room.left()));
+        frame.moveTop(std::max(frame.top(), room.top()));
+        if (frame.topLeft() != frameGeometry().topLeft())
+            move(frame.topLeft());
+    }
+}
+
 void VexiSetupView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     PlaceFloating();
@@ -692,6 +752,8 @@ void VexiSetupView::showEvent(QShowEvent* event) {
 bool VexiSetupView::eventFilter(QObject* watched, QEvent* event) {
     VexiSetup& s = p_.setup;
     if (watched == body_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        if (event->type() == QEvent::LayoutRequest)
+            FollowContents();
         PlaceFloating();
         return false;
     }
@@ -719,14 +781,18 @@ bool VexiSetupView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == t && event->type() == QEvent::KeyPress) {
-            if (KeyCode(static_cast<QKeyEvent*>(event)) == keys::Enter) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int code = KeyCode(key);
+            if (code == keys::Enter) {
                 if (can)
                     s.GrilleCan_KeyPress(keys::Enter);
                 else
                     s.GrilleConversion_KeyPress(keys::Enter);
                 return true;
             }
-            return false;
+            // A typed character does nothing in a grid: Qt's own search would jump to a cell that
+            // begins with it.
+            return code != 0 && !key->text().isEmpty() && key->text().at(0).isPrint();
         }
     }
 

@@ -45,11 +45,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void PlaceFloating();
+    // Grows the window when what it shows grows, as far as the screen allows.
+    void FollowContents();
     void PlaceEditor(QTableWidget* grid, QLineEdit* editor, const TextBox& field);
     void ShowPopup(MenuItem& menu);
 
@@ -66,6 +69,7 @@ private:
     QMenu* libraryMenu_ = nullptr;
     QMenu* mapMenu_ = nullptr;
     double twipsPerPixel_ = 15;
+    QSize contentsHint_; // what the contents asked for when last seen
 };
 
 } // namespace vx

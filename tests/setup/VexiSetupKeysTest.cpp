@@ -1,0 +1,300 @@
+// The setup window driven as a user drives it, with real key and mouse events on its widgets: after a
+// cell editor closes, the keys go back to its grid with the current cell where it was; Esc never closes
+// the window; the marks the load makes are drawn from the first paint; and after the load's read the
+// CAN grid's current cell is the first data cell. Both programs share the window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "base/NumberText.h"
+#include "config/ChannelTable.h"
+#include "config/Tables.h"
+#include "forms/FieldBindingView.h"
+#include "setup/VexiSetupView.h"
+#include "support/LinkedSimDevice.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+// The widget that takes the user's next key.
+QWidget* Keyboard() {
+    QWidget* w = QApplication::focusWidget();
+    EXPECT_NE(w, nullptr) << "nothing has the keyboard";
+    return w;
+}
+
+void Type(const QString& text) {
+    if (QWidget* w = Keyboard())
+        QTest::keyClicks(w, text);
+}
+
+void Press(Qt::Key key) {
+    if (QWidget* w = Keyboard())
+        QTest::keyClick(w, key);
+}
+
+void ClickCell(QTableWidget* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+    grid->scrollToItem(grid->item(row, col));
+    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier,
+                      grid->visualItemRect(grid->item(row, col)).center());
+}
+
+std::set<std::pair<int, int>> MarkedCells(const Grid& g) {
+    std::set<std::pair<int, int>> marked;
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 1; c < g.cols(); ++c)
+            if (g.cellColour(r, c) == ChangedColour)
+                marked.insert({r, c});
+    return marked;
+}
+
+// A setup window opened without a device, shown and active.
+struct OpenWindow {
+    explicit OpenWindow(const Edition& edition, const char* type) : t(edition) {
+        Program& p = t.program;
+        p.link.identity.DeviceType = type;
+        p.shared.UserLevel = 3; // every section enabled
+        for (int k = 1; k <= 13; ++k)
+            ParseChannelLine(p, k, DefaultChannelLine(k));
+        p.setup.Form_Load();
+        view.emplace(p);
+        view->show();
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&*view));
+    }
+    ~OpenWindow() {
+        if (t.program.setup.loaded)
+            t.program.setup.Form_Unload();
+    }
+    test::TestProgram t;
+    std::optional<VexiSetupView> view;
+};
+
+// For each grid and each way of leaving the editor: choose a cell with the mouse, type, leave the
+// editor, move with the arrow keys, type (which a grid ignores), Enter to edit the cell moved to,
+// type and Enter. Only the two cells the user chose change, and only what was committed is marked.
+TEST(SetupKeys, AfterAnEditorClosesTheKeysGoToItsGridAndItsCurrentCell) {
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        const char *first, *second;
+    };
+    const Case cases[] = {
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleConversion", 5, 1, "0.9", "1.5"},
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleCan", 2, 6, "3", "7"},
+        {"third", ThirdGenerationEdition(), "KMV", "GrilleConversion", 5, 2, "40", "70"},
+        {"third", ThirdGenerationEdition(), "KMV", "GrilleCan", 2, 6, "3", "7"},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleConversion", 5, 1, "0.9", "1.5"},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleCan", 2, 6, "3", "7"},
+    };
+    for (const Case& c : cases) {
+        for (Qt::Key leave : {Qt::Key_Return, Qt::Key_Escape}) {
+            const bool committed = leave == Qt::Key_Return;
+            SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid +
+                         (committed ? " Enter" : " Esc"));
+            OpenWindow w(c.edition, c.type);
+            VexiSetup& s = w.t.program.setup;
+            Grid& model = std::string(c.grid) == "GrilleCan" ? s.GrilleCan : s.GrilleConversion;
+            auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+            ASSERT_NE(grid, nullptr);
+            const std::string before = model.text(c.row, c.col), below = model.text(c.row + 1, c.col);
+
+            ClickCell(grid, c.row, c.col);
+            ASSERT_TRUE(Keyboard() && Keyboard()->isVisible() && qobject_cast<QLineEdit*>(Keyboard()))
+                << "the click opened the cell's editor";
+            Type(QString::fromLatin1(c.first));
+            Press(leave);
+            EXPECT_EQ(Keyboard(), grid) << "the grid has the keyboard back";
+            EXPECT_EQ(grid->currentRow(), c.row);
+            EXPECT_EQ(grid->currentColumn(), c.col);
+
+            Press(Qt::Key_Down);
+            Press(Qt::Key_Left);
+            Press(Qt::Key_Right);
+            EXPECT_EQ(grid->currentRow(), c.row + 1);
+            EXPECT_EQ(grid->currentColumn(), c.col);
+            Type(QString::fromLatin1(c.second)); // a grid takes no typing
+            EXPECT_EQ(grid->currentRow(), c.row + 1);
+            EXPECT_EQ(model.text(c.row + 1, c.col), below);
+            Press(Qt::Key_Return); // edits the cell moved to
+            Type(QString::fromLatin1(c.second));
+            Press(Qt::Key_Return);
+
+            EXPECT_EQ(LeadingNumber(model.text(c.row, c.col)),
+                      committed ? LeadingNumber(c.first) : LeadingNumber(before));
+            EXPECT_EQ(LeadingNumber(model.text(c.row + 1, c.col)), LeadingNumber(c.second));
+            std::set<std::pair<int, int>> marked{{c.row + 1, c.col}};
+            if (committed)
+                marked.insert({c.row, c.col});
+            EXPECT_EQ(MarkedCells(model), marked);
+            EXPECT_EQ(Keyboard(), grid);
+            EXPECT_EQ(grid->currentRow(), c.row + 1);
+            EXPECT_TRUE(w.view->isVisible());
+        }
+    }
+}
+
+// Esc cancels an open editor and hides the library list; anywhere else it does nothing, and the
+// window, with its table edit not yet written, stays open without a question.
+TEST(SetupKeys, EscNeverClosesTheWindow) {
+    test::TempDir dir;
+    struct Case {
+        const char* where;
+        std::function<QWidget*(VexiSetupView&, VexiSetup&)> reach; // how the user gets there
+        std::function<void(VexiSetup&)> after;
+    };
+    auto named = [](VexiSetupView& v, const char* name) {
+        return v.findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    const Case cases[] = {
+        {"CAN grid",
+         [&](VexiSetupView& v, VexiSetup&) {
+             auto* grid = v.findChild<QTableWidget*>(QStringLiteral("GrilleCan"));
+             grid->setFocus(Qt::TabFocusReason);
+             return grid;
+         },
+         {}},
+        {"cell editor",
+         [&](VexiSetupView& v, VexiSetup&) {
+             ClickCell(v.findChild<QTableWidget*>(QStringLiteral("GrilleCan")), 1, 1);
+             return named(v, "SaisieTextCan");
+         },
+         [](VexiSetup& s) { EXPECT_FALSE(s.SaisieTextCan.visible()); }},
+        {"toolbox box",
+         [&](VexiSetupView& v, VexiSetup&) {
+             ClickCell(v.findChild<QTableWidget*>(QStringLiteral("GrilleCan")), 2, 0); // opens the toolbox
+             QWidget* box = named(v, "VX1");
+             QTest::mouseClick(box, Qt::LeftButton);
+             return box;
+         },
+         [](VexiSetup& s) { EXPECT_TRUE(s.Frame_CalculCoef.visible()); }},
+        {"button",
+         [&](VexiSetupView& v, VexiSetup&) {
+             QWidget* b = named(v, "ReadCfgCAN");
+             b->setFocus(Qt::TabFocusReason);
+             return b;
+         },
+         {}},
+        {"list",
+         [&](VexiSetupView& v, VexiSetup&) {
+             QWidget* l = named(v, "Combo_Filtre");
+             l->setFocus(Qt::TabFocusReason);
+             return l;
+         },
+         {}},
+        {"library list",
+         [&](VexiSetupView& v, VexiSetup& s) {
+             s.SelFromLibrary.click();
+             return named(v, "FileListLib");
+         },
+         [](VexiSetup& s) { EXPECT_FALSE(s.FileListLib.visible()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        OpenWindow w(ThirdGenerationEdition(), "QX3");
+        Program& p = w.t.program;
+        p.shared.AppPath = dir.path();
+        VexiSetup& s = p.setup;
+        // A table edit, not yet written.
+        ClickCell(w.view->findChild<QTableWidget*>(QStringLiteral("GrilleConversion")), 3, 2);
+        Type(QStringLiteral("1234"));
+        Press(Qt::Key_Return);
+        ASSERT_EQ(p.config.VoutTable[3].Out, 1234);
+        ASSERT_FALSE(p.shared.SetupModified);
+
+        QWidget* there = c.reach(*w.view, s);
+        ASSERT_NE(there, nullptr);
+        ASSERT_EQ(Keyboard(), there);
+        w.t.prompter.asked.clear();
+        Press(Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.view->isVisible());
+        EXPECT_TRUE(s.loaded);
+        EXPECT_TRUE(p.shared.SetupOpen);
+        EXPECT_TRUE(w.t.prompter.asked.empty());
+        EXPECT_EQ(p.config.VoutTable[3].Out, 1234);
+        if (c.after)
+            c.after(s);
+    }
+}
+
+// Every control the load marks, with no device and no file, is drawn in the marking colour from the
+// window's first paint.
+TEST(SetupKeys, TheLoadsMarksAreDrawnFromTheFirstPaint) {
+    const char* marked[] = {"ListSensorOvrena", "ID(3)",        "TypeDataMSG1", "ListeProtocoles",
+                            "BaudRateList",     "Combo_Filtre", "Option_User",  "SelMsg(2)"};
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second" : "third");
+        OpenWindow w(second ? SecondGenerationEdition() : ThirdGenerationEdition(), second ? "QX2" : "QX3");
+        QApplication::processEvents();
+        const QColor marking = ToQColor(ChangedColour);
+        for (const char* name : marked) {
+            SCOPED_TRACE(name);
+            QWidget* widget = w.view->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(widget, nullptr);
+            // The marked colour is the one the widget paints its face with.
+            const QPalette::ColorRole face =
+                qobject_cast<QComboBox*>(widget) ? QPalette::Button : QPalette::Base;
+            EXPECT_EQ(widget->palette().color(face), marking);
+            const QImage shown = widget->grab().toImage();
+            bool drawn = false;
+            for (int y = 0; y < shown.height() && !drawn; ++y)
+                for (int x = 0; x < shown.width() && !drawn; ++x)
+                    drawn = QColor(shown.pixel(x, y)) == marking;
+            EXPECT_TRUE(drawn) << "no pixel in the marking colour";
+        }
+    }
+}
+
+// After the load's read of a linked device, the CAN grid's current cell is row 1, column 1, and
+// Enter there opens the editor on that cell.
+TEST(SetupKeys, AfterTheLoadsReadEnterEditsTheFirstCell) {
+    for (const char* type : {"QX3", "KMV"}) {
+        SCOPED_TRACE(type);
+        test::TestProgram t;
+        Program& p = t.program;
+        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+        linked.device.setDeviceCode(type);
+        linked.device.setVersions(1, 0, 3, 7);
+        for (int k = 1; k <= 13; ++k)
+            ParseChannelLine(p, k, DefaultChannelLine(k));
+        ASSERT_TRUE(linked.Link());
+        p.setup.Form_Load();
+        VexiSetupView view(p);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        linked.Settle();
+        ASSERT_EQ(p.setup.GrilleCan.cellColour(1, 2), ReadBackColour) << "the read came back";
+        auto* grid = view.findChild<QTableWidget*>(QStringLiteral("GrilleCan"));
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->currentColumn(), 1);
+        grid->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        auto* editor = view.findChild<QLineEdit*>(QStringLiteral("SaisieTextCan"));
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->geometry(), grid->visualItemRect(grid->item(1, 1)));
+        EXPECT_EQ(editor->text().toStdString(), p.config.ChannelTable[1].Name);
+        p.setup.Form_Unload();
+    }
+}
+
+} // namespace
+} // namespace vx
