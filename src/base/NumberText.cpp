@@ -47,7 +47,11 @@ std::string NumberText(double value) {
     return (value < 0 ? "-" : " ") + mantissa + exponent;
 }
 
-std::optional<double> LeadingNumberInRange(std::string_view text) {
+namespace {
+
+// The reader itself; `found` says whether the text starts with a number at all.
+std::optional<double> ReadLeadingNumber(std::string_view text, bool& found) {
+    found = false;
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -77,6 +81,7 @@ std::optional<double> LeadingNumberInRange(std::string_view text) {
     }
     if (!any)
         return 0.0;
+    found = true;
     size_t end = i;
     long exponent = 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
@@ -106,6 +111,19 @@ std::optional<double> LeadingNumberInRange(std::string_view text) {
     if (res.ec != std::errc() || !std::isfinite(v))
         return 0.0;
     return v;
+}
+
+} // namespace
+
+std::optional<double> LeadingNumberInRange(std::string_view text) {
+    bool found = false;
+    return ReadLeadingNumber(text, found);
+}
+
+std::optional<double> LeadingNumberIfAny(std::string_view text) {
+    bool found = false;
+    std::optional<double> v = ReadLeadingNumber(text, found);
+    return found ? v : std::nullopt;
 }
 
 double LeadingNumber(std::string_view text) {

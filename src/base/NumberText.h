@@ -25,6 +25,11 @@ double LeadingNumber(std::string_view text);
 // small to tell from zero reads as zero.
 std::optional<double> LeadingNumberInRange(std::string_view text);
 
+// The same number, or nothing when the text starts with no number at all (empty, blanks, a word, a
+// lone sign or point) or with one beyond a double's range: a typed entry with no number is no entry,
+// not 0.
+std::optional<double> LeadingNumberIfAny(std::string_view text);
+
 // The leading number rounded to a whole T (halves to even); empty when it lies beyond a double's range
 // or its whole value does not fit T. A text with no number reads 0.
 template <typename T> std::optional<T> LeadingWholeNumber(std::string_view text);

@@ -20,10 +20,14 @@ const char* const kSeuilGText = "SeuilG";
 const char* const kSeuilDText = "SeuilD";
 const char* const kSIterationText = "Iteration";
 
-// A typed entry: the number its text begins with, rounded halves to even; empty when it is beyond
-// any value a field could take.
-std::optional<long long> Entry(const std::string& text) {
-    return RoundTo<long long>(LeadingNumber(text));
+// A typed entry: the number its text begins with, times `scale`, rounded halves to even; empty when
+// the text begins with no number or the number is beyond any value a field could take, so that it
+// is refused like an entry out of range.
+std::optional<long long> Entry(const std::string& text, double scale = 1) {
+    std::optional<double> v = LeadingNumberIfAny(text);
+    if (!v)
+        return std::nullopt;
+    return RoundTo<long long>(*v * scale);
 }
 
 bool InRange(std::optional<long long> v, long long lo, long long hi) {
@@ -453,7 +457,7 @@ void HyperUser::CheckIdentity(const IdentityField& f) {
         const auto& tenths = editionValues.tenthVersionDevices;
         if (std::find(tenths.begin(), tenths.end(), id.DeviceType) != tenths.end()) {
             // Kept as version x 10 in one byte: 1.2 is stored as 12 and shown as 1.2.
-            std::optional<long long> v = RoundTo<long long>(LeadingNumber(f.field.text()) * 10);
+            std::optional<long long> v = Entry(f.field.text(), 10);
             if (InRange(v, 0, 255))
                 *f.value = static_cast<int>(*v);
             f.field.setText(FormatFixedOf(*f.value, false, 1));

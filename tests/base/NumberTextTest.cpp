@@ -82,6 +82,18 @@ TEST(LeadingNumberInRange, NumbersBeyondADoublesRangeAreNoNumber) {
         EXPECT_EQ(LeadingNumberInRange(text), value) << '"' << text << '"';
 }
 
+TEST(LeadingNumberIfAny, ATextThatStartsWithNoNumberHasNone) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"", std::nullopt},    {"   ", std::nullopt},    {"abc", std::nullopt},
+        {"-", std::nullopt},   {".", std::nullopt},      {"+.e5", std::nullopt},
+        {"- 5", std::nullopt}, {"1E+400", std::nullopt}, {"0", 0.0},
+        {"-0", 0.0},           {" .5 V", 0.5},           {"12abc", 12.0},
+        {"1e", 1.0},           {"1E-400", 0.0},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(LeadingNumberIfAny(text), value) << '"' << text << '"';
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, double> cases[] = {
         {2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},           {0.5, 0}, {1.5, 2},

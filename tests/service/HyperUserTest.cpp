@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/LinkFixture.h"
@@ -341,7 +342,7 @@ TEST_F(HyperUserTest, IdentityFieldsTakeWhatFitsTheirBytes) {
         {"GRV", "W_SW", "5", 1, "5"},      {"GRV", "W_RHW", "5", 5, " 5"},
         {"GRV", "W_RSW", "300", 1, " 1"},  {"QX3", "W_SN", "65535", 65535, " 65535"},
         {"QX3", "W_SN", "65536", 1, " 1"}, {"GRV", "W_SN", "12.5", 12, " 12"},
-        {"QX3", "W_SN", "junk", 0, " 0"},
+        {"QX3", "W_SN", "junk", 1, " 1"},
     };
     for (bool onEnter : {true, false}) {
         for (const IdentityCase& ic : cases) {
@@ -355,6 +356,105 @@ TEST_F(HyperUserTest, IdentityFieldsTakeWhatFitsTheirBytes) {
             std::string where = std::string(ic.device) + " " + ic.field + " " + ic.entry;
             EXPECT_EQ(f.value(), ic.stored) << where;
             EXPECT_EQ(f.box.text(), ic.shown) << where;
+        }
+    }
+}
+
+struct NoNumberCase {
+    const char* field;
+    TextBox HyperUser::*box;
+    std::function<void(HyperUser&, bool onEnter)> act; // Enter or leaving; a field that sends, its click
+    const char* shown;                                 // the stored value, written back
+};
+
+// Every typed numeric field of the window, in both programs: a text that holds no number stores
+// nothing, sends nothing, and shows the stored value again.
+TEST(HyperUserEntryTest, ATextWithNoNumberIsRefusedInEveryTypedField) {
+    auto checked = [](void (HyperUser::*keyPress)(int), void (HyperUser::*validate)()) {
+        return [keyPress, validate](HyperUser& h, bool onEnter) {
+            if (onEnter)
+                (h.*keyPress)(13);
+            else
+                (h.*validate)();
+        };
+    };
+    auto press = [](void (HyperUser::*mouseDown)(int, int, int, int)) {
+        return [mouseDown](HyperUser& h, bool) { (h.*mouseDown)(HyperUser::kRightButton, 0, 0, 0); };
+    };
+    auto sendUser = [](HyperUser& h, bool) { h.SendUser.click(); };
+    using H = HyperUser;
+    const std::vector<NoNumberCase> both{
+        {"OffsetVgnd", &H::OffsetVgnd, checked(&H::OffsetVgnd_KeyPress, &H::OffsetVgnd_Validate), " 400"},
+        {"VDD", &H::VDD, checked(&H::VDD_KeyPress, &H::VDD_Validate), " 5000"},
+        {"W_Tprop", &H::W_Tprop, checked(&H::W_Tprop_KeyPress, &H::W_Tprop_Validate), " 20"},
+        {"W_Tint", &H::W_Tint, checked(&H::W_Tint_KeyPress, &H::W_Tint_Validate), " 22"},
+        {"W_RHW", &H::W_RHW, checked(&H::W_RHW_KeyPress, &H::W_RHW_Validate), " 4"},
+        {"W_RSW", &H::W_RSW, checked(&H::W_RSW_KeyPress, &H::W_RSW_Validate), " 6"},
+        {"W_SN", &H::W_SN, checked(&H::W_SN_KeyPress, &H::W_SN_Validate), " 1234"},
+        {"SeuilG", &H::SeuilG, press(&H::SeuilG_MouseDown), " 7"},
+        {"SeuilD", &H::SeuilD, press(&H::SeuilD_MouseDown), " 8"},
+        {"SIteration", &H::SIteration, press(&H::SIteration_MouseDown), " 9"},
+        {"W_Userlevel", &H::W_Userlevel, sendUser, " 4"},
+    };
+    const std::vector<NoNumberCase> third{
+        {"GainVout", &H::GainVout, checked(&H::GainVout_KeyPress, &H::GainVout_Validate), "-7"},
+        {"OffsetVout", &H::OffsetVout, checked(&H::OffsetVout_KeyPress, &H::OffsetVout_Validate), " 5"},
+        {"W_Tprop_Sl", &H::W_Tprop_Sl, checked(&H::W_Tprop_Sl_KeyPress, &H::W_Tprop_Sl_Validate), " 21"},
+        {"W_Tint_Sl", &H::W_Tint_Sl, checked(&H::W_Tint_Sl_KeyPress, &H::W_Tint_Sl_Validate), " 23"},
+        {"W_HW", &H::W_HW, checked(&H::W_HW_KeyPress, &H::W_HW_Validate), " 12"},
+        {"W_SW", &H::W_SW, checked(&H::W_SW_KeyPress, &H::W_SW_Validate), " 26"},
+    };
+    const std::vector<NoNumberCase> second{
+        {"OffsetVs", &H::OffsetVs, checked(&H::OffsetVs_KeyPress, &H::OffsetVs_Validate), " 300"},
+        // The QXA keeps its versions as version x 10.
+        {"W_HW", &H::W_HW, checked(&H::W_HW_KeyPress, &H::W_HW_Validate), " 1.2"},
+        {"W_SW", &H::W_SW, checked(&H::W_SW_KeyPress, &H::W_SW_Validate), " 2.6"},
+    };
+    for (bool secondGeneration : {false, true}) {
+        TestProgram t{secondGeneration ? SecondGenerationEdition() : ThirdGenerationEdition()};
+        QuietPeer peer;
+        t.port.attach(1, peer);
+        t.port.open(1);
+        Program& p = t.program;
+        HyperUser& h = p.hyper;
+        h.Form_Load();
+        p.link.LinkUp = true;
+        ConfigState& c = p.config;
+        c.VoutGain = -7, c.VoutOffset = 5, c.VsOffset = 300, c.VgndOffset = 400, c.VddAdjust = 5000;
+        c.TpropFast = 20, c.TpropSlow = 21, c.TintFast = 22, c.TintSlow = 23;
+        p.link.identity = DeviceIdentity{secondGeneration ? "QXA" : "QX3", 1234, 12, 4, 26, 6};
+        // The fields that keep no program-wide value show what they last sent.
+        for (auto [box, text] : {std::pair{&h.SeuilG, "7"}, {&h.SeuilD, "8"}, {&h.SIteration, "9"}})
+            box->setText(text);
+        h.SeuilG_MouseDown(HyperUser::kRightButton, 0, 0, 0);
+        h.SeuilD_MouseDown(HyperUser::kRightButton, 0, 0, 0);
+        h.SIteration_MouseDown(HyperUser::kRightButton, 0, 0, 0);
+        h.W_Userlevel.setText("4");
+        h.SendUser.click();
+        auto values = [&] {
+            const DeviceIdentity& id = p.link.identity;
+            return std::vector<long long>{c.VoutGain,  c.VoutOffset,    c.VsOffset,  c.VgndOffset,
+                                          c.VddAdjust, c.TpropFast,     c.TpropSlow, c.TintFast,
+                                          c.TintSlow,  id.DeviceSerial, id.HwMajor,  id.HwMinor,
+                                          id.FwMajor,  id.FwMinor};
+        };
+        const std::vector<long long> before = values();
+        std::vector<NoNumberCase> cases = both;
+        for (const NoNumberCase& own : secondGeneration ? second : third)
+            cases.push_back(own);
+        for (const NoNumberCase& nc : cases) {
+            for (const char* text : {"", "   ", "abc", "-", ".", "+.e5"}) {
+                for (bool onEnter : {true, false}) {
+                    std::string where = std::string(secondGeneration ? "second " : "third ") + nc.field +
+                                        " \"" + text + "\"" + (onEnter ? " on Enter" : " on leaving");
+                    EmptyRing(p);
+                    (h.*nc.box).setText(text);
+                    nc.act(h, onEnter);
+                    EXPECT_EQ(values(), before) << where;
+                    EXPECT_EQ(p.link.ring.SendReadIndex, p.link.ring.SendWriteIndex) << where << ": sent";
+                    EXPECT_EQ((h.*nc.box).text(), nc.shown) << where;
+                }
+            }
         }
     }
 }

@@ -3,6 +3,10 @@
 // under a large font.
 #include <gtest/gtest.h>
 
+// The test's mouse goes through the window, as the user's does, so that a right press makes its
+// context-menu event.
+#define QTEST_QPA_MOUSE_HANDLING
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "forms/FieldBindingView.h"
 #include "link/Link.h"
@@ -283,6 +288,85 @@ TEST_F(HyperUserViewTest, EveryTextShowsWholeUnderALargeFont) {
         EXPECT_GE(body->height(), body->minimumSizeHint().height());
     }
     QApplication::setFont(before);
+}
+
+// A field with the port open and a linked device, for the fields whose records need both.
+class HyperUserViewLinkedTest : public HyperUserViewTest {
+protected:
+    HyperUserViewLinkedTest() {
+        tp.port.attach(1, peer);
+        tp.port.open(1);
+        p.link.LinkUp = true;
+        p.link.identity = DeviceIdentity{"QX3", 1234, 2, 1, 7, 3};
+        p.hyper.W_SN.setText(" 1234");
+        view.show();
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    template <typename W> W* Named(const char* name) {
+        W* w = view.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // The window is no larger than the screen: the user scrolls to a control before using it.
+    void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton) {
+        view.sections()->ensureWidgetVisible(w);
+        QTest::mouseClick(w, button);
+    }
+    void Retype(QLineEdit* w, const char* text) {
+        view.sections()->ensureWidgetVisible(w);
+        w->setFocus();
+        w->selectAll();
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClicks(w, QLatin1String(text));
+    }
+    struct Peer : PortPeer {
+        void fromProgram(const std::string&) override {}
+    } peer;
+    HyperUserView view{p};
+};
+
+TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredValue) {
+    // A user level emptied or typed as a word is not level 0.
+    QLineEdit* level = Named<QLineEdit>("W_Userlevel");
+    QPushButton* sendUser = Named<QPushButton>("SendUser");
+    Retype(level, "4");
+    Click(sendUser);
+    EXPECT_EQ(Queued(p), (std::vector<std::string>{":0200000400F00A", ":0100100004EB", ":00011010DF"}));
+    for (const char* text : {"", "Master"}) {
+        EmptyRing(p);
+        Retype(level, text);
+        Click(sendUser);
+        EXPECT_TRUE(Queued(p).empty()) << text;
+        EXPECT_EQ(level->text().toStdString(), " 4") << text;
+    }
+
+    // A click into SeuilG or SIteration as the window shows them sends no 0.
+    EmptyRing(p);
+    for (const char* name : {"SeuilG", "SIteration"}) {
+        QLineEdit* w = Named<QLineEdit>(name);
+        const QString design = w->text();
+        Click(w);
+        EXPECT_TRUE(Queued(p).empty()) << name;
+        EXPECT_EQ(w->text().toStdString(), design.toStdString()) << name;
+    }
+
+    // An identity field emptied and left keeps the device's serial, which "Send HW SW S/N" writes.
+    QLineEdit* serial = Named<QLineEdit>("W_SN");
+    Retype(serial, "");
+    QTest::keyClick(serial, Qt::Key_Tab);
+    EXPECT_FALSE(serial->hasFocus());
+    EXPECT_EQ(serial->text().toStdString(), " 1234");
+    QLineEdit* hw = Named<QLineEdit>("W_HW");
+    Retype(hw, "x");
+    QTest::keyClick(hw, Qt::Key_Return);
+    EXPECT_EQ(hw->text().toStdString(), " 2");
+    EmptyRing(p);
+    Click(Named<QPushButton>("Send2"));
+    const std::vector<std::string> sent = Queued(p);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[1], ":02000E0004D21A") << "serial 1234";
+    EXPECT_EQ(sent[2], ":02000C000201EF") << "hardware 2.1";
 }
 
 } // namespace
