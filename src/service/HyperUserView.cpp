@@ -37,7 +37,8 @@ namespace vx {
 namespace {
 
 // Hands a line edit's focus loss and mouse presses to the form. Losing the focus to another window
-// is not leaving the field: the user comes back to it as it was.
+// is not leaving the field: the user comes back to it as it was. A field that sends on a press owns
+// its middle button, which the text box would otherwise take to paste the selection.
 class FieldEvents : public QObject {
 public:
     FieldEvents(QLineEdit* edit, std::function<void()> leave, std::function<void(int)> press)
@@ -49,11 +50,15 @@ public:
             Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
                 leave_();
-        } else if (event->type() == QEvent::MouseButtonPress && press_) {
+        } else if (press_ && (event->type() == QEvent::MouseButtonPress ||
+                              event->type() == QEvent::MouseButtonRelease ||
+                              event->type() == QEvent::MouseButtonDblClick)) {
             Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
-            press_(b == Qt::RightButton    ? HyperUser::kRightButton
-                   : b == Qt::MiddleButton ? HyperUser::kMiddleButton
-                                           : HyperUser::kLeftButton);
+            if (event->type() == QEvent::MouseButtonPress)
+                press_(b == Qt::RightButton    ? HyperUser::kRightButton
+                       : b == Qt::MiddleButton ? HyperUser::kMiddleButton
+                                               : HyperUser::kLeftButton);
+            return b == Qt::MiddleButton;
         }
         return false;
     }
@@ -242,6 +247,8 @@ HyperUserView::HyperUserView(Program& program, QWidget* parent) : QWidget(parent
         QLineEdit* w = Edit(gainBox, t.field, t.name, QStringLiteral("Iteration"));
         auto handler = t.mouseDown;
         new FieldEvents(w, {}, [&h, handler](int button) { (h.*handler)(button, 0, 0, 0); });
+        // The right button sends: it opens no menu.
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
         gains->addWidget(w, 3, col++);
     }
     gains->setRowStretch(4, 1);

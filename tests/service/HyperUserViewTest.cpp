@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "forms/FieldBindingView.h"
 #include "link/Link.h"
@@ -367,6 +368,33 @@ TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredVa
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[1], ":02000E0004D21A") << "serial 1234";
     EXPECT_EQ(sent[2], ":02000C000201EF") << "hardware 2.1";
+}
+
+TEST_F(HyperUserViewLinkedTest, TheFieldsThatSendOnAClickShowNoMenuAndPasteNothing) {
+    for (const char* name : {"SeuilG", "SeuilD", "SIteration"}) {
+        QLineEdit* w = Named<QLineEdit>(name);
+        Retype(w, "9");
+        EmptyRing(p);
+        QWidget* menu = nullptr;
+        QTimer::singleShot(0, [&menu] {
+            menu = QApplication::activePopupWidget();
+            if (menu)
+                menu->close();
+        });
+        Click(w, Qt::RightButton);
+        QApplication::processEvents();
+        EXPECT_EQ(menu, nullptr) << name << ": a menu opened";
+        EXPECT_EQ(Queued(p).size(), 3u) << name << ": the right button sends";
+
+        // The middle button is the field's, not the text box's: the box keeps its text and its
+        // selection, where a system with a selection clipboard would paste over it.
+        w->selectAll();
+        EmptyRing(p);
+        Click(w, Qt::MiddleButton);
+        EXPECT_EQ(w->text().toStdString(), "9") << name;
+        EXPECT_TRUE(w->hasSelectedText()) << name;
+        EXPECT_EQ(Queued(p).size(), std::string(name) == "SeuilD" ? 0u : 3u) << name;
+    }
 }
 
 } // namespace
