@@ -231,16 +231,22 @@ void BindTextBox(QTextEdit* widget, TextBox& field) {
 }
 
 namespace {
-// A plain-text box shows each line end as one line break, so that its lines are the field's lines.
+// A plain-text box shows each line end (CR LF, a lone CR, a lone LF: PastLineEnd's rule) as one line
+// break, so that its lines are the field's lines.
 QString PlainLines(const std::string& bytes) {
     QString t = ToQt(bytes);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
 }
 } // namespace
 
 void BindTextBox(QPlainTextEdit* widget, TextBox& field) {
     Observe(widget, field, [](QPlainTextEdit* w, TextBox& f) {
+        // A box only the program writes keeps no undo history: every line it takes and every line it
+        // drops would stay in memory for an undo nobody can ask for.
+        if (w->isUndoRedoEnabled() == f.locked)
+            w->setUndoRedoEnabled(!f.locked);
         QScrollBar* bar = w->verticalScrollBar();
         const bool atEnd = bar->value() >= bar->maximum();
         if (f.droppedLines() > 0) {
@@ -250,9 +256,14 @@ void BindTextBox(QPlainTextEdit* widget, TextBox& field) {
                                static_cast<int>(f.droppedLines()));
             start.removeSelectedText();
         } else if (f.appended() > 0) {
+            const std::string& all = f.text();
+            size_t from = all.size() - f.appended();
+            // A LF that completes the CR ending the text before it: the box has that line already.
+            if (from > 0 && all[from - 1] == '\r' && all[from] == '\n')
+                ++from;
             QTextCursor end(w->document());
             end.movePosition(QTextCursor::End);
-            end.insertText(PlainLines(f.text().substr(f.text().size() - f.appended())));
+            end.insertText(PlainLines(all.substr(from)));
         } else {
             QString t = PlainLines(f.text());
             if (w->toPlainText() != t)

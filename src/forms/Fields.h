@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,13 @@ private:
     unsigned focusRequests_ = 0;
 };
 
+// How a text box splits its text into lines, as a plain-text box shows them: CR LF, a lone CR and a
+// lone LF each end one. PastLineEnd gives the place just past the first line end at or after `from`
+// (npos when none follows); CountLineEnds counts the line ends from `from` on, where a LF right after
+// a CR at `from - 1` belongs to that CR's line end.
+size_t PastLineEnd(std::string_view text, size_t from);
+size_t CountLineEnds(std::string_view text, size_t from = 0);
+
 // A form's event handler; empty until the form assigns it. Re-entry is the caller's concern: a timer
 // drops a tick while its handler runs (TimerField::fire), other events may nest as a user's would.
 class Handler {
@@ -153,16 +161,16 @@ public:
         onChange();
     }
     size_t appended() const { return appended_; }
-    // Drops the first `lines` lines (each ended by "\n") and runs onChange; returns how many went. A
-    // log that keeps its newest lines uses it; the skin sees the count in droppedLines() while it
-    // mirrors the change, and removes as many lines from its own start.
+    // Drops the first `lines` lines (each ended as PastLineEnd says) and runs onChange; returns how
+    // many went. A log that keeps its newest lines uses it; the skin sees the count in droppedLines()
+    // while it mirrors the change, and removes as many lines from its own start.
     size_t dropLines(size_t lines) {
         size_t end = 0, dropped = 0;
         while (dropped < lines) {
-            size_t nl = text_.find('\n', end);
-            if (nl == std::string::npos)
+            size_t next = PastLineEnd(text_, end);
+            if (next == std::string::npos)
                 break;
-            end = nl + 1;
+            end = next;
             ++dropped;
         }
         if (dropped == 0)

@@ -582,13 +582,16 @@ void HyperUser::Read_All_Click() {
 void HyperUser::AppendHyperLog(const std::string& text) {
     if (!isVisible() || !WlogRunning || text.empty())
         return;
+    // Lines are counted as the box shows them, a lone CR in device text included, so that what the
+    // model drops is what the box drops.
     if (!logLinesKnown_) {
-        logLines_ = static_cast<size_t>(std::count(W_Log.text().begin(), W_Log.text().end(), '\n'));
+        logLines_ = CountLineEnds(W_Log.text());
         logLinesKnown_ = true;
     }
     appending_ = true;
+    const size_t from = W_Log.text().size();
     W_Log.appendText(text);
-    logLines_ += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    logLines_ += CountLineEnds(W_Log.text(), from);
     if (logLines_ >= kLogMaxLines)
         logLines_ -= W_Log.dropLines(logLines_ - kLogKeepLines);
     appending_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/LinkFixture.h"
@@ -141,6 +142,24 @@ TEST(TextBoxDropLines, DropsWholeLinesAndSaysHowMany) {
     EXPECT_EQ(box.text(), "c");
     EXPECT_EQ(box.dropLines(1), 0u);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(TextBoxDropLines, CountsLinesAsAPlainTextBoxShowsThem) {
+    // CR LF, a lone CR and a lone LF each end one line.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Xon pendant trame : :01\r28\r\nnext", "28\r\nnext"},
+        {"a\r\r\nnext", "\r\nnext"},
+        {"a\n\rnext", "\rnext"},
+        {"a\r\nnext", "next"},
+    };
+    for (auto [text, left] : cases) {
+        TextBox box;
+        box.setText(text);
+        EXPECT_EQ(box.dropLines(1), 1u) << text;
+        EXPECT_EQ(box.text(), left) << text;
+    }
+    EXPECT_EQ(CountLineEnds("a\rb\r\nc\nd"), 3u);
+    EXPECT_EQ(CountLineEnds("a\r\nb\r\n", 2), 1u) << "the LF of a CR before the start is that CR's";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "forms/FieldBindingView.h"
@@ -247,6 +248,42 @@ TEST_F(HyperUserViewTest, TheLogShowsTheFieldsLinesAndFollowsTheNewest) {
 
     p.hyper.ClearWlog.click();
     EXPECT_EQ(log->toPlainText(), "new");
+}
+
+// The lines of a log text as a plain-text box shows them: CR LF, a lone CR and a lone LF each end one.
+QString BoxLines(const std::string& text) {
+    QString t = QString::fromLatin1(text.c_str());
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+struct FloodCase {
+    const char* name;
+    std::vector<std::string> texts; // appended in turn, over and over
+};
+
+TEST_F(HyperUserViewTest, AFloodedLogKeepsNoUndoHistoryAndAsManyLinesAsTheModel) {
+    HyperUserView view(p);
+    view.show();
+    auto* log = view.findChild<QPlainTextEdit*>(QStringLiteral("W_Log"));
+    ASSERT_NE(log, nullptr);
+    QTextDocument* doc = log->document();
+    const std::vector<FloodCase> cases{
+        {"records queued and sent", {"Put in buffer PC :00000015EB\r\n"}},
+        {"an XON inside a record that holds a CR", {"Xon pendant trame : :0100\r28\r\n", "TxON re\xE7u\r\n"}},
+        {"a lone LF", {"Chaine re\xE7ue : :00\n"}},
+        {"a CR LF split between two texts", {"Put in buffer PC :00\r", "\nTxON re\xE7u\r\n"}},
+    };
+    for (const FloodCase& fc : cases) {
+        p.hyper.ClearWlog.click();
+        for (size_t n = 0; n < 3 * HyperUser::kLogMaxLines; ++n)
+            p.hyper.AppendHyperLog(fc.texts[n % fc.texts.size()]);
+        EXPECT_EQ(doc->availableUndoSteps(), 0) << fc.name;
+        EXPECT_FALSE(log->isUndoRedoEnabled()) << fc.name;
+        EXPECT_LE(static_cast<size_t>(doc->blockCount()), HyperUser::kLogMaxLines + 1) << fc.name;
+        EXPECT_TRUE(log->toPlainText() == BoxLines(p.hyper.W_Log.text())) << fc.name << ": other lines";
+    }
 }
 
 TEST_F(HyperUserViewTest, ClosingTheWindowOnlyUnloadsIt) {
