@@ -451,7 +451,7 @@ TEST(HyperUserEntryTest, ATextWithNoNumberIsRefusedInEveryTypedField) {
                     (h.*nc.box).setText(text);
                     nc.act(h, onEnter);
                     EXPECT_EQ(values(), before) << where;
-                    EXPECT_EQ(p.link.ring.SendReadIndex, p.link.ring.SendWriteIndex) << where << ": sent";
+                    EXPECT_TRUE(QueueIsEmpty(p)) << where << ": sent";
                     EXPECT_EQ((h.*nc.box).text(), nc.shown) << where;
                 }
             }
