@@ -17,24 +17,50 @@ Program::Program(const Edition& e, Services services)
 
 MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                           const std::string& title) {
+    const std::string& kind = title.empty() ? edition.programName : title;
+    if (deviceDriven_ > 0 && BoxOfKindOpen(kind)) {
+        LogNotShown(text);
+        switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
+        case MsgButtons::RetryCancel:
+            break;
+        }
+        return MsgAnswer::Cancel;
+    }
+    return ShowBox(kind, text, buttons, icon, title);
+}
+
+std::optional<MsgAnswer> Program::MsgBoxOfKind(const std::string& kind, const std::string& text,
+                                               MsgButtons buttons, MsgIcon icon, const std::string& title) {
+    if (BoxOfKindOpen(kind)) {
+        LogNotShown(text);
+        return std::nullopt;
+    }
+    return ShowBox(kind, text, buttons, icon, title);
+}
+
+MsgAnswer Program::ShowBox(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
+                           const std::string& title) {
+    struct Open {
+        std::multiset<std::string>& open;
+        std::multiset<std::string>::iterator at;
+        ~Open() { open.erase(at); }
+    } opened{openKinds_, openKinds_.insert(kind)};
     MessageRequest req{text, title.empty() ? edition.programName : title, buttons, icon};
     MsgAnswer a = svc.prompter.ask(req);
     shared.MsgBoxAnswer = std::to_string(static_cast<int>(a));
     return a;
 }
 
-std::optional<MsgAnswer> Program::MsgBoxOfKind(const std::string& kind, const std::string& text,
-                                               MsgButtons buttons, MsgIcon icon, const std::string& title) {
-    if (!openKinds_.insert(kind).second) {
-        hyper.AppendHyperLog("Not shown, the same box is open: " + text + "\r\n");
-        return std::nullopt;
-    }
-    struct Close {
-        std::set<std::string>& open;
-        const std::string& kind;
-        ~Close() { open.erase(kind); }
-    } close{openKinds_, kind};
-    return MsgBox(text, buttons, icon, title);
+void Program::LogNotShown(const std::string& text) {
+    hyper.AppendHyperLog("Not shown, the same box is open: " + text + "\r\n");
 }
 
 } // namespace vx

@@ -76,6 +76,9 @@ public:
 
     // Shows a message box, stores its answer's code in MsgBoxAnswer ("1" OK, "2" Cancel, "6" Yes,
     // "7" No) and returns it. A box given no title shows the program's title.
+    // A box is of the kind its title names. One that a received byte opens (see DeviceDriven) is not
+    // stacked on an open box of its kind: its text goes to the log, MsgBoxAnswer is left as it was,
+    // and the caller gets the answer that goes no further (OK, No, Cancel, Abort).
     MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                      MsgIcon icon = MsgIcon::None, const std::string& title = {});
     // A box that something outside the user's hands opens (a received byte, a failing port): while a
@@ -86,8 +89,27 @@ public:
                                           const std::string& title = {});
     bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
 
+    // While one lives, the boxes opened are the device's doing, not the user's: the receiver holds one
+    // for each byte it handles, through every rule that byte sets off.
+    class DeviceDriven {
+    public:
+        explicit DeviceDriven(Program& p) : p_(p) { ++p_.deviceDriven_; }
+        ~DeviceDriven() { --p_.deviceDriven_; }
+        DeviceDriven(const DeviceDriven&) = delete;
+        DeviceDriven& operator=(const DeviceDriven&) = delete;
+
+    private:
+        Program& p_;
+    };
+
 private:
-    std::set<std::string> openKinds_;
+    MsgAnswer ShowBox(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
+                      const std::string& title);
+    void LogNotShown(const std::string& text);
+
+    // A box of a kind may be open more than once: the user's own boxes are never held back.
+    std::multiset<std::string> openKinds_;
+    int deviceDriven_ = 0;
 };
 
 } // namespace vx

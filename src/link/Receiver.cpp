@@ -190,6 +190,7 @@ void CompleteRecord(Program& p) {
 } // namespace
 
 void ReceiveByte(Program& p, std::uint8_t byte) {
+    const Program::DeviceDriven driven(p);
     LinkState& l = p.link;
     if (l.LinkUp) {
         l.LinkSeen = true;
