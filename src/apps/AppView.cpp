@@ -9,6 +9,7 @@
 #include "main/MainView.h"
 #include "platform/AppPath.h"
 #include "platform/DialogsView.h"
+#include "platform/FilePathView.h"
 #include "platform/SerialPortView.h"
 
 namespace vx {
@@ -23,8 +24,8 @@ int RunProgram(const Edition& edition, int argc, char** argv) {
     // The settings file, the "lib" folder and the cursor files are found relative to the program
     // folder, so it becomes the current directory before anything is read.
     std::string folder =
-        ProgramFolder(QCoreApplication::applicationDirPath().toStdString(), edition.programName);
-    QDir::setCurrent(QString::fromStdString(folder));
+        ProgramFolder(PathFromQt(QCoreApplication::applicationDirPath()), edition.programName);
+    QDir::setCurrent(PathToQt(folder));
 
     SerialPortView serial;
     MessageBoxPrompter prompter;

@@ -9,6 +9,7 @@
 
 #include "forms/FieldBindingView.h"
 #include "platform/FileFilter.h"
+#include "platform/FilePathView.h"
 
 namespace vx {
 
@@ -20,10 +21,30 @@ QWidget* Owner(const QPointer<QWidget>& parent) {
 
 QString StartPath(const FileRequest& r) {
     if (r.fileName.empty())
-        return ToQt(r.initialDir);
+        return PathToQt(r.initialDir);
     if (r.initialDir.empty() || r.fileName.front() == '/')
-        return ToQt(r.fileName);
-    return ToQt(r.initialDir + "/" + r.fileName);
+        return PathToQt(r.fileName);
+    return PathToQt(r.initialDir + "/" + r.fileName);
+}
+
+// The dialog as both commands show it: the title and filter are the program's texts, the start
+// folder and name are paths.
+std::optional<std::string> Show(QWidget* owner, const FileRequest& r, QFileDialog::AcceptMode mode,
+                                bool useOwnDialog) {
+    QFileDialog dialog(owner, ToQt(r.title), StartPath(r), ToQt(QtFilterText(r.filter)));
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The replace question is asked once the default extension is on the name.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (useOwnDialog)
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return PathFromQt(dialog.selectedFiles().first());
 }
 
 } // namespace
@@ -99,28 +120,15 @@ MsgAnswer MessageBoxPrompter::ask(const MessageRequest& r) {
 }
 
 std::optional<std::string> QtFileDialogs::openFile(const FileRequest& r) {
-    QString path = QFileDialog::getOpenFileName(Owner(parent), ToQt(r.title), StartPath(r),
-                                                ToQt(QtFilterText(r.filter)));
-    if (path.isEmpty())
-        return std::nullopt;
-    return FromQt(path);
+    return Show(Owner(parent), r, QFileDialog::AcceptOpen, useOwnDialog);
 }
 
 std::optional<std::string> QtFileDialogs::saveFile(const FileRequest& r) {
-    auto show = [this](const FileRequest& req) -> std::optional<std::string> {
-        QFileDialog dialog(Owner(parent), ToQt(req.title), StartPath(req), ToQt(QtFilterText(req.filter)));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // The replace question is asked below, once the default extension is on the name.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (useOwnDialog)
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return FromQt(dialog.selectedFiles().first());
+    auto show = [this](const FileRequest& req) {
+        return Show(Owner(parent), req, QFileDialog::AcceptSave, useOwnDialog);
     };
     auto replace = [this, &r](const std::string& path) {
-        QString name = QFileInfo(ToQt(path)).fileName();
+        QString name = QFileInfo(PathToQt(path)).fileName();
         return QMessageBox::warning(
                    Owner(parent), ToQt(r.title),
                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),

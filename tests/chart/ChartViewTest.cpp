@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +123,12 @@ TEST(ChartView, CursorFileWithItsHotSpot) {
     EXPECT_FALSE(LoadCursorFile(dir.filePath("MyZoom.cur").toStdString()));
     std::ofstream(dir.filePath("bad.cur").toStdString()) << "not a cursor";
     EXPECT_FALSE(LoadCursorFile(dir.filePath("bad.cur").toStdString()));
+
+    // A program folder named beyond ASCII: the path is the file system's bytes, as the core keeps it.
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/vexilo-\u00e9\u6f22";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::ofstream(folder + "/hmove.cur", std::ios::binary).write(data.constData(), data.size());
+    EXPECT_TRUE(LoadCursorFile(folder + "/hmove.cur"));
 }
 
 // A pipe named like a cursor file in the program folder gives the default pointer at once; it must

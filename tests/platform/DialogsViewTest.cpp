@@ -4,14 +4,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "base/TextFile.h"
+#include "support/FileDialogUser.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -70,40 +74,6 @@ TEST(MessageBoxPrompter, ShowsTheCodePageTextInUnicode) {
     EXPECT_EQ(shown, QString::fromUtf8("Temp\u00E9rature 20\u00BA"));
 }
 
-// A user at the save dialog: types the next name (an empty one cancels), and answers the replace
-// question from a script, remembering it.
-struct SaveDialogUser {
-    SaveDialogUser(std::deque<QString> names, std::deque<QMessageBox::StandardButton> answers)
-        : typed(std::move(names)), replies(std::move(answers)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] { act(); });
-        timer.start(0);
-    }
-    void act() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-            QString name = typed.empty() ? QString() : typed.front();
-            if (!typed.empty())
-                typed.pop_front();
-            if (name.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(name);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            questions.push_back(box->text());
-            QMessageBox::StandardButton reply = replies.empty() ? QMessageBox::No : replies.front();
-            if (!replies.empty())
-                replies.pop_front();
-            box->button(reply)->click();
-        }
-    }
-    std::deque<QString> typed;
-    std::deque<QMessageBox::StandardButton> replies;
-    QStringList questions;
-    QTimer timer;
-};
-
 TEST(QtFileDialogs, NameTypedWithoutExtensionIsAskedAboutBeforeAFileIsReplaced) {
     test::TempDir dir;
     ASSERT_TRUE(SaveFileAtomic(dir.file("rec1.DA1"), "recording"));
@@ -125,12 +95,52 @@ TEST(QtFileDialogs, NameTypedWithoutExtensionIsAskedAboutBeforeAFileIsReplaced) 
         SCOPED_TRACE(c.typed.front().toStdString());
         QtFileDialogs dialogs;
         dialogs.useOwnDialog = true;
-        SaveDialogUser user(c.typed, c.replies);
+        test::FileDialogUser user(c.typed, c.replies);
         FileRequest r{"Save as", "Setup archive (*.DA1)|*.DA1", dir.path(), "Default", "DA1"};
         EXPECT_EQ(dialogs.saveFile(r), c.chosen);
         EXPECT_EQ(user.questions, c.questions);
     }
     EXPECT_EQ(ReadFileBytes(dir.file("rec1.DA1")), "recording");
+}
+
+// Folder and file names beyond the code page: the dialogs start in the folder the core names, give back
+// the bytes that open() needs, and ask about replacing a file by the name the user sees.
+TEST(QtFileDialogs, PathsStayTheFileSystemsBytesWhateverTheirLetters) {
+    test::TempDir dir;
+    for (const char* name :
+         {"caf\u00e9", "\u00fcber", "\u041f\u0440\u0438\u0432\u0435\u0442", "\u6f22\u5b57"}) {
+        SCOPED_TRACE(name);
+        const QString qname = QString::fromUtf8(name);
+        const std::string folder = dir.file(name);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        const std::string existing = folder + "/" + name + ".VXP";
+        ASSERT_TRUE(SaveFileAtomic(existing, "setup"));
+        QtFileDialogs dialogs;
+        dialogs.useOwnDialog = true;
+
+        {
+            test::FileDialogUser opener({qname + ".VXP"}, {});
+            EXPECT_EQ(dialogs.openFile({"Open Setup File", "Setup Archive(*.VXP)|*.VXP", folder, "", "VXP"}),
+                      existing);
+            EXPECT_EQ(opener.folders, std::vector<std::string>{folder});
+        }
+        {
+            test::FileDialogUser saver({QString::fromUtf8("r\u00e9sum\u00e9")}, {});
+            std::optional<std::string> saved =
+                dialogs.saveFile({"Save as", "Setup archive (*.VXP)|*.VXP", folder, "Default", "VXP"});
+            EXPECT_EQ(saved, folder + "/r\u00e9sum\u00e9.VXP");
+            EXPECT_EQ(saver.folders, std::vector<std::string>{folder});
+            ASSERT_TRUE(saved && SaveFileAtomic(*saved, "saved"));
+            EXPECT_EQ(ReadFileBytes(folder + "/r\u00e9sum\u00e9.VXP"), "saved");
+        }
+        {
+            test::FileDialogUser replacer({qname}, {QMessageBox::Yes});
+            EXPECT_EQ(dialogs.saveFile({"Save as", "Setup archive (*.VXP)|*.VXP", folder, "Default", "VXP"}),
+                      existing);
+            EXPECT_EQ(replacer.questions,
+                      QStringList{qname + ".VXP already exists.\nDo you want to replace it?"});
+        }
+    }
 }
 
 } // namespace
