@@ -1,5 +1,6 @@
 // The File menu's data-file commands New, Open, Save and Save As, and the folder part of a path.
 #include "apps/Program.h"
+#include "base/PathText.h"
 #include "base/TextFile.h"
 #include "chart/Chart.h"
 #include "chart/ChartInternal.h"
@@ -15,13 +16,13 @@ constexpr char kPathSeparator = '/';
 constexpr size_t kMaxDataFileBytes = size_t{32} << 20;
 
 void ShowDataFileInCaption(Program& p) {
-    p.main.window.setCaption(" (" + p.chart.DataFileName + ")");
+    p.main.window.setCaption(" (" + PathToDisplay(p.chart.DataFileName) + ")");
 }
 
 // Writes the ring to path without ever destroying the file already there; says so when it fails.
 bool WriteDataFileTo(Program& p, const std::string& path) {
     if (!SaveFileAtomic(path, FormatDataFile(p))) {
-        p.MsgBox("Fail to open file " + path, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        p.MsgBox("Fail to open file " + PathToDisplay(path), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         return false;
     }
     return true;
@@ -102,7 +103,8 @@ void Main::DataOpen_Click() {
         const char* why = file.problem == ReadProblem::NotAFile   ? ": it is not a regular file"
                           : file.problem == ReadProblem::TooLarge ? ": it is too large to be a data file"
                                                                   : "";
-        p_.MsgBox("Fail to open file " + *path + why, MsgButtons::Ok, MsgIcon::Critical, "Error");
+        p_.MsgBox("Fail to open file " + PathToDisplay(*path) + why, MsgButtons::Ok, MsgIcon::Critical,
+                  "Error");
         return;
     }
     DataFileReadResult read = ReadDataFile(p_, file.bytes);

@@ -6,6 +6,7 @@
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
+#include "base/PathText.h"
 #include "chart/Chart.h"
 #include "link/Codec.h"
 #include "link/Link.h"
@@ -193,22 +194,24 @@ void Load_Firmware::BoutonFile_Click() {
     if (opened.outcome != FirmwareFile::Opened::Ok) {
         BoutonLoad.setEnabled(false);
         if (opened.outcome == FirmwareFile::Opened::CannotOpen)
-            p_.MsgBox("Fail to open file " + path, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+            p_.MsgBox("Fail to open file " + PathToDisplay(path), MsgButtons::Ok, MsgIcon::Exclamation,
+                      "Error");
         else if (opened.outcome == FirmwareFile::Opened::NotAFile)
-            p_.MsgBox("Fail to open file " + path + ": it is not a regular file", MsgButtons::Ok,
-                      MsgIcon::Exclamation, "Error");
+            p_.MsgBox("Fail to open file " + PathToDisplay(path) + ": it is not a regular file",
+                      MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         else if (opened.outcome == FirmwareFile::Opened::TooLarge)
-            p_.MsgBox("Fail to open file " + path + ": it is too large to be a firmware file", MsgButtons::Ok,
-                      MsgIcon::Exclamation, "Error");
+            p_.MsgBox("Fail to open file " + PathToDisplay(path) + ": it is too large to be a firmware file",
+                      MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         else
-            p_.MsgBox("Invalid firmware file " + path + " (line " + std::to_string(opened.badLine) + ")",
+            p_.MsgBox("Invalid firmware file " + PathToDisplay(path) + " (line " +
+                          std::to_string(opened.badLine) + ")",
                       MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         return;
     }
     file_ = std::move(candidate);
     FirmwarePath = path;
     DirectoryOfPath(path, FirmwareDir);
-    window.setCaption("Updating (" + FileNameOf(path) + ")");
+    window.setCaption("Updating (" + PathToDisplay(FileNameOf(path)) + ")");
     // The first version record counts; a file without one carries no version.
     FileBootloaderVersion = 0;
     while (!file_.atEnd()) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "apps/Program.h"
+#include "base/PathText.h"
 #include "base/TextFile.h"
 #include "chart/Chart.h"
 #include "config/ChannelTable.h"
@@ -47,8 +48,8 @@ bool CouldOpenForWriting(const std::string& path) {
 bool SaveOrTell(Program& p, const std::string& path, const std::string& bytes) {
     if (SaveFileAtomic(path, bytes))
         return true;
-    p.MsgBox((CouldOpenForWriting(path) ? "Fail to save file " : "Fail to open file ") + path, MsgButtons::Ok,
-             MsgIcon::Exclamation, "Error");
+    p.MsgBox((CouldOpenForWriting(path) ? "Fail to save file " : "Fail to open file ") + PathToDisplay(path),
+             MsgButtons::Ok, MsgIcon::Exclamation, "Error");
     return false;
 }
 
@@ -110,14 +111,14 @@ void VexiSetup::Open_Click() {
         return;
     std::optional<std::string> bytes = ReadFileBytes(*path);
     if (!bytes) {
-        p_.MsgBox("Fail to open file " + *path, MsgButtons::Ok, MsgIcon::Critical, "Error");
+        p_.MsgBox("Fail to open file " + PathToDisplay(*path), MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
     p_.shared.SetupFilePath = *path;
     DirectoryOfPath(*path, p_.shared.SetupDir);
     SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
     p_.shared.SetupModified = false;
-    window.setCaption("SETUP (" + *path + ")");
+    window.setCaption("SETUP (" + PathToDisplay(*path) + ")");
     NoteHowTheFileWasRead(p_, read);
 }
 
@@ -153,7 +154,7 @@ void VexiSetup::LoadLastSetupFile() {
     if (!bytes)
         return;
     SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
-    window.setCaption("SETUP (" + path + ")");
+    window.setCaption("SETUP (" + PathToDisplay(path) + ")");
     NoteHowTheFileWasRead(p_, read);
 }
 
@@ -176,7 +177,7 @@ void VexiSetup::LoadMapFile_Click() {
         return;
     std::optional<std::string> bytes = ReadFileBytes(*path);
     if (!bytes) {
-        p_.MsgBox("Fail to open file " + *path, MsgButtons::Ok, MsgIcon::Critical, "Error");
+        p_.MsgBox("Fail to open file " + PathToDisplay(*path), MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
     if (std::optional<int> table = TableShown(p_))
