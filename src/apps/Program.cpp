@@ -20,19 +20,7 @@ MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon i
     const std::string& kind = title.empty() ? edition.programName : title;
     if (deviceDriven_ > 0 && BoxOfKindOpen(kind)) {
         LogNotShown(text);
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        case MsgButtons::AbortRetryIgnore:
-            return MsgAnswer::Abort;
-        case MsgButtons::OkCancel:
-        case MsgButtons::YesNoCancel:
-        case MsgButtons::RetryCancel:
-            break;
-        }
-        return MsgAnswer::Cancel;
+        return WayOut(buttons);
     }
     return ShowBox(kind, text, buttons, icon, title);
 }

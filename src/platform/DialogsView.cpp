@@ -105,17 +105,7 @@ MsgAnswer MessageBoxPrompter::ask(const MessageRequest& r) {
     case QMessageBox::Ok:
         return MsgAnswer::Ok;
     default:
-        // Closed with the window's close button or Escape: the box's way out.
-        switch (r.buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        case MsgButtons::AbortRetryIgnore:
-            return MsgAnswer::Abort;
-        default:
-            return MsgAnswer::Cancel;
-        }
+        return WayOut(r.buttons);
     }
 }
 

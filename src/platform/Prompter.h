@@ -21,6 +21,23 @@ struct MessageRequest {
     MsgIcon icon = MsgIcon::None;
 };
 
+// The answer of a box closed without a choice (its close box or Escape): the one that goes no further.
+inline MsgAnswer WayOut(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel:
+        break;
+    }
+    return MsgAnswer::Cancel;
+}
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
