@@ -109,8 +109,8 @@ TEST(ChartView, CursorFileWithItsHotSpot) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!icon.save(&buffer, "ICO"))
-        GTEST_SKIP() << "no icon image format";
+    // Qt's icon plugin ships with its base GUI package, which the build installs.
+    ASSERT_TRUE(icon.save(&buffer, "ICO")) << "Qt's ICO image plugin is missing";
     data[2] = 2;
     data[10] = 5;
     data[12] = 7;

@@ -303,46 +303,41 @@ TEST(DataCommands, OpenRefusesWhatIsNoDataFileWithoutWaiting) {
     }
 }
 
-TEST(DataCommands, FileWithMoreSamplesThanTheRingIsReadInPart) {
-    CommandProgram t;
-    Program& p = t.program;
-    p.chart.Oscillo = nullptr;
-    std::string bytes = "Orvanel\r\nDATA\r\n";
+// A file read only in part is told, and a plain Save then asks for a name rather than overwrite it.
+TEST(DataCommands, FileReadInPartIsToldAndIsNotTheTargetOfAPlainSave) {
+    std::string longFile = "Orvanel\r\nDATA\r\n";
     for (int k = 0; k < 65005; ++k)
-        bytes += " " + std::to_string(k) + "; 1\r\n";
-    ASSERT_TRUE(SaveFileAtomic(t.path("long.DA1"), bytes));
-    t.files.openAnswers = {t.path("long.DA1")};
-    p.main.DataOpen_Click();
-    EXPECT_EQ(p.chart.SampleCount, 65000);
-    ASSERT_EQ(t.prompter.asked.size(), 1u);
-    EXPECT_EQ(t.prompter.asked[0].text,
-              "Data file read up to line 65002: it holds more than 65000 samples and the rest was not read");
-    EXPECT_TRUE(p.chart.DataFileIncomplete);
+        longFile += " " + std::to_string(k) + "; 1\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        long samples;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"more samples than the ring holds", longFile, 65000,
+         "Data file read up to line 65002: it holds more than 65000 samples and the rest was not read"},
+        {"cut inside its last line", "Orvanel\r\nDATA\r\n 0; 2500\r\n 1; 24", 1,
+         "Data file read up to line 3: line 4 has no line end and the file may be cut there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandProgram t;
+        Program& p = t.program;
+        p.chart.Oscillo = nullptr;
+        ASSERT_TRUE(SaveFileAtomic(t.path("part.DA1"), c.bytes));
+        t.files.openAnswers = {t.path("part.DA1")};
+        p.main.DataOpen_Click();
+        EXPECT_EQ(p.chart.SampleCount, c.samples);
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(t.prompter.asked[0].text, c.told);
+        EXPECT_TRUE(p.chart.DataFileIncomplete);
 
-    // A plain Save asks for a name rather than cut the file to 65000 samples.
-    t.files.saveAnswers = {std::nullopt};
-    p.main.DataSave_Click();
-    EXPECT_EQ(t.files.saved.size(), 1u);
-    EXPECT_EQ(ReadFileBytes(t.path("long.DA1")), bytes);
-}
-
-TEST(DataCommands, CutFileIsToldAndIsNotTheTargetOfAPlainSave) {
-    CommandProgram t;
-    Program& p = t.program;
-    const std::string bytes = "Orvanel\r\nDATA\r\n 0; 2500\r\n 1; 24";
-    ASSERT_TRUE(SaveFileAtomic(t.path("cut.DA1"), bytes));
-    t.files.openAnswers = {t.path("cut.DA1")};
-    p.main.DataOpen_Click();
-    EXPECT_EQ(p.chart.SampleCount, 1);
-    ASSERT_EQ(t.prompter.asked.size(), 1u);
-    EXPECT_EQ(t.prompter.asked[0].text,
-              "Data file read up to line 3: line 4 has no line end and the file may be cut there");
-    EXPECT_TRUE(p.chart.DataFileIncomplete);
-
-    t.files.saveAnswers = {std::nullopt};
-    p.main.DataSave_Click();
-    EXPECT_EQ(t.files.saved.size(), 1u);
-    EXPECT_EQ(ReadFileBytes(t.path("cut.DA1")), bytes);
+        t.files.saveAnswers = {std::nullopt};
+        p.main.DataSave_Click();
+        EXPECT_EQ(t.files.saved.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(t.path("part.DA1")), c.bytes);
+    }
 }
 
 TEST(DataCommands, FileReadInPartIsNotTheTargetOfAPlainSave) {
