@@ -33,6 +33,7 @@
 #include "forms/TextFitView.h"
 #include "main/AboutView.h"
 #include "main/Saisie_CodeView.h"
+#include "platform/ScreenFitView.h"
 #include "service/HyperUserView.h"
 #include "service/Load_FirmwareView.h"
 #include "setup/VexiSetupView.h"
@@ -206,6 +207,8 @@ void MainWindowHost::show(WindowId id, bool modal) {
         if (!w)
             return;
         w->setAttribute(Qt::WA_DeleteOnClose);
+        // However the view sized itself, it opens within the screen.
+        OpenWithinScreen(*w, w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint());
         open_[id] = w;
         // However a dialog ends, it is destroyed, so that the next opening builds it afresh.
         if (auto* d = qobject_cast<QDialog*>(w.data()))
@@ -273,7 +276,8 @@ MainView::MainView(Program& program, QWidget* parent)
         if (!guard)
             return;
         QSize frame = guard->frameGeometry().size() - guard->size();
-        guard->resize(std::max(1, w - frame.width()), std::max(1, h - frame.height()));
+        guard->resize(
+            FitOnScreen(*guard, QSize(std::max(1, w - frame.width()), std::max(1, h - frame.height()))));
     };
     m.onCloseRequest = [guard] {
         if (guard)
@@ -281,7 +285,7 @@ MainView::MainView(Program& program, QWidget* parent)
     };
     // The window manager keeps the window at or above the minimum; the layout checks it again.
     setMinimumSize(m.minWidthPx, m.minHeightPx);
-    resize(static_cast<int>(m.outerWidthPx), static_cast<int>(m.outerHeightPx));
+    OpenWithinScreen(*this, QSize(static_cast<int>(m.outerWidthPx), static_cast<int>(m.outerHeightPx)));
 }
 
 MainView::~MainView() {

@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +30,7 @@
 
 #include "apps/Program.h"
 #include "forms/FieldBindingView.h"
+#include "platform/ScreenFitView.h"
 
 namespace vx {
 
@@ -367,9 +367,7 @@ HyperUserView::HyperUserView(Program& program, QWidget* parent) : QWidget(parent
     const QSize chrome(2 * sections_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                        menus->sizeHint().height() + 2 * sections_->frameWidth());
     size = size.expandedTo(body->sizeHint() + chrome);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    resize(FitOnScreen(*this, size));
 }
 
 // The caption's observer outlives the view harmlessly (it is guarded), and a view built again after

@@ -41,6 +41,7 @@
 #include "base/NumberText.h"
 #include "forms/FieldBindingView.h"
 #include "forms/HeldRowGridView.h"
+#include "platform/ScreenFitView.h"
 
 namespace vx {
 
@@ -620,10 +621,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     s.window.observer = [this, &s] { setWindowTitle(ToQt(s.window.caption())); };
     setWindowTitle(ToQt(s.window.caption()));
     const QSize design(ToPixels(s.window.width()), ToPixels(s.window.height()));
-    QSize size = sizeHint().expandedTo(design);
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    resize(FitOnScreen(*this, sizeHint().expandedTo(design)));
     contentsHint_ = scroll_->sizeHint();
     PlaceFloating();
 }
@@ -718,25 +716,13 @@ void VexiSetupView::FollowContents() {
     if (!grew)
         return;
     // As at opening: room for all of the contents, as far as the screen allows; never smaller.
-    QSize size = this->size() + (hint - scroll_->size()).expandedTo(QSize(0, 0));
-    const QScreen* screen = this->screen();
-    if (screen)
-        size = size.boundedTo(screen->availableGeometry().size());
-    size = size.expandedTo(this->size());
+    const QSize size = FitOnScreen(*this, this->size() + (hint - scroll_->size()).expandedTo(QSize(0, 0)))
+                           .expandedTo(this->size());
     if (size == this->size())
         return;
     resize(size);
-    if (screen && isWindow() && isVisible()) {
-        // Grown past the screen's edge: back inside it.
-        const QRect room = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveRight(std::min(frame.right(), room.right()));
-        frame.moveBottom(std::min(frame.bottom(), room.bottom()));
-        frame.moveLeft(std::max(frame.left(), room.left()));
-        frame.moveTop(std::max(frame.top(), room.top()));
-        if (frame.topLeft() != frameGeometry().topLeft())
-            move(frame.topLeft());
-    }
+    // Grown past the screen's edge: back inside it.
+    MoveWithinScreen(*this);
 }
 
 void VexiSetupView::resizeEvent(QResizeEvent* event) {

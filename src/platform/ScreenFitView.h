@@ -1,0 +1,23 @@
+// Keeps a window within the screen it opens on.
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace vx {
+
+// The size (without the window manager's frame) `window` may take when it asks for `wanted`: no larger
+// than its screen's available area less the frame, once the frame is known, and never smaller than
+// the window's own minimum. Only a screen smaller than that minimum leaves part of the window off it.
+QSize FitOnScreen(const QWidget& window, QSize wanted);
+
+// Gives a window that is about to open the size it asks for, within its screen. The window manager's
+// frame is known only once the window is shown: the size is checked again then, with the frame.
+void OpenWithinScreen(QWidget& window, QSize wanted);
+
+// Moves a shown window whose frame crosses an edge of its screen's available area back inside it, as
+// far as its size allows.
+void MoveWithinScreen(QWidget& window);
+
+} // namespace vx

@@ -1,0 +1,80 @@
+// Every window of both programs opens within the screen's available area, unless the screen is smaller
+// than the window's minimum. The test is run once per screen size (see CMakeLists.txt).
+#include <QApplication>
+#include <QScreen>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "main/MainView.h"
+#include "support/TempDir.h"
+#include "support/TestProgram.h"
+
+namespace vx {
+namespace {
+
+struct EditionCase {
+    const Edition& (*edition)();
+    const char* name;
+};
+
+void PrintTo(const EditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Within the available area, or, where the screen is too small for the window's minimum, at that
+// minimum and no larger.
+void ExpectOnScreen(const QWidget& w, const char* what) {
+    const QSize screen = w.screen()->availableGeometry().size();
+    const QSize frame = w.frameGeometry().size();
+    const QSize least = w.minimumSize().expandedTo(w.minimumSizeHint()) + (frame - w.size());
+    EXPECT_LE(frame.width(), std::max(screen.width(), least.width())) << what;
+    EXPECT_LE(frame.height(), std::max(screen.height(), least.height())) << what;
+}
+
+class ScreenFit : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
+    test::TempDir folder;
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    {
+        test::TestProgram t(GetParam().edition());
+        Program& p = t.program;
+        p.shared.AppPath = folder.path();
+        p.shared.UserLevel = 4; // every control shows
+        MainView main(p);
+        p.main.Form_Load();
+        main.show();
+        QApplication::processEvents();
+        ExpectOnScreen(main, "main window");
+
+        struct Window {
+            WindowId id;
+            const char* name;
+        } windows[] = {{WindowId::Setup, "setup"},
+                       {WindowId::Service, "service"},
+                       {WindowId::Firmware, "firmware"},
+                       {WindowId::LevelCode, "level code"},
+                       {WindowId::About, "About"}};
+        for (const Window& w : windows) {
+            main.host().show(w.id, false);
+            QApplication::processEvents();
+            QWidget* view = main.host().window(w.id);
+            ASSERT_NE(view, nullptr) << w.name;
+            ExpectOnScreen(*view, w.name);
+            main.host().close(w.id);
+            QApplication::processEvents();
+        }
+        main.close();
+        QApplication::processEvents();
+    }
+    std::filesystem::current_path(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ScreenFit,
+                         ::testing::Values(EditionCase{&ThirdGenerationEdition, "VozizuzI3"},
+                                           EditionCase{&SecondGenerationEdition, "Monitor"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vx
