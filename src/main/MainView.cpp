@@ -546,12 +546,22 @@ void MainView::ReportSize() {
                           (windowState() & Qt::WindowMinimized) != 0);
     // The layout moved neighbours (a caption's cursor box) as well as the controls themselves.
     RefitText(client_);
+    FollowFrame();
+}
+
+void MainView::FollowFrame() {
     // The window's minimum follows the layout's (an outer size) once the frame around it is known. The
     // frame geometry can lag behind a resize that is under way: a frame is never taken as negative.
-    QSize frame = (outer - size()).expandedTo(QSize(0, 0));
+    QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     QSize least(p_.main.minWidthPx - frame.width(), p_.main.MinOuterHeightPx() - frame.height());
     if (minimumSize() != least)
         setMinimumSize(least);
+}
+
+void MainView::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager's frame often first shows as a move, with no change of size.
+    FollowFrame();
 }
 
 void MainView::resizeEvent(QResizeEvent* event) {

@@ -59,6 +59,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -68,6 +69,8 @@ private:
     void BuildPanel();
     void BuildStatusBar();
     void ReportSize();
+    // Keeps the window's minimum the program's outer minimum less the frame, as far as the frame is known.
+    void FollowFrame();
 
     Program& p_;
     MainWindowHost host_;

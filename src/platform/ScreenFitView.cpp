@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,7 +23,8 @@ QSize FrameOf(const QWidget& window) {
 }
 
 // Waits for the first sign of the window manager's frame on a shown window, fits the window once with
-// it, and goes. Later moves and sizes are the user's.
+// it, and goes. The fit waits until the window itself has seen the frame (a minimum that is an outer
+// size follows it). Later moves and sizes are the user's.
 class FrameWatch : public QObject {
 public:
     using QObject::QObject;
@@ -36,10 +38,12 @@ public:
             return false;
         window->removeEventFilter(this);
         deleteLater();
-        const QSize fit = FitOnScreen(*window, window->size());
-        if (fit != window->size())
-            window->resize(fit);
-        MoveWithinScreen(*window);
+        QTimer::singleShot(0, window, [window] {
+            const QSize fit = FitOnScreen(*window, window->size());
+            if (fit != window->size())
+                window->resize(fit);
+            MoveWithinScreen(*window);
+        });
         return false;
     }
 };

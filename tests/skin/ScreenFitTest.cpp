@@ -21,12 +21,11 @@ void PrintTo(const EditionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Within the available area, or, where the screen is too small for the window's minimum, at that
-// minimum and no larger.
-void ExpectOnScreen(const QWidget& w, const char* what) {
+// Within the available area, frame included, or, where the screen is too small for the window's least
+// size (an outer size), at that size and no larger.
+void ExpectOnScreen(const QWidget& w, QSize least, const char* what) {
     const QSize screen = w.screen()->availableGeometry().size();
     const QSize frame = w.frameGeometry().size();
-    const QSize least = w.minimumSize().expandedTo(w.minimumSizeHint()) + (frame - w.size());
     EXPECT_LE(frame.width(), std::max(screen.width(), least.width())) << what;
     EXPECT_LE(frame.height(), std::max(screen.height(), least.height())) << what;
 }
@@ -46,7 +45,9 @@ TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
         p.main.Form_Load();
         main.show();
         QApplication::processEvents();
-        ExpectOnScreen(main, "main window");
+        // The main window's least size is the program's own, frame included, not what Qt made of it
+        // before the frame was known.
+        ExpectOnScreen(main, QSize(p.main.minWidthPx, p.main.MinOuterHeightPx()), "main window");
 
         struct Window {
             WindowId id;
@@ -61,7 +62,8 @@ TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
             QApplication::processEvents();
             QWidget* view = main.host().window(w.id);
             ASSERT_NE(view, nullptr) << w.name;
-            ExpectOnScreen(*view, w.name);
+            const QSize frame = view->frameGeometry().size() - view->size();
+            ExpectOnScreen(*view, view->minimumSize().expandedTo(view->minimumSizeHint()) + frame, w.name);
             main.host().close(w.id);
             QApplication::processEvents();
         }
