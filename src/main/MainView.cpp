@@ -285,7 +285,8 @@ MainView::MainView(Program& program, QWidget* parent)
     };
     // The window manager keeps the window at or above the minimum; the layout checks it again.
     setMinimumSize(m.minWidthPx, m.minHeightPx);
-    OpenWithinScreen(*this, QSize(static_cast<int>(m.outerWidthPx), static_cast<int>(m.outerHeightPx)));
+    OpenWithinScreen(*this, QSize(static_cast<int>(m.outerWidthPx), static_cast<int>(m.outerHeightPx)),
+                     [this] { FollowFrame(); });
 }
 
 MainView::~MainView() {
@@ -556,12 +557,6 @@ void MainView::FollowFrame() {
     QSize least(p_.main.minWidthPx - frame.width(), p_.main.MinOuterHeightPx() - frame.height());
     if (minimumSize() != least)
         setMinimumSize(least);
-}
-
-void MainView::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    // The window manager's frame often first shows as a move, with no change of size.
-    FollowFrame();
 }
 
 void MainView::resizeEvent(QResizeEvent* event) {

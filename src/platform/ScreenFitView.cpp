@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 namespace vx {
 
@@ -23,11 +23,11 @@ QSize FrameOf(const QWidget& window) {
 }
 
 // Waits for the first sign of the window manager's frame on a shown window, fits the window once with
-// it, and goes. The fit waits until the window itself has seen the frame (a minimum that is an outer
-// size follows it). Later moves and sizes are the user's.
+// it, and goes. Later moves and sizes are the user's.
 class FrameWatch : public QObject {
 public:
-    using QObject::QObject;
+    FrameWatch(QWidget* window, std::function<void()> onFrame)
+        : QObject(window), onFrame_(std::move(onFrame)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
@@ -38,14 +38,17 @@ public:
             return false;
         window->removeEventFilter(this);
         deleteLater();
-        QTimer::singleShot(0, window, [window] {
-            const QSize fit = FitOnScreen(*window, window->size());
-            if (fit != window->size())
-                window->resize(fit);
-            MoveWithinScreen(*window);
-        });
+        if (onFrame_)
+            onFrame_();
+        const QSize fit = FitOnScreen(*window, window->size());
+        if (fit != window->size())
+            window->resize(fit);
+        MoveWithinScreen(*window);
         return false;
     }
+
+private:
+    std::function<void()> onFrame_;
 };
 
 } // namespace
@@ -56,10 +59,10 @@ QSize FitOnScreen(const QWidget& window, QSize wanted) {
     return wanted.expandedTo(window.minimumSize());
 }
 
-void OpenWithinScreen(QWidget& window, QSize wanted) {
+void OpenWithinScreen(QWidget& window, QSize wanted, std::function<void()> onFrame) {
     window.resize(FitOnScreen(window, wanted));
     if (!window.isVisible())
-        window.installEventFilter(new FrameWatch(&window));
+        window.installEventFilter(new FrameWatch(&window, std::move(onFrame)));
 }
 
 void MoveWithinScreen(QWidget& window) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -13,8 +14,9 @@ namespace vx {
 QSize FitOnScreen(const QWidget& window, QSize wanted);
 
 // Gives a window that is about to open the size it asks for, within its screen. The window manager's
-// frame is known only once the window is shown: the size is checked again then, with the frame.
-void OpenWithinScreen(QWidget& window, QSize wanted);
+// frame is known only once the window is shown: the size is checked again then, with the frame, after
+// `onFrame` has run (for a window whose minimum is an outer size, to set it).
+void OpenWithinScreen(QWidget& window, QSize wanted, std::function<void()> onFrame = nullptr);
 
 // Moves a shown window whose frame crosses an edge of its screen's available area back inside it, as
 // far as its size allows.
