@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "apps/Program.h"
+#include "base/PathText.h"
 #include "base/TextFile.h"
 
 namespace vx {
@@ -25,7 +26,8 @@ std::optional<std::string> LibraryFilePath(const std::string& folder, std::strin
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F)
             return std::nullopt;
     }
-    return folder + "/" + std::string(channelName) + ".lib";
+    // The name is the channel's text; the file is named as the file system spells that text.
+    return folder + "/" + PathFromText(std::string(channelName)) + ".lib";
 }
 
 std::string_view LibraryChannelName(std::string_view line) {

@@ -14,9 +14,9 @@ class Program;
 // The library folder, also the start folder of the table-file dialogs.
 std::string ChannelLibraryFolder(const Program& p);
 
-// The path of the library file for a channel name: folder, "/", name, ".lib". None for a name that
-// would leave the folder or is no file name at all ("/", "\", ":" or a control character in it, "."
-// or ".."); an empty name gives the file ".lib".
+// The path of the library file for a channel name: folder, "/", name, ".lib", the name spelt as the
+// file system spells it. None for a name that would leave the folder or is no file name at all ("/",
+// "\", ":" or a control character in it, "." or ".."); an empty name gives the file ".lib".
 std::optional<std::string> LibraryFilePath(const std::string& folder, std::string_view channelName);
 
 // The channel's name as the file names it: the text of its definition line before the first ";".
@@ -32,8 +32,8 @@ bool LibraryFileIsLink(const std::string& path);
 // The first line of a library file; none when it cannot be read or its first line is empty.
 std::optional<std::string> ReadLibraryChannel(const std::string& path);
 
-// The names of the files in the folder that end in ".lib" (any letter case), sorted; none when the
-// folder is missing.
+// The names of the files in the folder that end in ".lib" (any letter case), as the file system
+// spells them, sorted; none when the folder is missing.
 std::vector<std::string> ListLibraryFiles(const std::string& folder);
 
 } // namespace vx

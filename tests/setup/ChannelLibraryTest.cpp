@@ -16,10 +16,13 @@ TEST(ChannelLibrary, FileNameComesFromTheChannelName) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"Boost", "lib/Boost.lib"},
         {"", "lib/.lib"},
+        // The name is the program's text; the file is named as the file system spells it.
         {"Oil temp \xBA"
          "C",
-         "lib/Oil temp \xBA"
+         "lib/Oil temp \xC2\xBA"
          "C.lib"},
+        {"Temp\xE9rature", "lib/Temp\xC3\xA9rature.lib"},
+        {"\x80 per km", "lib/\xE2\x82\xAC per km.lib"},
         {"..x", "lib/..x.lib"},
         {"a/b", std::nullopt},
         {"../../etc/x", std::nullopt},
