@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/Fields.h"
 
@@ -89,9 +90,12 @@ public:
     OptionButton OptionAx, Option1surX;
     Button SET_COEF, CloseFrame;
 
-    // Channel library chooser: the "*.lib" files of the library folder, floating over the grid.
+    // Channel library chooser: the "*.lib" files of the library folder, floating over the grid. The
+    // list shows each name converted for display; FileListLibFiles holds the real names, position for
+    // position, and a chosen file is found by its position, as two shown names may look alike.
     ListBox FileListLib;
     std::string FileListLibPath;
+    std::vector<std::string> FileListLibFiles;
 
     // Read and write buttons and the toolbar (1 Open, 2 Save, 3 Read all, 4 Write all)
     Button ReadCfg_Selection, WriteCfg_selection, ReadCfgCAN, WriteCfgCAN;

@@ -1,7 +1,6 @@
 // The setup window's file commands: the setup file (Open, Save, Save as and the reload at opening),
 // the table files of the table grid's pop-up menu and the channel library of the CAN grid's pop-up
 // menu.
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -93,13 +92,12 @@ void SaveLibraryChannel(Program& p, const std::string& line) {
     p.MsgBox("channel saved");
 }
 
-// The list's chosen file, when it is one of the files the list shows.
+// The list's chosen file, by its position: the shown name is only for the eye.
 std::optional<std::string> ChosenLibraryFile(const VexiSetup& s) {
-    const std::string& name = s.FileListLib.text();
-    const auto& items = s.FileListLib.items();
-    if (name.empty() || std::find(items.begin(), items.end(), name) == items.end())
+    const int index = s.FileListLib.listIndex();
+    if (index < 0 || index >= std::ssize(s.FileListLibFiles))
         return std::nullopt;
-    return s.FileListLibPath + "/" + name;
+    return s.FileListLibPath + "/" + s.FileListLibFiles[static_cast<size_t>(index)];
 }
 
 } // namespace
@@ -238,8 +236,13 @@ void VexiSetup::FileListLib_KeyPress(int key) {
 
 void VexiSetup::RefreshLibraryList() {
     FileListLibPath = ChannelLibraryFolder(p_);
+    FileListLibFiles = ListLibraryFiles(FileListLibPath);
+    std::vector<std::string> shown;
+    shown.reserve(FileListLibFiles.size());
+    for (const std::string& name : FileListLibFiles)
+        shown.push_back(PathToDisplay(name));
     FileListLib.clear();
-    FileListLib.setItems(ListLibraryFiles(FileListLibPath));
+    FileListLib.setItems(std::move(shown));
 }
 
 } // namespace vx

@@ -3,6 +3,7 @@
 // channel library of the CAN grid; and saves that fail, which keep the old file byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -518,6 +519,42 @@ TEST_F(FileCommandsTest, AddToLibraryWritesTheChannelOfTheRow) {
     tp.prompter.script = {MsgAnswer::Ok};
     s.AddToLibrary_Click();
     EXPECT_NE(ReadFileBytes(dir.file("lib/CAN1.lib"))->find("0x222"), std::string::npos);
+}
+
+// A channel named beyond ASCII: its file is named as the file system spells the name, its line stays
+// the program's text, and the list shows the name as the channel has it.
+TEST_F(FileCommandsTest, AddToLibraryNamesTheFileAsTheFileSystemSpellsTheChannel) {
+    struct Case {
+        const char* channel; // the program's text
+        const char* file;    // the file system's spelling
+    };
+    const Case cases[] = {
+        {"Temp\xE9rature", "Temp\xC3\xA9rature.lib"},
+        {"K\xFChler", "K\xC3\xBChler.lib"},
+        {"Boost", "Boost.lib"},
+    };
+    std::vector<std::string> files;
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(ParseChannelLine(
+            p, row, std::string(c.channel) + ";0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"));
+        tp.prompter.asked.clear();
+        s.CurrentGridRow = row++;
+        s.AddToLibrary_Click();
+        ASSERT_EQ(Told(), std::vector<std::string>{"channel saved"});
+        EXPECT_EQ(ReadFileBytes(dir.file(std::string("lib/") + c.file)),
+                  std::string(c.channel) + ";0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0\r\n");
+        files.push_back(c.file);
+    }
+    std::vector<std::string> there;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.file("lib")))
+        there.push_back(e.path().filename().string());
+    std::sort(there.begin(), there.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(there, files);
+    EXPECT_EQ(s.FileListLib.items(),
+              (std::vector<std::string>{"Boost.lib", "K\xFChler.lib", "Temp\xE9rature.lib"}));
 }
 
 TEST_F(FileCommandsTest, LibraryNamesThatWouldLeaveTheFolderAreRefused) {

@@ -4,7 +4,10 @@
 // CAN grid's current cell is the first data cell. Both programs share the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -20,6 +23,7 @@
 #include <QTest>
 
 #include "base/NumberText.h"
+#include "base/TextFile.h"
 #include "config/ChannelTable.h"
 #include "config/Tables.h"
 #include "forms/FieldBindingView.h"
@@ -53,6 +57,13 @@ void ClickCell(QTableWidget* grid, int row, int col, Qt::MouseButton button = Qt
                       grid->visualItemRect(grid->item(row, col)).center());
 }
 
+// As a user's double click arrives: a click, then the second press as a double click, then its release.
+void DoubleClick(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 std::set<std::pair<int, int>> MarkedCells(const Grid& g) {
     std::set<std::pair<int, int>> marked;
     for (int r = 1; r < g.rows(); ++r)
@@ -64,8 +75,10 @@ std::set<std::pair<int, int>> MarkedCells(const Grid& g) {
 
 // A setup window opened without a device, shown and active.
 struct OpenWindow {
-    explicit OpenWindow(const Edition& edition, const char* type) : t(edition) {
+    OpenWindow(const Edition& edition, const char* type, const std::string& programFolder = {}) : t(edition) {
         Program& p = t.program;
+        if (!programFolder.empty())
+            p.shared.AppPath = programFolder;
         p.link.identity.DeviceType = type;
         p.shared.UserLevel = 3; // every section enabled
         for (int k = 1; k <= 13; ++k)
@@ -232,6 +245,91 @@ TEST(SetupKeys, EscNeverClosesTheWindow) {
         EXPECT_EQ(p.config.VoutTable[3].Out, 1234);
         if (c.after)
             c.after(s);
+    }
+}
+
+// Library files named beyond ASCII, each holding its channel's line: the list shows every name as
+// text, and a double click loads, Backspace deletes, the file at the position chosen, also where the
+// code page lacks a name's characters and two shown names look alike.
+TEST(SetupKeys, LibraryFilesNamedBeyondAsciiAreShownLoadedAndDeletedByPosition) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* channel; // the channel's name in the file's line, the program's text
+        const char* file;    // the file's name, as the file system spells it
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Temp\xE9rature", "Temp\xC3\xA9rature.lib", QStringLiteral(u"Temp\u00E9rature.lib")},
+        {"K\xFChler", "K\xC3\xBChler.lib", QStringLiteral(u"K\u00FChler.lib")},
+        {"Boost", "Boost.lib", QStringLiteral("Boost.lib")},
+        {"Oil", "\xD0\x9C\xD0\xB0\xD1\x81\xD0\xBB\xD0\xBE.lib", QStringLiteral("?????.lib")},
+        {"OilTemp", "\xE6\xB2\xB9\xE6\xB8\xA9.lib", QStringLiteral("??.lib")},
+        {"WaterTemp", "\xE6\xB0\xB4\xE6\xB8\xA9.lib", QStringLiteral("??.lib")},
+    };
+    const std::string line(DefaultChannelLine(1));
+    const std::string rest = line.substr(line.find(';'));
+    test::TempDir dir;
+    fs::create_directory(dir.file("lib"));
+    for (const Case& c : cases)
+        ASSERT_TRUE(SaveFileAtomic(dir.file(std::string("lib/") + c.file), c.channel + rest + "\r\n"));
+
+    OpenWindow w(ThirdGenerationEdition(), "QX3", dir.path());
+    Program& p = w.t.program;
+    VexiSetup& s = p.setup;
+    // The folder in the list's order, each file with its case.
+    std::map<std::string, const Case*> folder;
+    for (const Case& c : cases)
+        folder[c.file] = &c;
+    auto namesIn = [](const std::map<std::string, const Case*>& files) {
+        std::vector<std::string> names;
+        for (const auto& [name, c] : files)
+            names.push_back(name);
+        return names;
+    };
+    auto filesThere = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.file("lib")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto* list = w.view->findChild<QListWidget*>(QStringLiteral("FileListLib"));
+    ASSERT_NE(list, nullptr);
+    auto expectShown = [&] {
+        std::vector<std::string> shown, expected;
+        for (int i = 0; i < list->count(); ++i)
+            shown.push_back(list->item(i)->text().toStdString());
+        for (const auto& [name, c] : folder)
+            expected.push_back(c->shown.toStdString());
+        EXPECT_EQ(shown, expected);
+    };
+    auto positionOf = [&](const Case& c) {
+        return static_cast<int>(std::distance(folder.begin(), folder.find(c.file)));
+    };
+    auto open = [&](const Case& c) {
+        s.SelFromLibrary.click();
+        EXPECT_EQ(Keyboard(), list);
+        QListWidgetItem* item = list->item(positionOf(c));
+        list->scrollToItem(item);
+        return list->visualItemRect(item).center();
+    };
+    expectShown();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        s.CurrentGridRow = 10;
+        DoubleClick(list->viewport(), open(c));
+        EXPECT_EQ(p.config.ChannelTable[10].Name, c.channel);
+        EXPECT_FALSE(list->isVisible());
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, open(c));
+        Press(Qt::Key_Backspace);
+        folder.erase(c.file);
+        EXPECT_EQ(filesThere(), namesIn(folder));
+        expectShown();
     }
 }
 
