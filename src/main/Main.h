@@ -134,6 +134,7 @@ public:
     double twipsPerPixel = 15;
     double frameWidthPx = 0, frameHeightPx = 0; // outer size minus client size
     int minWidthPx = 800, minHeightPx = 600;    // the edition's, set at start-up
+    int screenHeightPx = 0;                     // the screen's available height; 0 while not known
     UnitRect& Geometry(const Control& c) { return geometry_[&c]; }
     // The least outer height in pixels: the design minimum, raised to what shows every CAN slot.
     int MinOuterHeightPx();

@@ -177,8 +177,12 @@ int Main::MinOuterHeightPx() {
     PlaceSlotColumn();
     const UnitRect& last = Geometry(DisplayLabel[17]);
     const double clientUnits = last.top + last.height + Geometry(StatusBarArea).height;
-    const double outer = std::ceil(clientUnits / unitsPerPixelY) + frameHeightPx;
-    return std::max(minHeightPx, Saturate<int>(std::ceil(outer)));
+    int outer = Saturate<int>(std::ceil(std::ceil(clientUnits / unitsPerPixelY) + frameHeightPx));
+    // On a screen too low for every slot the window still fits the screen: the last slots then lie
+    // under the status bar, and the user can move or enlarge the window to see them.
+    if (screenHeightPx > 0)
+        outer = std::min(outer, screenHeightPx);
+    return std::max(minHeightPx, outer);
 }
 
 } // namespace vx

@@ -283,6 +283,7 @@ MainView::MainView(Program& program, QWidget* parent)
         if (guard)
             guard->close();
     };
+    NoteScreen();
     // The window manager keeps the window at or above the minimum; the layout checks it again.
     setMinimumSize(m.minWidthPx, m.minHeightPx);
     OpenWithinScreen(*this, QSize(static_cast<int>(m.outerWidthPx), static_cast<int>(m.outerHeightPx)),
@@ -541,6 +542,7 @@ void MainView::BuildStatusBar() {
 }
 
 void MainView::ReportSize() {
+    NoteScreen();
     QSize outer = frameGeometry().size();
     QSize inner = client_->size();
     p_.main.WindowResized(outer.width(), outer.height(), inner.width(), inner.height(),
@@ -548,6 +550,11 @@ void MainView::ReportSize() {
     // The layout moved neighbours (a caption's cursor box) as well as the controls themselves.
     RefitText(client_);
     FollowFrame();
+}
+
+void MainView::NoteScreen() {
+    if (const QScreen* s = screen())
+        p_.main.screenHeightPx = s->availableGeometry().height();
 }
 
 void MainView::FollowFrame() {

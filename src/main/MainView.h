@@ -70,6 +70,8 @@ private:
     void ReportSize();
     // Keeps the window's minimum the program's outer minimum less the frame, as far as the frame is known.
     void FollowFrame();
+    // Tells the layout how high a window its screen takes.
+    void NoteScreen();
 
     Program& p_;
     MainWindowHost host_;

@@ -46,8 +46,8 @@ TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
         main.show();
         QApplication::processEvents();
         // The main window's least size is the program's own, frame included, not what Qt made of it
-        // before the frame was known.
-        ExpectOnScreen(main, QSize(p.main.minWidthPx, p.main.MinOuterHeightPx()), "main window");
+        // before the frame was known, nor the height that would show every CAN slot.
+        ExpectOnScreen(main, QSize(p.edition.minWindowWidthPx, p.edition.minWindowHeightPx), "main window");
 
         struct Window {
             WindowId id;
