@@ -42,7 +42,9 @@ bool Saisie_Code::CodeIsRight(double typed) const {
 
 void Saisie_Code::Valide_Code_Click() {
     int level = p_.main.RequestedLevel;
-    if (CodeIsRight(LeadingNumber(Code.text()))) {
+    // A code with no number in it is wrong, never the code 0 that some user code ids expect.
+    const std::optional<double> typed = LeadingNumberIfAny(Code.text());
+    if (typed && CodeIsRight(*typed)) {
         if (level >= 1 && level <= 3) {
             QueueParameterArea(p_);
             if (const ParameterInfo* row = p_.edition.parameterMap().find(Param::UserLevel))

@@ -109,6 +109,29 @@ TEST_F(LevelTest, TypedTextIsReadAsItsLeadingNumber) {
     EXPECT_TRUE(tp.prompter.asked.empty());
 }
 
+TEST_F(LevelTest, ACodeWithNoNumberIsWrongEvenWhereTheCodeIsZero) {
+    // A user code id whose Expert code is 0.
+    p.shared.UserCodeId = 0;
+    while ((static_cast<long>(p.shared.UserCodeId) * 31 + static_cast<long>(p.edition.levelCodeKey) * 3) %
+               100000 !=
+           0)
+        ++p.shared.UserCodeId;
+    p.shared.UserLevel = 1;
+    for (const char* typed : {"", " ", "abc", "-"}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        tp.prompter.asked.clear();
+        while (!queued().empty())
+            EmptyRing(p);
+        choose(m.NiveauExpert, typed);
+        EXPECT_EQ(p.shared.UserLevel, 1);
+        ASSERT_EQ(tp.prompter.asked.size(), 1u);
+        EXPECT_EQ(tp.prompter.asked[0].text, "Wrong Code");
+        EXPECT_EQ(queued().size(), 1u) << "only the id request";
+    }
+    choose(m.NiveauExpert, "0");
+    EXPECT_EQ(p.shared.UserLevel, 3);
+}
+
 TEST_F(LevelTest, SecondEditionWritesTheLevelAtItsOwnAddress) {
     TestProgram second(SecondGenerationEdition());
     Program& q = second.program;
