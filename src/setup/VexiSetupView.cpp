@@ -84,12 +84,14 @@ std::map<const QObject*, WidgetEvents>& EventsOf(const QWidget* view) {
 }
 
 // The key code a handler receives: 13 Enter, 27 Esc, the character otherwise; 0 for keys that type
-// nothing (arrows, function keys).
+// nothing (arrows, function keys, and Tab, which only moves the focus on).
 int KeyCode(const QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return keys::Enter;
     if (e->key() == Qt::Key_Escape)
         return keys::Esc;
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return 0;
     return e->text().isEmpty() ? 0 : e->text().at(0).unicode();
 }
 

@@ -361,6 +361,44 @@ TEST(SetupKeys, TheLoadsMarksAreDrawnFromTheFirstPaint) {
     }
 }
 
+// The names of the widgets painted in the marking colour.
+std::set<std::string> MarkedWidgets(const QWidget& window) {
+    std::set<std::string> marked;
+    const QColor marking = ToQColor(ChangedColour);
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const QPalette::ColorRole face = qobject_cast<QComboBox*>(w) ? QPalette::Button : QPalette::Base;
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_")) && w->palette().color(face) == marking)
+            marked.insert(name.toStdString());
+    }
+    return marked;
+}
+
+// Walking the window with Tab and Shift+Tab types nothing: no field is marked on the way, since a
+// marked field is sent by "Write selected cells".
+TEST(SetupKeys, TabbingThroughTheWindowMarksNothing) {
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second" : "third");
+        OpenWindow w(second ? SecondGenerationEdition() : ThirdGenerationEdition(), second ? "QX2" : "QX3");
+        QApplication::processEvents();
+        const std::set<std::string> before = MarkedWidgets(*w.view);
+        auto* first = w.view->findChild<QLineEdit*>(QStringLiteral("ID(0)"));
+        ASSERT_NE(first, nullptr);
+        first->setFocus(Qt::TabFocusReason);
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            // Once round the window: until the focus is back where it started.
+            std::set<QWidget*> visited;
+            while (visited.insert(Keyboard()).second)
+                Press(key);
+            EXPECT_EQ(Keyboard(), first);
+            for (const char* passed : {"ID(1)", "W_Stoichio"})
+                EXPECT_TRUE(visited.count(w.view->findChild<QWidget*>(QString::fromLatin1(passed))))
+                    << passed;
+        }
+        EXPECT_EQ(MarkedWidgets(*w.view), before);
+    }
+}
+
 // After the load's read of a linked device, the CAN grid's current cell is row 1, column 1, and
 // Enter there opens the editor on that cell.
 TEST(SetupKeys, AfterTheLoadsReadEnterEditsTheFirstCell) {
