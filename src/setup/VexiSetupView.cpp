@@ -369,13 +369,13 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     BindFrame(voutBox_, s.VOUT_SETUP);
     auto* vout = new QGridLayout(voutBox_);
     vout->addWidget(caption(voutBox_, s.Label9), 0, 0);
-    vout->addWidget(field(voutBox_, s.Vout_NOT), 0, 1);
+    vout->addWidget(Named(field(voutBox_, s.Vout_NOT), QStringLiteral("Vout_NOT")), 0, 1);
     vout->addWidget(caption(voutBox_, s.Label1), 0, 2);
-    vout->addWidget(field(voutBox_, s.Rich_NOT), 0, 3);
+    vout->addWidget(Named(field(voutBox_, s.Rich_NOT), QStringLiteral("Rich_NOT")), 0, 3);
     vout->addWidget(caption(voutBox_, s.Label10), 1, 0);
-    vout->addWidget(field(voutBox_, s.Vout_HS), 1, 1);
+    vout->addWidget(Named(field(voutBox_, s.Vout_HS), QStringLiteral("Vout_HS")), 1, 1);
     vout->addWidget(caption(voutBox_, s.Label11), 1, 2);
-    vout->addWidget(field(voutBox_, s.Rich_HS), 1, 3);
+    vout->addWidget(Named(field(voutBox_, s.Rich_HS), QStringLiteral("Rich_HS")), 1, 3);
     vout->addWidget(caption(voutBox_, s.Label22), 2, 0);
     vout->addWidget(Named(list(voutBox_, s.Combo_Filtre), QStringLiteral("Combo_Filtre")), 2, 1);
     vout->addWidget(check(voutBox_, s.Check_FastMode), 2, 2, 1, 2);
@@ -387,11 +387,11 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     heater->addWidget(check(heaterBox, s.Check_Heater), 0, 0, 1, 2);
     heater->addWidget(check(heaterBox, s.Check_WarmInit), 1, 0, 1, 2);
     heater->addWidget(caption(heaterBox, s.Label23), 2, 0);
-    heater->addWidget(field(heaterBox, s.RPM_threshold), 2, 1);
+    heater->addWidget(Named(field(heaterBox, s.RPM_threshold), QStringLiteral("RPM_threshold")), 2, 1);
     heater->addWidget(caption(heaterBox, s.Label24), 3, 0);
-    heater->addWidget(field(heaterBox, s.Heater_Timeout), 3, 1);
+    heater->addWidget(Named(field(heaterBox, s.Heater_Timeout), QStringLiteral("Heater_Timeout")), 3, 1);
     heater->addWidget(caption(heaterBox, s.Label6), 4, 0);
-    heater->addWidget(field(heaterBox, s.Heater_Delai), 4, 1);
+    heater->addWidget(Named(field(heaterBox, s.Heater_Delai), QStringLiteral("Heater_Delai")), 4, 1);
 
     // ---- Fuel ----
     auto* fuelBox = new QGroupBox(body_);
@@ -401,7 +401,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     Label* atomLabels[] = {&s.Label_C, &s.Label25, &s.Label26};
     for (int k = 0; k < 3; ++k) {
         fuel->addWidget(caption(fuelBox, *atomLabels[k]), 1, 2 * k);
-        QLineEdit* atom = field(fuelBox, s.Text_HC[static_cast<size_t>(k)]);
+        QLineEdit* atom =
+            Named(field(fuelBox, s.Text_HC[static_cast<size_t>(k)]), QStringLiteral("Text_HC(%1)").arg(k));
         fuel->addWidget(atom, 1, 2 * k + 1);
     }
     // Without the fuel frame the ratio and its label lie on the window itself, at their design place.

@@ -374,8 +374,9 @@ std::set<std::string> MarkedWidgets(const QWidget& window) {
     return marked;
 }
 
-// Walking the window with Tab and Shift+Tab types nothing: no field is marked on the way, since a
-// marked field is sent by "Write selected cells".
+// Walking the window with Tab and Shift+Tab types nothing, so no field whose keys mark it is marked
+// on the way (a marked field is sent by "Write selected cells"). The atom counts are marked whenever
+// they are left, typed into or not, and are not counted here.
 TEST(SetupKeys, TabbingThroughTheWindowMarksNothing) {
     for (bool second : {false, true}) {
         SCOPED_TRACE(second ? "second" : "third");
@@ -391,11 +392,14 @@ TEST(SetupKeys, TabbingThroughTheWindowMarksNothing) {
             while (visited.insert(Keyboard()).second)
                 Press(key);
             EXPECT_EQ(Keyboard(), first);
-            for (const char* passed : {"ID(1)", "W_Stoichio"})
+            for (const char* passed : {"ID(1)", "Vout_NOT", "RPM_threshold", "W_Stoichio"})
                 EXPECT_TRUE(visited.count(w.view->findChild<QWidget*>(QString::fromLatin1(passed))))
                     << passed;
         }
-        EXPECT_EQ(MarkedWidgets(*w.view), before);
+        std::set<std::string> after = MarkedWidgets(*w.view);
+        for (const char* atom : {"Text_HC(0)", "Text_HC(1)", "Text_HC(2)"})
+            after.erase(atom);
+        EXPECT_EQ(after, before);
     }
 }
 
