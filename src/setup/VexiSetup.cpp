@@ -156,6 +156,7 @@ void VexiSetup::ResetToDesign() {
         d.list.setVisible(true);
     }
     FileListLib.clear();
+    FileListLibFiles.clear();
     FileListLib.setVisible(false);
     FileListLib.move(4440, 2880, 2295, 2430);
 

@@ -88,6 +88,16 @@ const EditionCase kSecond{
      {"QX3", "Firmware archive (*.KMV)|*.KMV", "KMV"}},
 };
 
+// Eight data records of four bytes from 0x0800, each record's number in its first byte.
+std::vector<std::string> DataRecords() {
+    std::vector<std::string> records;
+    for (int k = 0; k < 8; ++k) {
+        std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
+        records.push_back(line + RecordChecksum(line));
+    }
+    return records;
+}
+
 // A firmware file of these lines, each ended by CR LF as the archives are.
 std::string WriteFirmwareFile(const TempDir& dir, const std::string& name,
                               const std::vector<std::string>& lines) {
@@ -807,10 +817,8 @@ TEST(LoadFirmwareSimulatedDeviceTest, UploadEndsAsTheSimulatedLoaderAnswers) {
             device.loaderError = c.error;
         TempDir dir;
         std::vector<std::string> lines = {":020000040000FA", ":020050000C00A2"};
-        for (int k = 0; k < 8; ++k) {
-            std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
-            lines.push_back(line + RecordChecksum(line));
-        }
+        for (const std::string& record : DataRecords())
+            lines.push_back(record);
         lines.push_back(":00000001FF");
         auto step = [&] {
             device.advance(10);
@@ -983,11 +991,9 @@ TEST(LoadFirmwareSimulatedDeviceTest, LoadAfterATimeOutSendsOnlyTheImage) {
         TempDir dir;
         std::vector<std::string> lines = {":020000040000FA"};
         int sum = 0xFA;
-        for (int k = 0; k < 8; ++k) {
-            std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
-            line += RecordChecksum(line);
-            sum += HexToByte(line.substr(line.size() - 2));
-            lines.push_back(line);
+        for (const std::string& record : DataRecords()) {
+            sum += HexToByte(record.substr(record.size() - 2));
+            lines.push_back(record);
         }
         lines.push_back(":00000001FF");
         std::vector<std::string> image(lines.begin(), lines.end() - 1);
@@ -1070,10 +1076,8 @@ TEST(LoadFirmwareSimulatedDeviceTest, AStrayConfirmationBeforeTheEndIsIgnored) {
         device.loaderError = devsim::ControlByte::UpdateSuccessful;
         TempDir dir;
         std::vector<std::string> lines = {":020000040000FA"};
-        for (int k = 0; k < 8; ++k) {
-            std::string line = ":04" + HexWordOf(0x0800 + 4 * k) + "00" + HexByteOf(k) + "A1B2C3";
-            lines.push_back(line + RecordChecksum(line));
-        }
+        for (const std::string& record : DataRecords())
+            lines.push_back(record);
         lines.push_back(":00000001FF");
         device.loaderAnswerDelayMs = 50;
         auto step = [&] {

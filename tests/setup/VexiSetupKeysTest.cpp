@@ -22,13 +22,13 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "LinkedSetup.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
 #include "config/ChannelTable.h"
 #include "config/Tables.h"
 #include "forms/FieldBindingView.h"
 #include "setup/VexiSetupView.h"
-#include "support/LinkedSimDevice.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -411,12 +411,7 @@ TEST(SetupKeys, AfterTheLoadsReadEnterEditsTheFirstCell) {
         test::TestProgram t;
         Program& p = t.program;
         test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        linked.device.setDeviceCode(type);
-        linked.device.setVersions(1, 0, 3, 7);
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        ASSERT_TRUE(linked.Link());
-        p.setup.Form_Load();
+        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, type));
         VexiSetupView view(p);
         view.show();
         view.activateWindow();

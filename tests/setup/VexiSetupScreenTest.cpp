@@ -11,10 +11,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "config/ChannelTable.h"
-#include "config/Tables.h"
+#include "LinkedSetup.h"
 #include "setup/VexiSetupView.h"
-#include "support/LinkedSimDevice.h"
 #include "support/SkinFonts.h"
 
 namespace vx {
@@ -36,14 +34,10 @@ TEST(SetupWindowScreen, TheWindowGrowsWithValuesThatArriveAfterItOpened) {
         test::TestProgram t;
         Program& p = t.program;
         test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        linked.device.setDeviceCode(c.type);
-        linked.device.setVersions(1, 0, 3, 7);
-        if (c.allOnes)
-            linked.device.setConfigBytes(0, std::vector<std::uint8_t>(256, 0xFF));
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        ASSERT_TRUE(linked.Link());
-        p.setup.Form_Load();
+        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type, [&c](devsim::SimDevice& device) {
+            if (c.allOnes)
+                device.setConfigBytes(0, std::vector<std::uint8_t>(256, 0xFF));
+        }));
         VexiSetupView view(p);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
