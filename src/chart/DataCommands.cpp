@@ -63,7 +63,7 @@ namespace chart {
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty())
         return name;
-    if (dir.back() == '/' || dir.back() == '\\')
+    if (dir.back() == '/')
         return dir + name;
     return dir + kPathSeparator + name;
 }
@@ -155,30 +155,29 @@ void Main::DataSaveAs_Click() {
 void DirectoryOfPath(const std::string& path, std::string& folder) {
     if (path.empty())
         return;
-    // Parts between separators, each with the separator that preceded it ("\" and "/" alike).
-    std::vector<std::pair<char, std::string>> parts;
+    // Only "/" separates folders on this system: a "\" is an ordinary character of a file's name, so
+    // "rec\1.DA1" is a file in the folder it was saved to, not a file in a folder "rec".
+    std::vector<std::string> parts;
     std::string current;
-    char before = 0;
     for (char ch : path) {
-        if (ch == '\\' || ch == '/') {
-            parts.emplace_back(before, current);
+        if (ch == kPathSeparator) {
+            parts.push_back(current);
             current.clear();
-            before = ch;
         } else {
             current.push_back(ch);
         }
     }
-    parts.emplace_back(before, current);
+    parts.push_back(current);
 
-    std::string result = parts[0].second;
+    std::string result = parts[0];
     for (size_t k = 1; k < parts.size(); ++k) {
-        if (k + 1 == parts.size() || parts[k + 1].second.empty())
+        if (k + 1 == parts.size() || parts[k + 1].empty())
             break;
-        result += parts[k].first;
-        result += parts[k].second;
+        result += kPathSeparator;
+        result += parts[k];
     }
-    // A file in the root folder of a POSIX path keeps the root as its folder.
-    if (result.empty() && path[0] == '/')
+    // A file in the root folder keeps the root as its folder.
+    if (result.empty() && path[0] == kPathSeparator)
         result = "/";
     folder = result;
 }

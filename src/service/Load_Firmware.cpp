@@ -31,7 +31,7 @@ const char* const kAbortText =
     "again. Error Code=";
 
 std::string FileNameOf(const std::string& path) {
-    size_t cut = path.find_last_of("\\/");
+    size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 

@@ -15,17 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DirectoryOfPath, FolderPartOfAPath) {
+    // Only "/" separates folders: a backslash belongs to the name it stands in.
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\data\\run\\test.DA1", "C:\\data\\run"},
-        {"C:\\test.DA1", "C:"},
-        {"\\\\server\\share\\test.DA1", "\\\\server\\share"},
-        {"test.DA1", "test.DA1"},
-        {"C:\\data\\\\run\\test.DA1", "C:"},
-        {"C:\\data\\run\\", "C:\\data"},
         {"/home/user/runs/test.DA1", "/home/user/runs"},
         {"/test.DA1", "/"},
         {"runs/test.DA1", "runs"},
+        {"test.DA1", "test.DA1"},
+        {"/home/user/runs/", "/home/user"},
+        {"/home/user/rec\\1.DA1", "/home/user"},
         {"/home/user\\mixed/x.DA1", "/home/user\\mixed"},
+        {"C:\\data\\run\\test.DA1", "C:\\data\\run\\test.DA1"},
     };
     for (const auto& [path, folder] : cases) {
         std::string out = "unchanged";
@@ -78,6 +77,23 @@ TEST(DataCommands, SaveAfterStartUpAsksForAName) {
     p.main.DataSave_Click();
     EXPECT_EQ(t.files.saved.size(), 1u);
     EXPECT_EQ(SplitLines(*ReadFileBytes(t.path("run1.DA1"))).size(), 17u + 15u);
+}
+
+TEST(DataCommands, ABackslashInTheSavedNameKeepsTheFolder) {
+    CommandProgram t;
+    Program& p = t.program;
+    t.recordCounting(10);
+    t.files.saveAnswers = {t.path("rec\\1.DA1")};
+    p.main.DataSaveAs_Click();
+    EXPECT_TRUE(fs::is_regular_file(t.path("rec\\1.DA1")));
+    EXPECT_EQ(p.shared.DataDir, t.dir.string());
+
+    // New and Save then write the default file beside it, in the same folder.
+    p.main.DataNew_Click();
+    t.recordCounting(3);
+    p.main.DataSave_Click();
+    EXPECT_TRUE(t.prompter.asked.empty());
+    EXPECT_TRUE(fs::is_regular_file(t.path("Default.DA1")));
 }
 
 TEST(DataCommands, NewEmptiesTheRingAndNamesTheDefaultFile) {

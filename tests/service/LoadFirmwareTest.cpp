@@ -308,6 +308,12 @@ TEST_P(LoadFirmwareEditionTest, FileDialogFollowsTheDeviceTypeAndKeepsItsLastFil
     EXPECT_EQ(f().FirmwarePath, dir.file("fw.QX3"));
     f().BoutonFile.click();
     EXPECT_EQ(t.files.opened.back().initialDir, dir.path());
+
+    // A backslash is part of the file's name, not a folder separator.
+    Choose(Write("fw\\2.QX3", kImage));
+    EXPECT_EQ(f().window.caption(), "Updating (fw\\2.QX3)");
+    f().BoutonFile.click();
+    EXPECT_EQ(t.files.opened.back().initialDir, dir.path());
 }
 
 TEST_P(LoadFirmwareEditionTest, BootLoaderVersionOfTheFileIsComparedWithTheDevices) {
