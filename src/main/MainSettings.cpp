@@ -38,6 +38,22 @@ std::string ValueAfter(const std::string& line, std::string_view key) {
     return line.size() > key.size() ? line.substr(key.size()) : std::string();
 }
 
+// A path that holds a line break cannot stand on one line of the settings file: written, it would
+// split its line, and a name built so could add a setting of its own. Such a path is not written; the
+// setting keeps the value the file held before, or the value it has at start-up.
+std::string PathSettingLine(std::string_view key, const std::string& path,
+                            const std::vector<std::string>& linesBefore, std::string_view startUpValue) {
+    auto writable = [](std::string_view value) {
+        return value.find_first_of("\r\n") == std::string_view::npos;
+    };
+    if (writable(path))
+        return std::string(key) + path;
+    for (const std::string& line : linesBefore)
+        if (StartsWith(line, key) && writable(line))
+            return line;
+    return std::string(key) + std::string(startUpValue);
+}
+
 } // namespace
 
 std::string SettingsFilePath(const Program& p) {
@@ -96,10 +112,12 @@ void Main::SaveSettings() {
     std::vector<std::string> lines;
     if (p_.svc.port.isOpen())
         lines.push_back("[COM]:" + NumberText(l.CurrentPort));
-    lines.push_back("[DIRSETUP]:" + s.SetupDir);
-    lines.push_back("[DIRDATA]:" + s.DataDir);
-    lines.push_back("[DTA]:" + p_.chart.DataFileName);
-    lines.push_back("[VXP]:" + s.SetupFilePath);
+    const std::vector<std::string> before =
+        ReadTextLines(SettingsFilePath(p_)).value_or(std::vector<std::string>{});
+    lines.push_back(PathSettingLine("[DIRSETUP]:", s.SetupDir, before, ""));
+    lines.push_back(PathSettingLine("[DIRDATA]:", s.DataDir, before, ""));
+    lines.push_back(PathSettingLine("[DTA]:", p_.chart.DataFileName, before, "default.DA1"));
+    lines.push_back(PathSettingLine("[VXP]:", s.SetupFilePath, before, "Default.VXP"));
     for (std::string& line : p_.edition.procedures().EditionSettingLines(p_))
         lines.push_back(std::move(line));
     lines.push_back("[STOICHIO]:" + NumberText(s.StoichRatio));

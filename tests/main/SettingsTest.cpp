@@ -159,6 +159,59 @@ TEST_F(SettingsTest, PortLineOnlyWhileThePortIsOpen) {
     EXPECT_EQ(lines.front().rfind("[DIRSETUP]:", 0), 0u);
 }
 
+TEST_F(SettingsTest, APathWithALineBreakKeepsTheSettingsPreviousValue) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before; // the settings file before the save; empty: there is none
+        const char* setupDir;
+        const char* dataFile;
+        const char* setupFile;
+        std::vector<std::string> written; // the path lines written, in order
+    };
+    const Case cases[] = {
+        {"clean paths are written",
+         {"[DIRSETUP]:/old/setups", "[VXP]:/old/setups/car.VXP"},
+         "/new/setups",
+         "/new/run.DA1",
+         "/new/setups/car.VXP",
+         {"[DIRSETUP]:/new/setups", "[DIRDATA]:/d", "[DTA]:/new/run.DA1", "[VXP]:/new/setups/car.VXP"}},
+        {"line feed and carriage return keep the file's values",
+         {"[DIRSETUP]:/old/setups", "[DTA]:/old/run.DA1", "[VXP]:/old/setups/car.VXP"},
+         "/new\nsetups",
+         "/new\r/run.DA1",
+         "/new\r\n[COM]: 9\r\n/car.VXP",
+         {"[DIRSETUP]:/old/setups", "[DIRDATA]:/d", "[DTA]:/old/run.DA1", "[VXP]:/old/setups/car.VXP"}},
+        {"without a previous file the start-up values stand",
+         {},
+         "/new\nsetups",
+         "/new\n/run.DA1",
+         "/x\n[COM]: 9",
+         {"[DIRSETUP]:", "[DIRDATA]:/d", "[DTA]:default.DA1", "[VXP]:Default.VXP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(settingsPath());
+        if (!c.before.empty())
+            writeSettings(c.before);
+        p.shared.SetupDir = c.setupDir;
+        p.shared.DataDir = "/d";
+        p.chart.DataFileName = c.dataFile;
+        p.shared.SetupFilePath = c.setupFile;
+        m.SaveSettings();
+
+        const std::vector<std::string> lines = readSettings();
+        ASSERT_EQ(lines.size(), 17u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), c.written);
+
+        // Nothing a name holds becomes a setting of its own.
+        TestProgram next;
+        next.program.shared.AppPath = folder;
+        next.program.main.LoadSettings();
+        EXPECT_EQ(next.program.link.SavedPort, 0);
+        EXPECT_EQ("[VXP]:" + next.program.shared.SetupFilePath, c.written[3]);
+    }
+}
+
 TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
     writeSettings({"[COM]: 2"});
     p.shared.AppPath = (std::filesystem::path(folder) / "missing" / "deeper").string();
