@@ -165,6 +165,10 @@ bool SensorId(Program& p, double value) {
 
 void Filter(Program& p, double& value) {
     ListBox& list = p.setup.Combo_Filtre;
+    // A device whose filter choice is hidden gets no choice made for it: its value is neither shown
+    // nor marked for writing.
+    if (!list.visible())
+        return;
     int position = value == 0 ? 0 : value == 8 ? 1 : value == 16 ? 2 : value == 64 ? 3 : -1;
     if (position >= 0) {
         list.setListIndex(position);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/Program.h"
+#include "setup/FilterOffer.h"
 
 namespace vx {
 
@@ -59,7 +60,10 @@ void LayOutSecondGenerationSetup(Program& p) {
     }
     s.LayOutForDevice();
     if (firstGeneration) {
+        // The load's fill loops chose and marked the filter before it was hidden; that mark goes.
         s.Combo_Filtre.setVisible(false);
+        s.Combo_Filtre.setEnabled(FilterOffered(p));
+        s.Combo_Filtre.setBackColour(colours::White);
         s.Label22.setVisible(false);
     }
 }

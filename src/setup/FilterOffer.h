@@ -5,8 +5,9 @@ namespace vx {
 
 class Program;
 
-// The device's firmware and the user level decide it: a lambda controller below level 2 or with
-// firmware minor below 7, and a display with firmware minor below 6, have no filter to set. The load's
+// A hidden list is never offered. Otherwise the device's firmware and the user level decide it: a lambda
+// controller below level 2 or with firmware minor below 7, and a display with firmware minor below 6,
+// have no filter to set. The load's
 // layout and the protocol rules both ask here, so no rule enables a filter that the device lacks.
 bool FilterOffered(const Program& p);
 

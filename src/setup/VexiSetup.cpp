@@ -430,6 +430,9 @@ void VexiSetup::Form_Load() {
 }
 
 bool FilterOffered(const Program& p) {
+    // A hidden choice is one the user can neither see nor make, whatever the device linked before.
+    if (!p.setup.Combo_Filtre.visible())
+        return false;
     const std::string& type = p.link.identity.DeviceType;
     if (p.edition.isLambdaController(type))
         return p.shared.UserLevel >= 2 && (!p.link.LinkSeen || p.link.identity.FwMinor >= 7);

@@ -155,7 +155,9 @@ void VexiSetup::ValidateAtomCount(TextBox& field) {
 }
 
 void VexiSetup::Combo_Filtre_Click() {
-    Mark(Combo_Filtre);
+    // A hidden choice is never marked for writing: the user could neither see nor undo it.
+    if (Combo_Filtre.visible())
+        Mark(Combo_Filtre);
     p_.shared.SetupModified = true;
 }
 

@@ -647,6 +647,59 @@ TEST(SecondGenerationDevice, IdentifiersReadBackAsWritten) {
     }
 }
 
+// The first-generation controller's filter choice is hidden, so nothing chooses it for the user: neither
+// "Write selected cells" nor "Write all" sends the filter, whether the controller is the run's first
+// device or takes the place of a second-generation one whose firmware had the filter.
+TEST(SecondGenerationDevice, HiddenFilterIsNeverWritten) {
+    for (bool afterQx2 : {false, true}) {
+        SCOPED_TRACE(afterQx2 ? "QXA after a QX2 2.7" : "QXA alone");
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        test::LinkedSimDevice linked(t);
+        devsim::SimDevice& device = linked.device;
+        p.shared.UserLevel = 3;
+        if (afterQx2) {
+            device.setDeviceCode("QX2");
+            device.setVersions(1, 0, 2, 7);
+            ASSERT_TRUE(linked.Link());
+            ASSERT_EQ(p.link.identity.FwMinor, 7);
+        }
+        // The controller is swapped on the same port, and "Identify" names the new one.
+        device.setDeviceCode("QXA");
+        device.setConfigBytes(0x2E, {0xFF});
+        if (afterQx2) {
+            p.main.Identifie_Click();
+            linked.Settle();
+        } else {
+            ASSERT_TRUE(linked.Link());
+        }
+        ASSERT_EQ(p.link.identity.DeviceType, "QXA");
+        p.shared.UserLevel = 3;
+
+        VexiSetup& s = p.setup;
+        s.Form_Load();
+        linked.Settle();
+        s.ReadCfgCAN.click();
+        linked.Settle();
+        // The protocol choice that sets the filter itself sets nothing hidden either.
+        s.ListeProtocoles.setListIndex(1);
+        s.ListeProtocoles.setListIndex(0);
+        EXPECT_FALSE(s.Combo_Filtre.visible());
+        EXPECT_FALSE(s.Combo_Filtre.enabled());
+        EXPECT_NE(s.Combo_Filtre.backColour(), ChangedColour);
+
+        const size_t before = device.records().size();
+        s.WriteCfg_selection.click();
+        linked.Settle();
+        s.WriteCfgCAN.click();
+        linked.Settle();
+        ASSERT_GT(device.records().size(), before) << "Write all wrote the rest";
+        for (size_t k = before; k < device.records().size(); ++k)
+            EXPECT_NE(device.records()[k].substr(0, 9), ":01002E00") << device.records()[k];
+        EXPECT_EQ(device.configMemory()[0x2E], 0xFF);
+    }
+}
+
 TEST(SecondGenerationDevice, SimulatedControllersKeepTheIdentityBlock) {
     InProcessPort port;
     devsim::SimDevice device(port, 1);
