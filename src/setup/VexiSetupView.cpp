@@ -459,9 +459,9 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     units->addWidget(option(tableBox, s.OptionAF));
     table->addLayout(units);
     auto* tableButtons = new QHBoxLayout;
-    tableButtons->addWidget(push(tableBox, s.ReadVout));
-    tableButtons->addWidget(push(tableBox, s.WriteVout));
-    tableButtons->addWidget(push(tableBox, s.FactorySet));
+    tableButtons->addWidget(Named(push(tableBox, s.ReadVout), QStringLiteral("ReadVout")));
+    tableButtons->addWidget(Named(push(tableBox, s.WriteVout), QStringLiteral("WriteVout")));
+    tableButtons->addWidget(Named(push(tableBox, s.FactorySet), QStringLiteral("FactorySet")));
     table->addLayout(tableButtons);
     QLabel* notAllowed = caption(tableBox, s.Label_NotAllowed);
     notAllowed->setWordWrap(true);
