@@ -78,6 +78,21 @@ void KeepColumnsInView(QTableWidget* grid) {
     fit();
 }
 
+// A cell editor lies on its grid's viewport, so a key it does not use would go on to the grid:
+// Up, Down, PageUp or PageDown would move the grid's current cell away from the cell being edited,
+// or scroll it, which reloads the editor from the cell and loses what was typed. While the editor is
+// open its keys are its own; Tab still moves the focus on, before the key gets here.
+class CellEditor : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        event->accept();
+    }
+};
+
 std::map<const QObject*, WidgetEvents>& EventsOf(const QWidget* view) {
     static std::map<const QWidget*, std::map<const QObject*, WidgetEvents>> all;
     return all[view];
@@ -508,7 +523,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         w->setProperty(kPlacedByViewProperty, true);
         return w;
     };
-    canEditor_ = Named(static_cast<QLineEdit*>(floating(new QLineEdit(canGrid_->viewport()))),
+    canEditor_ = Named(static_cast<QLineEdit*>(floating(new CellEditor(canGrid_->viewport()))),
                        QStringLiteral("SaisieTextCan"));
     BindTextBox(canEditor_, s.SaisieTextCan);
     watch(canEditor_, {[&s](int key) { s.SaisieTextCan_KeyPress(key); },
@@ -518,7 +533,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
                            if (s.SaisieTextCan.visible())
                                s.SaisieTextCan_Validate();
                        }});
-    tableEditor_ = Named(static_cast<QLineEdit*>(floating(new QLineEdit(tableGrid_->viewport()))),
+    tableEditor_ = Named(static_cast<QLineEdit*>(floating(new CellEditor(tableGrid_->viewport()))),
                          QStringLiteral("SaisieText"));
     BindTextBox(tableEditor_, s.SaisieText);
     watch(tableEditor_, {[&s](int key) { s.SaisieText_KeyPress(key); },

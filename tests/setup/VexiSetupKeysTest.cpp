@@ -1,4 +1,5 @@
-// The setup window driven as a user drives it, with real key and mouse events on its widgets: after a
+// The setup window driven as a user drives it, with real key and mouse events on its widgets: an open
+// cell editor keeps the keys it has no use for, so its grid neither moves nor scrolls under it; after a
 // cell editor closes, the keys go back to its grid with the current cell where it was; Esc never closes
 // the window; the marks the load makes are drawn from the first paint; and after the load's read the
 // CAN grid's current cell is the first data cell. Both programs share the window.
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -26,6 +29,7 @@
 #include "base/NumberText.h"
 #include "base/TextFile.h"
 #include "config/ChannelTable.h"
+#include "config/ParameterMap.h"
 #include "config/Tables.h"
 #include "forms/FieldBindingView.h"
 #include "setup/VexiSetupView.h"
@@ -161,6 +165,202 @@ TEST(SetupKeys, AfterAnEditorClosesTheKeysGoToItsGridAndItsCurrentCell) {
             EXPECT_EQ(grid->currentRow(), c.row + 1);
             EXPECT_TRUE(w.view->isVisible());
         }
+    }
+}
+
+// Every cell's text, row by row.
+std::vector<std::string> Texts(const Grid& g) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c)
+            texts.push_back(g.text(r, c));
+    return texts;
+}
+
+// A key pressed in an open editor, and where the grid beneath it stands.
+struct GridPlace {
+    int row, col, down, across;
+    bool operator==(const GridPlace&) const = default;
+};
+GridPlace PlaceOf(const QTableWidget* grid) {
+    return {grid->currentRow(), grid->currentColumn(), grid->verticalScrollBar()->value(),
+            grid->horizontalScrollBar()->value()};
+}
+std::ostream& operator<<(std::ostream& out, const GridPlace& g) {
+    return out << "cell (" << g.row << ", " << g.col << ") scrolled to " << g.down << ", " << g.across;
+}
+
+// Opens the editor on (row, col) as a user does: a click on the cell, or a click, Esc and Enter on
+// the grid's current cell. Returns the editor, which then has the keyboard.
+QLineEdit* OpenEditor(QTableWidget* grid, int row, int col, bool byEnter) {
+    ClickCell(grid, row, col);
+    if (byEnter) {
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(Keyboard(), grid);
+        Press(Qt::Key_Return);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(Keyboard());
+    EXPECT_TRUE(editor && editor->isVisible()) << "the editor is open and has the keyboard";
+    return editor;
+}
+
+// Keys a line edit has no use for, pressed in an open editor.
+constexpr Qt::Key kEditorNavigationKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+
+// Presses each of those keys in the open editor: the editor keeps the keyboard and what was typed,
+// and the grid beneath neither moves its current cell nor scrolls.
+void PressNavigationKeysInEditor(QTableWidget* grid, QLineEdit* editor, const QString& typed) {
+    const GridPlace place = PlaceOf(grid);
+    for (Qt::Key key : kEditorNavigationKeys) {
+        SCOPED_TRACE(QTest::toString(key));
+        Press(key);
+        EXPECT_EQ(Keyboard(), editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->text(), typed);
+        EXPECT_EQ(PlaceOf(grid), place);
+    }
+}
+
+// Both grids in both programs: an editor opened by a click or by Enter, a value typed, then Up, Down,
+// PageUp and PageDown pressed in it. The editor keeps the value, the grid stays where it was, and Enter
+// stores the value in the cell the user chose, the only cell changed and marked.
+TEST(SetupKeys, KeysAnOpenEditorHasNoUseForStayInIt) {
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        bool byEnter;
+        const char* typed;
+        bool scrolls; // the grid has rows out of view, so PageDown would scroll it
+    };
+    const Case cases[] = {
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleConversion", 8, 1, false, "0.95", true},
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleCan", 2, 6, true, "67", false},
+        {"third", ThirdGenerationEdition(), "KMV", "GrilleConversion", 8, 2, true, "40", false},
+        {"third", ThirdGenerationEdition(), "KMV", "GrilleCan", 3, 12, false, "250", false},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleConversion", 8, 2, true, "1234", true},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleCan", 2, 6, false, "67", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid +
+                     (c.byEnter ? " Enter" : " click"));
+        OpenWindow w(c.edition, c.type);
+        VexiSetup& s = w.t.program.setup;
+        Grid& model = std::string(c.grid) == "GrilleCan" ? s.GrilleCan : s.GrilleConversion;
+        auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        std::vector<std::string> expected = Texts(model);
+
+        QLineEdit* editor = OpenEditor(grid, c.row, c.col, c.byEnter);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(grid->verticalScrollBar()->maximum() > 0, c.scrolls);
+        const QString typed = QString::fromLatin1(c.typed);
+        Type(typed);
+        PressNavigationKeysInEditor(grid, editor, typed);
+        Press(Qt::Key_Return);
+
+        EXPECT_EQ(LeadingNumber(model.text(c.row, c.col)), LeadingNumber(c.typed));
+        expected[static_cast<size_t>(c.row * model.cols() + c.col)] = model.text(c.row, c.col);
+        EXPECT_EQ(Texts(model), expected) << "no other cell changed";
+        EXPECT_EQ(MarkedCells(model), (std::set<std::pair<int, int>>{{c.row, c.col}}));
+        EXPECT_EQ(Keyboard(), grid);
+        EXPECT_EQ(grid->currentRow(), c.row);
+        EXPECT_EQ(grid->currentColumn(), c.col);
+    }
+}
+
+// The bytes of the device's configuration and program memories that differ between two looks.
+struct DeviceBytes {
+    explicit DeviceBytes(const devsim::SimDevice& d)
+        : config(d.configMemory().begin(), d.configMemory().end()), program(d.programMemory()) {}
+    std::vector<std::uint8_t> config, program;
+};
+std::set<int> Changed(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
+    std::set<int> changed;
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            changed.insert(static_cast<int>(i));
+    return changed;
+}
+bool Within(const std::set<int>& addresses, int first, int count) {
+    return std::all_of(addresses.begin(), addresses.end(),
+                       [&](int a) { return a >= first && a < first + count; });
+}
+
+// Against a linked device: a value typed in an open editor survives the navigation keys pressed after
+// it, and the write the user then clicks changes in the device the edited cell's bytes and no other.
+TEST(SetupKeys, AfterNavigationKeysInAnEditorTheWriteSendsOnlyTheEditedCell) {
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        const char* typed;
+        const char* write;  // the button the user clicks
+        bool inConfig;      // the cell lies in the configuration memory, else in the program memory
+        int address, width; // where the device keeps it (0: channel 2's A of the parameter map)
+    };
+    const Case cases[] = {
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleCan", 2, 6, "67", "WriteCfg_selection", true, 0, 0},
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleConversion", 8, 2, "1234", "WriteVout", false,
+         0x3E40 + 2 * 7, 2},
+        {"third", ThirdGenerationEdition(), "KMV", "GrilleConversion", 8, 2, "40", "WriteVout", false,
+         0x0E20 + 2 * 7, 2},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleCan", 2, 6, "67", "WriteCfg_selection", true, 0,
+         0},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleConversion", 8, 2, "1234", "WriteVout", false,
+         0x0E40 + 2 * 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid);
+        test::TestProgram t(c.edition);
+        Program& p = t.program;
+        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
+        VexiSetupView view(p);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        linked.Settle();
+        VexiSetup& s = p.setup;
+        Grid& model = std::string(c.grid) == "GrilleCan" ? s.GrilleCan : s.GrilleConversion;
+        auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(MarkedCells(model).empty());
+
+        QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
+        ASSERT_NE(editor, nullptr);
+        const QString typed = QString::fromLatin1(c.typed);
+        Type(typed);
+        PressNavigationKeysInEditor(grid, editor, typed);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(LeadingNumber(model.text(c.row, c.col)), LeadingNumber(c.typed));
+        EXPECT_EQ(MarkedCells(model), (std::set<std::pair<int, int>>{{c.row, c.col}}));
+
+        const DeviceBytes before(linked.device);
+        auto* write = view.findChild<QPushButton*>(QString::fromLatin1(c.write));
+        ASSERT_NE(write, nullptr);
+        QTest::mouseClick(write, Qt::LeftButton);
+        linked.Settle();
+        const DeviceBytes after(linked.device);
+        int address = c.address, width = c.width;
+        if (address == 0) {
+            const ParameterInfo* a = linked.device.parameterMap().find(Param::BlockA, 2);
+            ASSERT_NE(a, nullptr);
+            address = a->address;
+            width = a->width;
+        }
+        const std::set<int> inConfig = Changed(before.config, after.config);
+        const std::set<int> inProgram = Changed(before.program, after.program);
+        const std::set<int>& there = c.inConfig ? inConfig : inProgram;
+        EXPECT_FALSE(there.empty()) << "the edited cell reached the device";
+        EXPECT_TRUE(Within(there, address, width)) << "only the edited cell's bytes changed";
+        EXPECT_TRUE((c.inConfig ? inProgram : inConfig).empty());
+        EXPECT_EQ(linked.device.rejectedRecords(), 0);
+        s.Form_Unload();
     }
 }
 
