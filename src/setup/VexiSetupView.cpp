@@ -311,6 +311,9 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     scroll_ = new WholeScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The scroll area shows nothing of its own to hold the keyboard: as a focus stop it would swallow
+    // the first key and one Tab of every round through the window.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     body_ = new QWidget(scroll_);
     // Never below what the text needs: a window smaller than that scrolls rather than squeezes.
     body_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -642,6 +645,9 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     resize(FitOnScreen(*this, sizeHint().expandedTo(design)));
     contentsHint_ = scroll_->sizeHint();
     PlaceFloating();
+    // The load gave the CAN grid the focus before this view existed: the window opens with the
+    // keyboard on the grid's current cell, so Enter edits it at once. A disabled grid does not take it.
+    canGrid_->setFocus(Qt::OtherFocusReason);
 }
 
 VexiSetupView::~VexiSetupView() {

@@ -1,8 +1,9 @@
 // The setup window driven as a user drives it, with real key and mouse events on its widgets: an open
 // cell editor keeps the keys it has no use for, so its grid neither moves nor scrolls under it; after a
 // cell editor closes, the keys go back to its grid with the current cell where it was; Esc never closes
-// the window; the marks the load makes are drawn from the first paint; and after the load's read the
-// CAN grid's current cell is the first data cell. Both programs share the window.
+// the window; the marks the load makes are drawn from the first paint; the window opens with the
+// keyboard on the CAN grid; and after the load's read the CAN grid's current cell is the first data
+// cell. Both programs share the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -361,6 +363,47 @@ TEST(SetupKeys, AfterNavigationKeysInAnEditorTheWriteSendsOnlyTheEditedCell) {
         EXPECT_TRUE((c.inConfig ? inProgram : inConfig).empty());
         EXPECT_EQ(linked.device.rejectedRecords(), 0);
         s.Form_Unload();
+    }
+}
+
+// On opening, the keyboard is on the CAN grid's current cell: Enter edits it at once. Where the grid is
+// disabled (the first-generation controller), the keyboard is on the window's first control, never on
+// a stop that shows nothing.
+TEST(SetupKeys, TheWindowOpensWithTheKeyboardOnTheCanGrid) {
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        bool gridEnabled;
+    };
+    const Case cases[] = {{"third", ThirdGenerationEdition(), "QX3", true},
+                          {"third", ThirdGenerationEdition(), "KMV", true},
+                          {"second", SecondGenerationEdition(), "QX2", true},
+                          {"second", SecondGenerationEdition(), "QXA", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.type);
+        OpenWindow w(c.edition, c.type);
+        QApplication::processEvents();
+        auto* grid = w.view->findChild<QTableWidget*>(QStringLiteral("GrilleCan"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->isEnabled(), c.gridEnabled);
+        if (!c.gridEnabled) {
+            ASSERT_NE(Keyboard(), nullptr);
+            EXPECT_NE(Keyboard(), static_cast<QWidget*>(w.view->contents()));
+            EXPECT_EQ(Keyboard()->objectName(), QStringLiteral("BaudRateList"));
+            continue;
+        }
+        EXPECT_EQ(Keyboard(), grid);
+        const int row = grid->currentRow(), col = grid->currentColumn();
+        EXPECT_GE(row, 1);
+        EXPECT_GE(col, 1);
+        Press(Qt::Key_Return);
+        auto* editor = w.view->findChild<QLineEdit*>(QStringLiteral("SaisieTextCan"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(Keyboard(), editor);
+        EXPECT_EQ(editor->geometry(), grid->visualItemRect(grid->item(row, col)));
+        EXPECT_EQ(editor->text(), grid->item(row, col)->text());
     }
 }
 
