@@ -3,13 +3,46 @@
 // scrolling. The grid itself hides row 0, so no row is ever half under the band.
 #include "forms/HeldRowGridView.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "forms/FieldBindingView.h"
 
 namespace vx {
+
+namespace {
+
+// A grid's current cell is drawn selected whether the grid has the keyboard or not, so in a window
+// with two grids the selection alone does not tell where the next key goes; and the style's own focus
+// frame, drawn in a shade of the selection colour, cannot be seen on it. The grid with the keyboard
+// frames its current cell in the text colour, in its scrolling rows and in the held row alike.
+class CurrentCellFrame : public QStyledItemDelegate {
+public:
+    explicit CurrentCellFrame(HeldRowGridView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index != grid_->currentIndex() || !(grid_->hasFocus() || grid_->viewport()->hasFocus()))
+            return;
+        painter->save();
+        painter->setPen(
+            QPen(option.palette.color(QPalette::Text), kWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2));
+        painter->restore();
+    }
+
+private:
+    static constexpr double kWidth = 2;
+    HeldRowGridView* grid_;
+};
+
+} // namespace
 
 HeldRowGridView::HeldRowGridView(QWidget* parent) : QTableWidget(parent), held_(new QTableView(this)) {
     held_->setProperty(kPlacedByViewProperty, true);
@@ -22,6 +55,9 @@ HeldRowGridView::HeldRowGridView(QWidget* parent) : QTableWidget(parent), held_(
     held_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     held_->setFrameShape(QFrame::NoFrame);
     held_->setFocusPolicy(Qt::NoFocus);
+    auto* frame = new CurrentCellFrame(this);
+    setItemDelegate(frame);
+    held_->setItemDelegate(frame);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, held_,
             [this](int column, int, int size) { held_->setColumnWidth(column, size); });
@@ -51,6 +87,17 @@ void HeldRowGridView::Sync() {
         if (held_->columnWidth(c) != columnWidth(c))
             held_->setColumnWidth(c, columnWidth(c));
     updateGeometries();
+}
+
+// The held row draws the current cell's frame by this grid's focus, which it does not see change.
+void HeldRowGridView::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    held_->viewport()->update();
+}
+
+void HeldRowGridView::focusOutEvent(QFocusEvent* event) {
+    QTableWidget::focusOutEvent(event);
+    held_->viewport()->update();
 }
 
 void HeldRowGridView::updateGeometries() {

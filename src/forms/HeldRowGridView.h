@@ -1,5 +1,5 @@
 // A grid whose first row (the column titles) stays in place above its other rows: they scroll beneath
-// it, as in a grid with a fixed first row.
+// it, as in a grid with a fixed first row. While it has the keyboard it frames its current cell.
 #pragma once
 
 #include <QTableWidget>
@@ -17,6 +17,8 @@ public:
     QTableView* heldRow() const { return held_; }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void updateGeometries() override;
 
 private:

@@ -2,8 +2,8 @@
 // cell editor keeps the keys it has no use for, so its grid neither moves nor scrolls under it; after a
 // cell editor closes, the keys go back to its grid with the current cell where it was; Esc never closes
 // the window; the marks the load makes are drawn from the first paint; the window opens with the
-// keyboard on the CAN grid; and after the load's read the CAN grid's current cell is the first data
-// cell. Both programs share the window.
+// keyboard on the CAN grid, and the grid with the keyboard frames its current cell; and after the
+// load's read the CAN grid's current cell is the first data cell. Both programs share the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -404,6 +404,47 @@ TEST(SetupKeys, TheWindowOpensWithTheKeyboardOnTheCanGrid) {
         EXPECT_EQ(Keyboard(), editor);
         EXPECT_EQ(editor->geometry(), grid->visualItemRect(grid->item(row, col)));
         EXPECT_EQ(editor->text(), grid->item(row, col)->text());
+    }
+}
+
+// The pixels of a grid's cell as drawn.
+QImage CellImage(QTableWidget* grid, int row, int col) {
+    QApplication::processEvents();
+    return grid->viewport()->grab(grid->visualItemRect(grid->item(row, col))).toImage();
+}
+
+bool Holds(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == colour)
+                return true;
+    return false;
+}
+
+// The grid with the keyboard frames its current cell in the text colour; the other grid does not, so
+// the user sees which cell the next key goes to.
+TEST(SetupKeys, TheGridWithTheKeyboardFramesItsCurrentCell) {
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second" : "third");
+        OpenWindow w(second ? SecondGenerationEdition() : ThirdGenerationEdition(), second ? "QX2" : "QX3");
+        auto* can = w.view->findChild<QTableWidget*>(QStringLiteral("GrilleCan"));
+        auto* table = w.view->findChild<QTableWidget*>(QStringLiteral("GrilleConversion"));
+        ASSERT_TRUE(can && table);
+        // A cell chosen in each grid, the keyboard left on the CAN grid, then on the table.
+        ClickCell(table, 5, 2);
+        Press(Qt::Key_Escape);
+        ClickCell(can, 3, 6);
+        Press(Qt::Key_Escape);
+        ASSERT_EQ(Keyboard(), can);
+        const QColor frame = can->palette().color(QPalette::Text);
+        EXPECT_TRUE(Holds(CellImage(can, 3, 6), frame)) << "the CAN grid's current cell is framed";
+        EXPECT_FALSE(Holds(CellImage(table, 5, 2), frame)) << "the table's is not";
+
+        ClickCell(table, 5, 2);
+        Press(Qt::Key_Escape);
+        ASSERT_EQ(Keyboard(), table);
+        EXPECT_FALSE(Holds(CellImage(can, 3, 6), frame)) << "the CAN grid's current cell is not framed";
+        EXPECT_TRUE(Holds(CellImage(table, 5, 2), frame)) << "the table's is";
     }
 }
 
