@@ -32,8 +32,8 @@ void BM_ReadSetupFileFromDisk(benchmark::State& state) {
     const std::string path = dir.file("Bench.VXP");
     vx::SaveFileAtomic(path, vx::WriteSetupFile(tp.program));
     for (auto _ : state) {
-        std::optional<std::string> bytes = vx::ReadFileBytes(path);
-        vx::SetupReadResult r = vx::ReadSetupFile(tp.program, bytes.value_or(""));
+        vx::FileBytes file = vx::ReadFileChecked(path);
+        vx::SetupReadResult r = vx::ReadSetupFile(tp.program, file.bytes);
         benchmark::DoNotOptimize(r.complete);
     }
 }

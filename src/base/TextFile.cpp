@@ -101,18 +101,24 @@ FileBytes ReadFileChecked(const std::string& path, size_t maxBytes) {
     return out;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    FileBytes read = ReadFileChecked(path);
-    if (!read)
-        return std::nullopt;
-    return std::move(read.bytes);
+std::string RefusedFileReason(ReadProblem problem, std::string_view kind) {
+    switch (problem) {
+    case ReadProblem::NotAFile:
+        return ": it is not a regular file";
+    case ReadProblem::TooLarge:
+        return ": it is too large to be a " + std::string(kind) + " file";
+    case ReadProblem::None:
+    case ReadProblem::CannotOpen:
+        break;
+    }
+    return {};
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
-    auto bytes = ReadFileBytes(path);
-    if (!bytes)
+    FileBytes read = ReadFileChecked(path);
+    if (!read)
         return std::nullopt;
-    return SplitLines(*bytes);
+    return SplitLines(read.bytes);
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

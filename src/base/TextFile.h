@@ -58,10 +58,14 @@ struct FileBytes {
 // left out, so that no reader takes it for the start of the first line.
 FileBytes ReadFileChecked(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
 
-// Reads a whole file's bytes; empty when it cannot be opened, is no regular file or is too large.
-std::optional<std::string> ReadFileBytes(const std::string& path);
+// What the user is told after "Fail to open file " and the path when ReadFileChecked refused the
+// file: ": it is not a regular file", ": it is too large to be a <kind> file"; empty for a file that
+// could not be opened at all, which the message says by itself.
+std::string RefusedFileReason(ReadProblem problem, std::string_view kind);
 
-// Reads a file into lines; empty when ReadFileBytes gives nothing.
+// Reads a file into lines, the last one even without its line end; empty when ReadFileChecked
+// refuses the file. Only for the settings file, which is passed over without a word whatever is
+// wrong with it.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 
 // Joins lines with CR LF after each.

@@ -44,18 +44,18 @@ bool LibraryFileIsLink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-std::optional<std::string> ReadLibraryChannel(const std::string& path) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes || bytes->empty())
-        return std::nullopt;
-    std::string_view line(*bytes);
-    line = line.substr(0, line.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
+LibraryChannelRead ReadLibraryChannel(const std::string& path) {
+    LibraryChannelRead read;
+    FileBytes file = ReadFileChecked(path);
+    read.problem = file.problem;
+    LineCursor lines(file.bytes);
+    std::string_view line;
+    if (!lines.next(line))
+        return read;
     // An empty line defines no channel: the row keeps the one it has.
-    if (line.empty())
-        return std::nullopt;
-    return std::string(line);
+    if (!line.empty())
+        read.line = std::string(line);
+    return read;
 }
 
 std::vector<std::string> ListLibraryFiles(const std::string& folder) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TextFile.h"
+
 namespace vx {
 
 class Program;
@@ -29,8 +31,14 @@ std::string LibraryFileBytes(std::string_view line);
 // folder, so a library file there is refused like an unsafe name.
 bool LibraryFileIsLink(const std::string& path);
 
-// The first line of a library file; none when it cannot be read or its first line is empty.
-std::optional<std::string> ReadLibraryChannel(const std::string& path);
+struct LibraryChannelRead {
+    ReadProblem problem = ReadProblem::None; // why the file was refused, as ReadFileChecked found it
+    // The first line; none when the file is refused, has no line or its first line is empty.
+    std::optional<std::string> line;
+};
+
+// The channel definition line of a library file: its first line.
+LibraryChannelRead ReadLibraryChannel(const std::string& path);
 
 // The names of the files in the folder that end in ".lib" (any letter case), as the file system
 // spells them, sorted; none when the folder is missing.

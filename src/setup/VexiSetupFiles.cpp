@@ -107,14 +107,15 @@ void VexiSetup::Open_Click() {
     std::optional<std::string> path = p_.svc.files.openFile(request);
     if (!path)
         return;
-    std::optional<std::string> bytes = ReadFileBytes(*path);
-    if (!bytes) {
-        p_.MsgBox("Fail to open file " + PathToDisplay(*path), MsgButtons::Ok, MsgIcon::Critical, "Error");
+    FileBytes file = ReadFileChecked(*path);
+    if (!file) {
+        p_.MsgBox("Fail to open file " + PathToDisplay(*path) + RefusedFileReason(file.problem, "setup"),
+                  MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
     p_.shared.SetupFilePath = *path;
     DirectoryOfPath(*path, p_.shared.SetupDir);
-    SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
+    SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
     p_.shared.SetupModified = false;
     window.setCaption("SETUP (" + PathToDisplay(*path) + ")");
     NoteHowTheFileWasRead(p_, read);
@@ -148,10 +149,10 @@ void VexiSetup::LoadLastSetupFile() {
     if (path.empty())
         return;
     // A last file that is gone or unreadable is passed over without a word: the window opens as new.
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes)
+    FileBytes file = ReadFileChecked(path);
+    if (!file)
         return;
-    SetupReadResult read = ReadSetupFile(p_, *bytes, p_.edition.procedures().SetupFile());
+    SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
     window.setCaption("SETUP (" + PathToDisplay(path) + ")");
     NoteHowTheFileWasRead(p_, read);
 }
@@ -173,13 +174,14 @@ void VexiSetup::LoadMapFile_Click() {
     std::optional<std::string> path = p_.svc.files.openFile(request);
     if (!path)
         return;
-    std::optional<std::string> bytes = ReadFileBytes(*path);
-    if (!bytes) {
-        p_.MsgBox("Fail to open file " + PathToDisplay(*path), MsgButtons::Ok, MsgIcon::Critical, "Error");
+    FileBytes file = ReadFileChecked(*path);
+    if (!file) {
+        p_.MsgBox("Fail to open file " + PathToDisplay(*path) + RefusedFileReason(file.problem, "table"),
+                  MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
     if (std::optional<int> table = TableShown(p_))
-        ReadTableFile(p_, *table, *bytes);
+        ReadTableFile(p_, *table, file.bytes);
 }
 
 void VexiSetup::AddToLibrary_Click() {
@@ -205,9 +207,15 @@ void VexiSetup::FileListLib_DblClick() {
     // A library load needs a channel row to go into.
     if (!file || CurrentGridRow < 1 || CurrentGridRow > kChannelCount)
         return;
-    std::optional<std::string> line = ReadLibraryChannel(*file);
-    // An unreadable file, or one whose line holds no channel, leaves the row's channel as it was.
-    if (!line || !ParseChannelLine(p_, CurrentGridRow, *line)) {
+    // A file refused or unreadable, or one whose line holds no channel, leaves the row's channel as
+    // it was.
+    LibraryChannelRead read = ReadLibraryChannel(*file);
+    if (std::string why = RefusedFileReason(read.problem, "library"); !why.empty()) {
+        p_.MsgBox("Fail to open file " + PathToDisplay(*file) + why, MsgButtons::Ok, MsgIcon::Critical,
+                  "Lib file error");
+        return;
+    }
+    if (!read.line || !ParseChannelLine(p_, CurrentGridRow, *read.line)) {
         p_.MsgBox("Channel Library file not find", MsgButtons::Ok, MsgIcon::Critical, "Lib file error");
         return;
     }

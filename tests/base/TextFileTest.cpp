@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/FileContent.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 

@@ -7,6 +7,7 @@
 
 #include "ChartTestSupport.h"
 #include "base/TextFile.h"
+#include "support/FileContent.h"
 #include "support/OrdinaryUser.h"
 
 namespace vx::test {

@@ -8,6 +8,7 @@
 #include "ChartTestSupport.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
+#include "support/FileContent.h"
 
 namespace vx::test {
 namespace {

@@ -2,6 +2,7 @@
 #include "MainFixture.h"
 
 #include "config/ChannelTable.h"
+#include "support/FileContent.h"
 
 namespace vx::test {
 namespace {

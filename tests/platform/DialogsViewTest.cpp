@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "base/TextFile.h"
+#include "support/FileContent.h"
 #include "support/FileDialogUser.h"
 #include "support/TempDir.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/TextFile.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 namespace vx {

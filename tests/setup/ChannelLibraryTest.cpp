@@ -43,20 +43,27 @@ TEST(ChannelLibrary, FileNameComesFromTheChannelName) {
 
 TEST(ChannelLibrary, ReadsTheFirstLineOnly) {
     test::TempDir dir;
-    const std::pair<std::string, std::optional<std::string>> cases[] = {
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
         {"A;0x1; 1\r\nB;0x2; 2\r\n", "A;0x1; 1"},
         {"A;0x1; 1\nB", "A;0x1; 1"},
         {"A;0x1; 1", "A;0x1; 1"},
         {"", std::nullopt},
         {"\r\nA;0x1\r\n", std::nullopt},
     };
-    for (const auto& [bytes, line] : cases) {
-        ASSERT_TRUE(SaveFileAtomic(dir.file("x.lib"), bytes));
-        EXPECT_EQ(ReadLibraryChannel(dir.file("x.lib")), line);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SaveFileAtomic(dir.file("x.lib"), c.bytes));
+        LibraryChannelRead read = ReadLibraryChannel(dir.file("x.lib"));
+        EXPECT_EQ(read.line, c.line) << c.bytes;
+        EXPECT_EQ(read.problem, ReadProblem::None) << c.bytes;
     }
-    EXPECT_EQ(ReadLibraryChannel(dir.file("missing.lib")), std::nullopt);
+    EXPECT_EQ(ReadLibraryChannel(dir.file("missing.lib")).problem, ReadProblem::CannotOpen);
     std::filesystem::create_directory(dir.file("folder.lib"));
-    EXPECT_EQ(ReadLibraryChannel(dir.file("folder.lib")), std::nullopt);
+    EXPECT_EQ(ReadLibraryChannel(dir.file("folder.lib")).problem, ReadProblem::NotAFile);
+    EXPECT_EQ(ReadLibraryChannel(dir.file("folder.lib")).line, std::nullopt);
 }
 
 TEST(ChannelLibrary, ListsTheLibraryFilesOfTheFolder) {

@@ -18,6 +18,7 @@
 #include "setup/SetupFile.h"
 #include "setup/SetupFixture.h"
 #include "setup/TableFiles.h"
+#include "support/FileContent.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -90,15 +91,16 @@ TEST_F(FileCommandsTest, OpenCancelledOrUnreadable) {
     EXPECT_TRUE(p.shared.SetupModified);
     EXPECT_EQ(s.window.caption(), "SETUP");
 
-    // A folder, a named pipe with no writer and a device are refused at once, never waited on.
+    // A folder, a named pipe with no writer and a device are refused at once, never waited on, and
+    // the user is told why.
     ASSERT_EQ(::mkfifo(dir.file("pipe.VXP").c_str(), 0600), 0);
     for (const std::string& path : {dir.path(), dir.file("pipe.VXP"), std::string("/dev/zero")}) {
         tp.files.openAnswers = {path};
         s.Open_Click();
-        EXPECT_EQ(Told().back(), "Fail to open file " + path);
+        EXPECT_EQ(Told().back(), "Fail to open file " + path + ": it is not a regular file");
         tp.files.openAnswers = {path};
         s.LoadMapFile_Click();
-        EXPECT_EQ(Told().back(), "Fail to open file " + path);
+        EXPECT_EQ(Told().back(), "Fail to open file " + path + ": it is not a regular file");
     }
     EXPECT_EQ(p.shared.SetupFilePath, "Default.VXP");
 }

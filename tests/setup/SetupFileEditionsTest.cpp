@@ -13,6 +13,7 @@
 #include "edition2/SecondGenerationSetupFile.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupFixture.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 

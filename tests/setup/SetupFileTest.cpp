@@ -13,6 +13,7 @@
 #include "config/ChannelTable.h"
 #include "config/Tables.h"
 #include "setup/SetupFixture.h"
+#include "support/FileContent.h"
 #include "support/TestProgram.h"
 
 namespace vx {

@@ -9,6 +9,7 @@
 #include "platform/DialogsView.h"
 #include "platform/InProcessPort.h"
 #include "setup/SetupFixture.h"
+#include "support/FileContent.h"
 #include "support/FileDialogUser.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
