@@ -39,6 +39,10 @@ bool LineCursor::next(std::string_view& line) {
     return true;
 }
 
+bool LineCursor::nextWhole(std::string_view& line) {
+    return next(line) && !cut_;
+}
+
 std::vector<std::string_view> SplitFieldsUpTo(std::string_view line, size_t maxFields, char separator) {
     std::vector<std::string_view> fields;
     size_t start = 0;
@@ -112,6 +116,14 @@ std::string RefusedFileReason(ReadProblem problem, std::string_view kind) {
         break;
     }
     return {};
+}
+
+std::string CutFileMessage(std::string_view kind, long cutLine) {
+    std::string told(kind);
+    if (!told.empty())
+        told[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(told[0])));
+    return told + " file read up to line " + std::to_string(cutLine - 1) + ": line " +
+           std::to_string(cutLine) + " has no line end and the file may be cut there";
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {

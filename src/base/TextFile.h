@@ -23,9 +23,14 @@ public:
     explicit LineCursor(std::string_view bytes) : text_(bytes) {}
     // The next line without its line end; false at the end of the bytes.
     bool next(std::string_view& line);
-    // The 1-based number of the line last returned.
+    // The next line that has its line end; false at the end of the bytes and at a last line without
+    // its end, which cut() then tells and number() numbers. Every line the program writes ends in a
+    // line end, so a line without one may have lost the end of its last value: no reader takes it as
+    // if it were whole.
+    bool nextWhole(std::string_view& line);
+    // The 1-based number of the line last returned, or of the cut line nextWhole held back.
     long number() const { return number_; }
-    // The line last returned had no line end: the file may be cut there.
+    // The line last returned, or held back, had no line end: the file may be cut there.
     bool cut() const { return cut_; }
 
 private:
@@ -62,6 +67,11 @@ FileBytes ReadFileChecked(const std::string& path, size_t maxBytes = kMaxTextFil
 // file: ": it is not a regular file", ": it is too large to be a <kind> file"; empty for a file that
 // could not be opened at all, which the message says by itself.
 std::string RefusedFileReason(ReadProblem problem, std::string_view kind);
+
+// What the user is told when a file's line cutLine, its last, has no line end and was not read:
+// "<Kind> file read up to line <cutLine - 1>: line <cutLine> has no line end and the file may be cut
+// there", the kind ("table") with a capital.
+std::string CutFileMessage(std::string_view kind, long cutLine);
 
 // Reads a file into lines, the last one even without its line end; empty when ReadFileChecked
 // refuses the file. Only for the settings file, which is passed over without a word whatever is

@@ -50,8 +50,11 @@ LibraryChannelRead ReadLibraryChannel(const std::string& path) {
     read.problem = file.problem;
     LineCursor lines(file.bytes);
     std::string_view line;
-    if (!lines.next(line))
+    if (!lines.nextWhole(line)) {
+        if (lines.cut())
+            read.cutAtLine = lines.number();
         return read;
+    }
     // An empty line defines no channel: the row keeps the one it has.
     if (!line.empty())
         read.line = std::string(line);

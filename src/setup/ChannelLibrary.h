@@ -33,11 +33,13 @@ bool LibraryFileIsLink(const std::string& path);
 
 struct LibraryChannelRead {
     ReadProblem problem = ReadProblem::None; // why the file was refused, as ReadFileChecked found it
-    // The first line; none when the file is refused, has no line or its first line is empty.
+    // The first line; none when the file is refused, has no line or its first line is empty or cut.
     std::optional<std::string> line;
+    // The first line had no line end and was not taken: the file may be cut inside its last value.
+    long cutAtLine = 0;
 };
 
-// The channel definition line of a library file: its first line.
+// The channel definition line of a library file: its first line, taken only whole.
 LibraryChannelRead ReadLibraryChannel(const std::string& path);
 
 // The names of the files in the folder that end in ".lib" (any letter case), as the file system

@@ -317,10 +317,8 @@ SetupReadResult ReadSetupFile(Program& p, std::string_view bytes, const SetupFil
     SetupReadResult result;
     LineCursor lines(bytes);
     std::string_view line;
-    while (lines.next(line)) {
+    while (lines.nextWhole(line)) {
         const int number = static_cast<int>(lines.number());
-        if (lines.cut())
-            result.cutAtLine = number;
         for (const SetupFileLine& entry : format) {
             if (line.substr(0, entry.key.size()) != entry.key)
                 continue;
@@ -334,6 +332,8 @@ SetupReadResult ReadSetupFile(Program& p, std::string_view bytes, const SetupFil
             break;
         }
     }
+    if (lines.cut())
+        result.cutAtLine = static_cast<int>(lines.number());
     RefreshCanGrid(p, CellState::FromFile);
     p.shared.SetupModified = false;
     return result;
@@ -346,18 +346,14 @@ std::string SetupStoppedMessage(const SetupReadResult& result) {
 }
 
 std::string SetupPartialReadMessage(const SetupReadResult& result) {
-    if (result.setupLines == 0)
+    // Whole lines none of which is a setup line: not a setup file, cut or not. A file whose one line
+    // is cut is told as cut.
+    if (result.setupLines == 0 && result.cutAtLine != 1)
         return "Setup file holds no setup line: nothing was read from it";
-    // A line cut short is the likelier cause of a last line that cannot be applied: say so.
-    if (result.cutAtLine != 0 && result.stoppedAtLine == result.cutAtLine)
-        return "Setup file read up to line " + std::to_string(result.cutAtLine - 1) + ": line " +
-               std::to_string(result.cutAtLine) + " (" + result.stoppedKey +
-               ") has no line end and the file may be cut there";
+    if (result.cutAtLine != 0)
+        return CutFileMessage("setup", result.cutAtLine);
     if (!result.complete)
         return SetupStoppedMessage(result);
-    if (result.cutAtLine != 0)
-        return "Setup file read up to line " + std::to_string(result.cutAtLine) + ": line " +
-               std::to_string(result.cutAtLine) + " has no line end and the file may be cut there";
     return {};
 }
 

@@ -40,8 +40,8 @@ struct SetupReadResult {
     bool complete = true;  // no line stopped the reading
     int stoppedAtLine = 0; // 1-based number of the line that could not be applied
     std::string stoppedKey;
-    // The file's last line, read as the rest of the file although it had no line end: the file may be
-    // cut there. 0 when the file ends with a line end.
+    // The file's last line, left unread because it had no line end: the file may be cut there. 0 when
+    // the file ends with a line end.
     int cutAtLine = 0;
     int setupLines = 0; // lines whose key the form knows
     // Whether the window now holds all that the file holds: a plain Save may then replace the file.
@@ -52,7 +52,8 @@ struct SetupReadResult {
 // blank before it, an empty line) is skipped, a key read twice is applied twice. After the last line
 // the CAN grid is redrawn painted as loaded from a file and SetupModified is cleared. A line that
 // cannot be applied stops the reading: what was applied stays, and neither end step is made. A last
-// line without its line end is applied as it stands and noted as where the file may be cut.
+// line without its line end is not applied, since a value cut short would pass for a whole one; the
+// reading ends before it as at the file's end, and it is noted as where the file may be cut.
 SetupReadResult ReadSetupFile(Program& p, std::string_view bytes,
                               const SetupFileFormat& format = ThirdGenerationSetupFile());
 

@@ -2,6 +2,7 @@
 #include "setup/TableFiles.h"
 
 #include "apps/Program.h"
+#include "base/TextFile.h"
 #include "config/SetupGrids.h"
 #include "config/Tables.h"
 
@@ -15,19 +16,22 @@ std::string WriteTableFile(const ConfigState& config, int table) {
     return {};
 }
 
-bool ReadTableFile(Program& p, int table, std::string_view bytes) {
-    std::string_view line = bytes.substr(0, bytes.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
+TableReadResult ReadTableFile(Program& p, int table, std::string_view bytes) {
+    TableReadResult result;
+    LineCursor lines(bytes);
+    std::string_view line;
+    if (!lines.nextWhole(line) && lines.cut()) {
+        result.cutAtLine = lines.number();
+        return result;
+    }
     SplitTableLine(p.config, line);
-    bool loaded = false;
     if (table == kVoutTableNumber)
-        loaded = LoadVoutTableFromFields(p.config);
+        result.loaded = LoadVoutTableFromFields(p.config);
     else if (table >= 1 && table <= 5)
-        loaded = LoadConversionTableFromFields(p.config, table, CellState::FromFile);
-    if (loaded)
+        result.loaded = LoadConversionTableFromFields(p.config, table, CellState::FromFile);
+    if (result.loaded)
         RefreshConversionGrid(p, CellState::FromFile);
-    return loaded;
+    return result;
 }
 
 std::optional<int> TableShown(const Program& p) {

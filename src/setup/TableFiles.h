@@ -17,10 +17,17 @@ constexpr int kVoutTableNumber = 0;
 // The file's bytes: the table line ended by CR LF; empty for a table number outside 0 to 5.
 std::string WriteTableFile(const ConfigState& config, int table);
 
+struct TableReadResult {
+    bool loaded = false;
+    // The table line had no line end and was not read: the file may be cut inside its last value.
+    long cutAtLine = 0;
+    explicit operator bool() const { return loaded; }
+};
+
 // Loads the file's first line into the table, whole or not at all, and on success redraws the table
-// grid painted as loaded from a file. False, with the table as it was, when the line holds too few
-// values or one that does not fit.
-bool ReadTableFile(Program& p, int table, std::string_view bytes);
+// grid painted as loaded from a file. Not loaded, with the table as it was, when the line holds too
+// few values or one that does not fit, or when it lacks its line end.
+TableReadResult ReadTableFile(Program& p, int table, std::string_view bytes);
 
 // The table the setup window's grid shows for the device type: 0 on the edition's lambda controller,
 // the selected tab's table on the CAN display, none on a device without a table.

@@ -180,8 +180,13 @@ void VexiSetup::LoadMapFile_Click() {
                   MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
-    if (std::optional<int> table = TableShown(p_))
-        ReadTableFile(p_, *table, file.bytes);
+    std::optional<int> table = TableShown(p_);
+    if (!table)
+        return;
+    // A table line cut short would load its last value cut too, and the table's Write would send it:
+    // nothing is loaded, and the user is told why.
+    if (TableReadResult read = ReadTableFile(p_, *table, file.bytes); read.cutAtLine != 0)
+        p_.MsgBox(CutFileMessage("table", read.cutAtLine), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 
 void VexiSetup::AddToLibrary_Click() {
@@ -207,11 +212,17 @@ void VexiSetup::FileListLib_DblClick() {
     // A library load needs a channel row to go into.
     if (!file || CurrentGridRow < 1 || CurrentGridRow > kChannelCount)
         return;
-    // A file refused or unreadable, or one whose line holds no channel, leaves the row's channel as
-    // it was.
+    // A file refused, cut or unreadable, or one whose line holds no channel, leaves the row's channel
+    // as it was: a line cut short would give the channel a cut limit, no unit and no colour, all
+    // marked for writing.
     LibraryChannelRead read = ReadLibraryChannel(*file);
     if (std::string why = RefusedFileReason(read.problem, "library"); !why.empty()) {
         p_.MsgBox("Fail to open file " + PathToDisplay(*file) + why, MsgButtons::Ok, MsgIcon::Critical,
+                  "Lib file error");
+        return;
+    }
+    if (read.cutAtLine != 0) {
+        p_.MsgBox(CutFileMessage("library", read.cutAtLine), MsgButtons::Ok, MsgIcon::Exclamation,
                   "Lib file error");
         return;
     }

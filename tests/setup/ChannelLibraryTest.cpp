@@ -41,23 +41,28 @@ TEST(ChannelLibrary, FileNameComesFromTheChannelName) {
     EXPECT_EQ(LibraryFileBytes("CAN1;0x100"), "CAN1;0x100\r\n");
 }
 
-TEST(ChannelLibrary, ReadsTheFirstLineOnly) {
+// Only the first line is read, and only whole: a line without its line end may have lost the end of
+// its last value.
+TEST(ChannelLibrary, ReadsTheFirstLineOnlyAndOnlyWhole) {
     test::TempDir dir;
     struct Case {
         std::string bytes;
         std::optional<std::string> line;
+        long cutAtLine;
     };
     const Case cases[] = {
-        {"A;0x1; 1\r\nB;0x2; 2\r\n", "A;0x1; 1"},
-        {"A;0x1; 1\nB", "A;0x1; 1"},
-        {"A;0x1; 1", "A;0x1; 1"},
-        {"", std::nullopt},
-        {"\r\nA;0x1\r\n", std::nullopt},
+        {"A;0x1; 1\r\nB;0x2; 2\r\n", "A;0x1; 1", 0},
+        {"A;0x1; 1\nB", "A;0x1; 1", 0},
+        {"A;0x1; 1", std::nullopt, 1},
+        {"A;0x1; 1\r", std::nullopt, 1},
+        {"", std::nullopt, 0},
+        {"\r\nA;0x1\r\n", std::nullopt, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(SaveFileAtomic(dir.file("x.lib"), c.bytes));
         LibraryChannelRead read = ReadLibraryChannel(dir.file("x.lib"));
         EXPECT_EQ(read.line, c.line) << c.bytes;
+        EXPECT_EQ(read.cutAtLine, c.cutAtLine) << c.bytes;
         EXPECT_EQ(read.problem, ReadProblem::None) << c.bytes;
     }
     EXPECT_EQ(ReadLibraryChannel(dir.file("missing.lib")).problem, ReadProblem::CannotOpen);

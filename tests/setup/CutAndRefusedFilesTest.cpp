@@ -118,6 +118,9 @@ TEST(CutAndRefusedFiles, SetupOpenTellsWhyAndAppliesNoCutValue) {
     const Fixture fixture{"[VOUTDEF]:1234\r\n[VOUTHS]:4321\r\n", "[VOUTDEF]:1234\r\n[VOUTHS]:43"};
     const Case cases[] = {
         {Made::Whole, "", MsgIcon::None},
+        {Made::CutInsideItsLastNumber,
+         "Setup file read up to line 1: line 2 has no line end and the file may be cut there",
+         MsgIcon::Exclamation},
         {Made::NamedPipe, "Fail to open file {path}: it is not a regular file", MsgIcon::Critical},
         {Made::TooLarge, "Fail to open file {path}: it is too large to be a setup file", MsgIcon::Critical},
     };
@@ -150,6 +153,9 @@ TEST(CutAndRefusedFiles, SetupOpenTellsWhyAndAppliesNoCutValue) {
 TEST(CutAndRefusedFiles, TableLoadTellsWhyAndLoadsNoCutValue) {
     const Case cases[] = {
         {Made::Whole, "", MsgIcon::None},
+        {Made::CutInsideItsLastNumber,
+         "Table file read up to line 0: line 1 has no line end and the file may be cut there",
+         MsgIcon::Exclamation},
         {Made::NamedPipe, "Fail to open file {path}: it is not a regular file", MsgIcon::Critical},
         {Made::TooLarge, "Fail to open file {path}: it is too large to be a table file", MsgIcon::Critical},
     };
@@ -206,6 +212,9 @@ TEST(CutAndRefusedFiles, LibraryLoadTellsWhyAndTakesNoCutChannel) {
     ASSERT_EQ(fixture.cut.substr(fixture.cut.size() - 7), "; 0; 50");
     const Case cases[] = {
         {Made::Whole, "", MsgIcon::None},
+        {Made::CutInsideItsLastNumber,
+         "Library file read up to line 0: line 1 has no line end and the file may be cut there",
+         MsgIcon::Exclamation},
         {Made::NamedPipe, "Fail to open file {path}: it is not a regular file", MsgIcon::Critical},
         {Made::TooLarge, "Fail to open file {path}: it is too large to be a library file", MsgIcon::Critical},
     };

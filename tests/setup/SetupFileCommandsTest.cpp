@@ -1,6 +1,7 @@
 // The setup window's file commands: Open, Save and Save as of the setup file with their dialogs and
 // messages, the reload at opening and the save at closing, the table files of the table grid and the
 // channel library of the CAN grid; and saves that fail, which keep the old file byte for byte.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,7 +134,7 @@ TEST_F(FileCommandsTest, FileReadInPartIsNotReplacedByAPlainSave) {
     };
     const Case cases[] = {
         {"cut inside a value", whole.substr(0, whole.find("[VOUTDEF]:2500") + 12),
-         "Setup file read up to line 14: line 14 has no line end and the file may be cut there"},
+         "Setup file read up to line 13: line 14 has no line end and the file may be cut there"},
         {"stopped at a line", "[VOUTDEF]:1\r\n[SPEED]: 1E+400\r\n[VOUTHS]:7\r\n",
          "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there"},
         {"no setup line", "Orvanel : Data file from Vexilo N\xBA 1\r\nCONFIG\r\nDATA\r\n",
@@ -679,7 +680,10 @@ TEST_F(FileCommandsTest, AnyLibraryFileLoadsAWholeChannelOrNone) {
         tp.prompter.asked.clear();
         s.FileListLib_DblClick();
         if (!Told().empty()) {
-            EXPECT_EQ(Told(), std::vector<std::string>{"Channel Library file not find"});
+            const std::string cut =
+                "Library file read up to line 0: line 1 has no line end and the file may be cut there";
+            EXPECT_THAT(Told(),
+                        ::testing::ElementsAre(::testing::AnyOf("Channel Library file not find", cut)));
             EXPECT_EQ(FormatChannelLine(p, 6), before);
         }
         // What the row holds is always a line that reads back as itself.

@@ -348,13 +348,18 @@ TEST_F(SetupFileTest, StoppedMessageNamesTheLine) {
               "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there");
 }
 
-// Every line the program writes ends in CR LF: a last line without one is read as the rest of the
-// file, and the user is told the file may be cut there.
-TEST_F(SetupFileTest, FileCutShortIsReadToItsEndAndSaysWhere) {
+// Every line the program writes ends in CR LF: a last line without one may have lost the end of its
+// value, so it is not applied; what came before it is, and the user is told the file may be cut there.
+TEST_F(SetupFileTest, FileCutShortIsReadUpToItsCutLineAndSaysWhere) {
     s.Vout_NOT.setText("1234");
+    s.Vout_HS.setText("4321");
+    p.config.VoutTable[32].Out = 1234;
     ASSERT_TRUE(ParseChannelLine(p, 8, "O2;0x000; 1; 2; 1; 0; 0; 7; 2;-1500; 2100;%; 255;YES; 0"));
     const std::string whole = WriteSetupFile(p);
     auto after = [&](const std::string& text) { return whole.find(text) + text.size(); };
+    test::TestProgram untouched;
+    const Program& fresh = untouched.program;
+    test::OpenSetupWindow(untouched.program, "QX3", 2);
     struct Case {
         const char* name;
         size_t length; // bytes of the whole file that are left
@@ -364,32 +369,35 @@ TEST_F(SetupFileTest, FileCutShortIsReadToItsEndAndSaysWhere) {
     };
     const Case cases[] = {
         {"inside a value", after("[VOUTDEF]:12"), 14,
-         "Setup file read up to line 14: line 14 has no line end and the file may be cut there",
-         [](const Program& q) { EXPECT_EQ(q.setup.Vout_NOT.text(), "12"); }},
-        {"inside a channel line", after("[CFG_O2]:") + 20, 31,
-         "Setup file read up to line 31: line 31 has no line end and the file may be cut there",
-         [](const Program& q) {
-             EXPECT_EQ(q.config.ChannelTable[8].Name, "O2");
-             EXPECT_EQ(q.config.ChannelTable[8].D, 0);
+         "Setup file read up to line 13: line 14 has no line end and the file may be cut there",
+         [&](const Program& q) { EXPECT_EQ(q.setup.Vout_NOT.text(), fresh.setup.Vout_NOT.text()); }},
+        {"inside the output table's last value", whole.find(" 1234;\r\n[CHCAN1]") + 3, 23,
+         "Setup file read up to line 22: line 23 has no line end and the file may be cut there",
+         [&](const Program& q) {
+             EXPECT_EQ(q.config.VoutTable[32].Out, fresh.config.VoutTable[32].Out);
+             EXPECT_EQ(q.setup.Vout_NOT.text(), "1234");
          }},
+        {"inside a channel line", after("[CFG_O2]:") + 20, 31,
+         "Setup file read up to line 30: line 31 has no line end and the file may be cut there",
+         [&](const Program& q) { EXPECT_EQ(FormatChannelLine(q, 8), FormatChannelLine(fresh, 8)); }},
         {"after a key whose value is needed", after("[HEATER]:"), 19,
-         "Setup file read up to line 18: line 19 ([HEATER]:) has no line end and the file may be cut there",
+         "Setup file read up to line 18: line 19 has no line end and the file may be cut there",
          [](const Program& q) { EXPECT_EQ(q.setup.Vout_NOT.text(), "1234"); }},
         {"inside a key", whole.find("[CFG_LBDA]:") + 5, 32,
-         "Setup file read up to line 32: line 32 has no line end and the file may be cut there",
+         "Setup file read up to line 31: line 32 has no line end and the file may be cut there",
          [](const Program& q) { EXPECT_EQ(q.config.ChannelTable[8].D, 7); }},
-        {"between CR and LF", after("[VOUTHS]:100\r"), 15,
-         "Setup file read up to line 15: line 15 has no line end and the file may be cut there",
-         [](const Program& q) { EXPECT_EQ(q.setup.Vout_HS.text(), "100"); }},
-        {"before CR", after("[VOUTHS]:100"), 15,
-         "Setup file read up to line 15: line 15 has no line end and the file may be cut there",
-         [](const Program& q) { EXPECT_EQ(q.setup.Vout_HS.text(), "100"); }},
+        {"between CR and LF", after("[VOUTHS]:4321\r"), 15,
+         "Setup file read up to line 14: line 15 has no line end and the file may be cut there",
+         [&](const Program& q) { EXPECT_EQ(q.setup.Vout_HS.text(), fresh.setup.Vout_HS.text()); }},
+        {"before CR", after("[VOUTHS]:4321"), 15,
+         "Setup file read up to line 14: line 15 has no line end and the file may be cut there",
+         [&](const Program& q) { EXPECT_EQ(q.setup.Vout_HS.text(), fresh.setup.Vout_HS.text()); }},
         {"not cut", whole.size(), 0, "", [](const Program& q) { EXPECT_EQ(q.config.ChannelTable[8].D, 7); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestProgram fresh;
-        Program& q = fresh.program;
+        test::TestProgram other;
+        Program& q = other.program;
         test::OpenSetupWindow(q, "QX3", 2);
         SetupReadResult r = ReadSetupFile(q, std::string_view(whole).substr(0, c.length));
         EXPECT_EQ(r.cutAtLine, c.cutAtLine);

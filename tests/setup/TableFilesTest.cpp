@@ -82,7 +82,7 @@ TEST_F(TableFilesTest, LinesOfOtherShapes) {
     p.setup.GrilleConversion.setCellColour(1, 1, colours::White);
     EXPECT_FALSE(ReadTableFile(p, kVoutTableNumber, Values(32, 9) + "\r\n"));
     EXPECT_FALSE(ReadTableFile(p, kVoutTableNumber, ""));
-    EXPECT_FALSE(ReadTableFile(p, kVoutTableNumber, Values(63, 1) + " 40000;"));
+    EXPECT_FALSE(ReadTableFile(p, kVoutTableNumber, Values(63, 1) + " 40000;\r\n"));
     for (int k = 1; k <= 32; ++k) {
         EXPECT_EQ(p.config.VoutTable[static_cast<size_t>(k)].In, before[static_cast<size_t>(k)].In);
         EXPECT_EQ(p.config.VoutTable[static_cast<size_t>(k)].Out, before[static_cast<size_t>(k)].Out);
