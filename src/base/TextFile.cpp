@@ -122,8 +122,11 @@ std::string CutFileMessage(std::string_view kind, long cutLine) {
     std::string told(kind);
     if (!told.empty())
         told[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(told[0])));
-    return told + " file read up to line " + std::to_string(cutLine - 1) + ": line " +
-           std::to_string(cutLine) + " has no line end and the file may be cut there";
+    // A file whose only line is cut gave nothing at all, which "read up to line 0" would hide.
+    const std::string read =
+        cutLine > 1 ? " file read up to line " + std::to_string(cutLine - 1) : " file not read";
+    return told + read + ": line " + std::to_string(cutLine) +
+           " has no line end and the file may be cut there";
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {

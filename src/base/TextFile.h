@@ -70,7 +70,8 @@ std::string RefusedFileReason(ReadProblem problem, std::string_view kind);
 
 // What the user is told when a file's line cutLine, its last, has no line end and was not read:
 // "<Kind> file read up to line <cutLine - 1>: line <cutLine> has no line end and the file may be cut
-// there", the kind ("table") with a capital.
+// there", the kind ("table") with a capital; "<Kind> file not read: line 1 ..." when that was the
+// file's only line.
 std::string CutFileMessage(std::string_view kind, long cutLine);
 
 // Reads a file into lines, the last one even without its line end; empty when ReadFileChecked

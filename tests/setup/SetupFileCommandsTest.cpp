@@ -681,7 +681,7 @@ TEST_F(FileCommandsTest, AnyLibraryFileLoadsAWholeChannelOrNone) {
         s.FileListLib_DblClick();
         if (!Told().empty()) {
             const std::string cut =
-                "Library file read up to line 0: line 1 has no line end and the file may be cut there";
+                "Library file not read: line 1 has no line end and the file may be cut there";
             EXPECT_THAT(Told(),
                         ::testing::ElementsAre(::testing::AnyOf("Channel Library file not find", cut)));
             EXPECT_EQ(FormatChannelLine(p, 6), before);
