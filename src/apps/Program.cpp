@@ -18,17 +18,15 @@ Program::Program(const Edition& e, Services services)
 MsgAnswer Program::MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                           const std::string& title) {
     const std::string& kind = title.empty() ? edition.programName : title;
-    if (deviceDriven_ > 0 && BoxOfKindOpen(kind)) {
-        LogNotShown(text);
-        return WayOut(buttons);
-    }
+    if (deviceDriven_ > 0 && BoxOfKindOpen(kind))
+        return HoldBack(text, buttons);
     return ShowBox(kind, text, buttons, icon, title);
 }
 
 std::optional<MsgAnswer> Program::MsgBoxOfKind(const std::string& kind, const std::string& text,
                                                MsgButtons buttons, MsgIcon icon, const std::string& title) {
     if (BoxOfKindOpen(kind)) {
-        LogNotShown(text);
+        HoldBack(text, buttons);
         return std::nullopt;
     }
     return ShowBox(kind, text, buttons, icon, title);
@@ -42,13 +40,19 @@ MsgAnswer Program::ShowBox(const std::string& kind, const std::string& text, Msg
         ~Open() { open.erase(at); }
     } opened{openKinds_, openKinds_.insert(kind)};
     MessageRequest req{text, title.empty() ? edition.programName : title, buttons, icon};
-    MsgAnswer a = svc.prompter.ask(req);
-    shared.MsgBoxAnswer = std::to_string(static_cast<int>(a));
-    return a;
+    return KeepAnswer(svc.prompter.ask(req));
 }
 
-void Program::LogNotShown(const std::string& text) {
+// A box not shown is closed without a choice: whoever asked, and whoever reads MsgBoxAnswer after
+// it, sees the answer that goes no further, never the one a box before it was given.
+MsgAnswer Program::HoldBack(const std::string& text, MsgButtons buttons) {
     hyper.AppendHyperLog("Not shown, the same box is open: " + text + "\r\n");
+    return KeepAnswer(WayOut(buttons));
+}
+
+MsgAnswer Program::KeepAnswer(MsgAnswer a) {
+    shared.MsgBoxAnswer = std::to_string(static_cast<int>(a));
+    return a;
 }
 
 } // namespace vx

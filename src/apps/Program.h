@@ -77,17 +77,19 @@ public:
     // Shows a message box, stores its answer's code in MsgBoxAnswer ("1" OK, "2" Cancel, "6" Yes,
     // "7" No) and returns it. A box given no title shows the program's title.
     // A box is of the kind its title names. One that a received byte opens (see DeviceDriven) is not
-    // stacked on an open box of its kind: its text goes to the log, MsgBoxAnswer is left as it was,
-    // and the caller gets the answer that goes no further (OK, No, Cancel, Abort).
+    // stacked on an open box of its kind: its text goes to the log, and it is answered as if closed
+    // without a choice (OK, No, Cancel, Abort), which is both returned and kept in MsgBoxAnswer.
     MsgAnswer MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                      MsgIcon icon = MsgIcon::None, const std::string& title = {});
     // A box that something outside the user's hands opens (a received byte, a failing port): while a
-    // box of the same kind is open, a second one is not stacked on it; its text goes to the log and
-    // nothing is returned.
+    // box of the same kind is open, a second one is not stacked on it; its text goes to the log,
+    // nothing is returned, and MsgBoxAnswer keeps the answer of a box closed without a choice.
     std::optional<MsgAnswer> MsgBoxOfKind(const std::string& kind, const std::string& text,
                                           MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                                           const std::string& title = {});
     bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
+    // Whether what runs now was set off by a received byte (see DeviceDriven).
+    bool IsDeviceDriven() const { return deviceDriven_ > 0; }
 
     // While one lives, the boxes opened are the device's doing, not the user's: the receiver holds one
     // for each byte it handles, through every rule that byte sets off.
@@ -105,7 +107,8 @@ public:
 private:
     MsgAnswer ShowBox(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
                       const std::string& title);
-    void LogNotShown(const std::string& text);
+    MsgAnswer HoldBack(const std::string& text, MsgButtons buttons);
+    MsgAnswer KeepAnswer(MsgAnswer a);
 
     // A box of a kind may be open more than once: the user's own boxes are never held back.
     std::multiset<std::string> openKinds_;
