@@ -53,6 +53,9 @@ struct ChartState {
     ChartPointer OscilloPointer = ChartPointer::Default;
     // The loaded file stopped at a malformed line: a plain Save must not replace it with the part read.
     bool DataFileIncomplete = false;
+    // The start's questions about the samples held (and the New and Save As they run) are being
+    // asked: until the user has answered, nothing the device sets off starts or stops the recording.
+    bool RecordingQuestionOpen = false;
 
     // The surfaces of the chart and of the zoom strip under it; none in a headless program.
     Canvas* Oscillo = nullptr;

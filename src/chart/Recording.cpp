@@ -16,9 +16,16 @@ void SetDataCommandsEnabled(Program& p, bool on) {
     m.DataSaveAs.setEnabled(on);
 }
 
-} // namespace
+// While the start asks the user about the samples held, a level report from the device applies the
+// level again and so starts, or a stop follows; either would decide for the user, clearing the ring or
+// recording afresh before the answer is in. The question's own answer decides instead.
+bool BehindRecordingQuestion(const Program& p) {
+    return p.chart.RecordingQuestionOpen && p.IsDeviceDriven();
+}
 
-void StartRecording(Program& p) {
+// The start's questions; false when the start must stop. Each test reads MsgBoxAnswer as it is then,
+// so an answer given in New's own question counts as well.
+bool KeepOrSaveBeforeStart(Program& p) {
     ChartState& c = p.chart;
     const std::string& answer = p.shared.MsgBoxAnswer;
     if (c.DataFileOpened) {
@@ -29,7 +36,7 @@ void StartRecording(Program& p) {
         }
         // Read again: New may have asked its own question in between.
         if (answer == "2")
-            return;
+            return false;
     }
     if (c.DataNotSaved && !c.Recording) {
         p.MsgBox("Data not saved. Do you want to save data?", MsgButtons::YesNoCancel);
@@ -42,6 +49,25 @@ void StartRecording(Program& p) {
             p.main.DataNew_Click();
         }
         if (answer == "2")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void StartRecording(Program& p) {
+    ChartState& c = p.chart;
+    if (BehindRecordingQuestion(p))
+        return;
+    {
+        struct Asking {
+            bool& open;
+            bool before;
+            ~Asking() { open = before; }
+        } asking{c.RecordingQuestionOpen, c.RecordingQuestionOpen};
+        c.RecordingQuestionOpen = true;
+        if (!KeepOrSaveBeforeStart(p))
             return;
     }
     SetDataCommandsEnabled(p, false);
@@ -59,6 +85,8 @@ void PauseRecording(Program& p) {
 }
 
 void StopRecording(Program& p) {
+    if (BehindRecordingQuestion(p))
+        return;
     p.chart.RecordPaused = false;
     p.chart.Recording = false;
     SetDataCommandsEnabled(p, true);

@@ -27,11 +27,15 @@ std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {
 
 std::optional<std::string> ScriptedFiles::openFile(const FileRequest& r) {
     opened.push_back(r);
+    if (whileOpen)
+        whileOpen();
     return Next(openAnswers);
 }
 
 std::optional<std::string> ScriptedFiles::saveFile(const FileRequest& r) {
     saved.push_back(r);
+    if (whileOpen)
+        whileOpen();
     return Next(saveAnswers);
 }
 

@@ -29,6 +29,8 @@ public:
     std::optional<std::string> saveFile(const FileRequest& r) override;
     std::deque<std::optional<std::string>> openAnswers, saveAnswers;
     std::vector<FileRequest> opened, saved;
+    // Runs while a dialog is "open", as the prompter's does.
+    std::function<void()> whileOpen;
 };
 
 class ScriptedColours : public ColourDialog {

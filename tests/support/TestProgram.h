@@ -8,8 +8,9 @@
 namespace vx::test {
 
 struct TestProgram {
-    explicit TestProgram(const Edition& edition = ThirdGenerationEdition())
-        : program(edition, Services{port, prompter, files, colours, clock}) {}
+    // `realBoxes`, when given, shows the message boxes in place of the scripted prompter.
+    explicit TestProgram(const Edition& edition = ThirdGenerationEdition(), Prompter* realBoxes = nullptr)
+        : program(edition, Services{port, realBoxes ? *realBoxes : prompter, files, colours, clock}) {}
     InProcessPort port;
     ScriptedPrompter prompter;
     ScriptedFiles files;
