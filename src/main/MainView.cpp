@@ -275,7 +275,7 @@ MainView::MainView(Program& program, QWidget* parent)
     m.onResizeRequest = [guard](int w, int h) {
         if (!guard)
             return;
-        QSize frame = guard->frameGeometry().size() - guard->size();
+        const QSize frame = FrameAround(*guard);
         guard->resize(
             FitOnScreen(*guard, QSize(std::max(1, w - frame.width()), std::max(1, h - frame.height()))));
     };
@@ -558,9 +558,8 @@ void MainView::NoteScreen() {
 }
 
 void MainView::FollowFrame() {
-    // The window's minimum follows the layout's (an outer size) once the frame around it is known. The
-    // frame geometry can lag behind a resize that is under way: a frame is never taken as negative.
-    QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    // The window's minimum follows the layout's (an outer size) once the frame around it is known.
+    const QSize frame = FrameAround(*this);
     QSize least(p_.main.minWidthPx - frame.width(), p_.main.MinOuterHeightPx() - frame.height());
     if (minimumSize() != least)
         setMinimumSize(least);

@@ -17,6 +17,7 @@ Saisie_CodeView::Saisie_CodeView(Program&, Saisie_Code& form, QWidget* parent)
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* code = new QLineEdit(this);
+    code->setObjectName(QStringLiteral("Code"));
     BindTextBox(code, form.Code);
     if (form.passwordChar) {
         code->setEchoMode(QLineEdit::Password);

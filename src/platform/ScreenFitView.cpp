@@ -3,9 +3,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QObject>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -18,51 +20,87 @@ const QScreen* ScreenOf(const QWidget& window) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-QSize FrameOf(const QWidget& window) {
-    return (window.frameGeometry().size() - window.size()).expandedTo(QSize(0, 0));
+// The platform's own word on the frame. The widget keeps a copy that it refreshes only when the window
+// moves or is resized, and a window shown again where it was before is framed without either.
+QMargins FrameMarginsOf(const QWidget& window) {
+    const QWindow* handle = window.isWindow() ? window.windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
 }
 
-// Waits for the first sign of the window manager's frame on a shown window, fits the window once with
-// it, and goes. Later moves and sizes are the user's.
+QRect FrameRectOf(const QWidget& window) {
+    return window.geometry().marginsAdded(FrameMarginsOf(window));
+}
+
+// Waits for the window manager's frame on a shown window, fits the window once with it, and goes. A
+// window hidden again before its frame came keeps waiting, for its next show. Later moves and sizes
+// are the user's.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, std::function<void()> onFrame)
-        : QObject(window), onFrame_(std::move(onFrame)) {}
+        : QObject(window), window_(window), onFrame_(std::move(onFrame)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        // A frame usually comes with a move. A window shown again where it stood before is framed
+        // without moving or resizing, but always before its first paint.
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint)
             return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!window->isVisible() || FrameOf(*window).isNull())
+        if (watched != window_ || !window_->isVisible() || FrameAround(*window_).isNull())
             return false;
-        window->removeEventFilter(this);
-        deleteLater();
-        if (onFrame_)
-            onFrame_();
-        const QSize fit = FitOnScreen(*window, window->size());
-        if (fit != window->size())
-            window->resize(fit);
-        MoveWithinScreen(*window);
+        window_->removeEventFilter(this);
+        if (type == QEvent::Paint) {
+            // Not in the middle of painting: the fit resizes the window.
+            QMetaObject::invokeMethod(
+                this, [this] { Fit(); }, Qt::QueuedConnection);
+        } else {
+            Fit();
+        }
         return false;
     }
 
 private:
+    void Fit() {
+        deleteLater();
+        if (!window_->isVisible())
+            return;
+        if (onFrame_)
+            onFrame_();
+        const QSize fit = FitOnScreen(*window_, window_->size());
+        if (fit != window_->size())
+            window_->resize(fit);
+        MoveWithinScreen(*window_);
+    }
+
+    QWidget* window_;
     std::function<void()> onFrame_;
 };
 
 } // namespace
 
+QSize FrameAround(const QWidget& window) {
+    const QMargins frame = FrameMarginsOf(window);
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
 QSize FitOnScreen(const QWidget& window, QSize wanted) {
     if (const QScreen* screen = ScreenOf(window))
-        wanted = wanted.boundedTo(screen->availableGeometry().size() - FrameOf(window));
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - FrameAround(window));
     return wanted.expandedTo(window.minimumSize());
 }
 
 void OpenWithinScreen(QWidget& window, QSize wanted, std::function<void()> onFrame) {
     window.resize(FitOnScreen(window, wanted));
-    if (!window.isVisible())
-        window.installEventFilter(new FrameWatch(&window, std::move(onFrame)));
+    if (window.isVisible())
+        return;
+    // One watch at a time: the latest opening's.
+    for (QObject* child : window.children()) {
+        if (auto* earlier = dynamic_cast<FrameWatch*>(child)) {
+            window.removeEventFilter(earlier);
+            delete earlier;
+            break;
+        }
+    }
+    window.installEventFilter(new FrameWatch(&window, std::move(onFrame)));
 }
 
 void MoveWithinScreen(QWidget& window) {
@@ -70,13 +108,15 @@ void MoveWithinScreen(QWidget& window) {
     if (!screen || !window.isWindow() || !window.isVisible())
         return;
     const QRect room = screen->availableGeometry();
-    QRect frame = window.frameGeometry();
+    const QRect before = FrameRectOf(window);
+    QRect frame = before;
     frame.moveRight(std::min(frame.right(), room.right()));
     frame.moveBottom(std::min(frame.bottom(), room.bottom()));
     frame.moveLeft(std::max(frame.left(), room.left()));
     frame.moveTop(std::max(frame.top(), room.top()));
-    if (frame.topLeft() != window.frameGeometry().topLeft())
-        window.move(frame.topLeft());
+    // By the distance to go: the widget's own idea of where its frame stands may be out of date.
+    if (frame.topLeft() != before.topLeft())
+        window.move(window.pos() + (frame.topLeft() - before.topLeft()));
 }
 
 } // namespace vx

@@ -1,11 +1,15 @@
 // Every window of both programs opens within the screen's available area, unless the screen is smaller
 // than the window's minimum. The test is run once per screen size (see CMakeLists.txt).
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "main/MainView.h"
+#include "service/HyperUserView.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
@@ -71,6 +75,68 @@ TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
         QApplication::processEvents();
     }
     std::filesystem::current_path(previous);
+}
+
+// A desktop's window manager frames a window only after it has shown, and a window shown again where
+// it stood before is framed without moving or resizing; the offscreen platform knows the frame at
+// once. Holding the service window's show events back leaves it, as on a desktop, to learn its frame
+// from what follows.
+class FrameAfterShow : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::Show && qobject_cast<HyperUserView*>(watched);
+    }
+};
+
+// The program builds the service window hidden while it starts, before any frame exists, and shows it
+// only when the user reaches Master through the level-code dialog: it then lies wholly within the
+// available area, frame included, whenever the frame comes.
+TEST_P(ScreenFit, ServiceWindowShownAtMasterLiesWithinTheScreen) {
+    for (bool frameAfterShow : {false, true}) {
+        SCOPED_TRACE(frameAfterShow ? "frame after the show" : "frame at the show");
+        FrameAfterShow late;
+        if (frameAfterShow)
+            qApp->installEventFilter(&late);
+        test::TempDir folder;
+        auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        {
+            test::TestProgram t(GetParam().edition());
+            Program& p = t.program;
+            p.shared.AppPath = folder.path();
+            MainView main(p);
+            p.main.Form_Load();
+            main.show();
+            QApplication::processEvents();
+            ASSERT_FALSE(p.hyper.isVisible());
+
+            QTimer::singleShot(0, [&p] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("Code"));
+                ASSERT_NE(code, nullptr);
+                QTest::keyClicks(code, QString::number(p.edition.masterCode));
+                QTest::keyClick(code, Qt::Key_Return);
+            });
+            p.main.NiveauHyperUser.click();
+            // What a window does once it has painted comes on a later turn of the event loop.
+            for (int turn = 0; turn < 3; ++turn)
+                QApplication::processEvents();
+
+            QWidget* service = main.host().window(WindowId::Service);
+            ASSERT_NE(service, nullptr);
+            ASSERT_TRUE(service->isVisible());
+            const QRect room = service->screen()->availableGeometry();
+            const QRect frame = service->frameGeometry();
+            EXPECT_TRUE(room.contains(frame))
+                << "frame " << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
+                << frame.y() << " on " << room.width() << "x" << room.height();
+            main.close();
+            QApplication::processEvents();
+        }
+        std::filesystem::current_path(previous);
+        qApp->removeEventFilter(&late);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ScreenFit,
