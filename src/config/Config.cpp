@@ -321,12 +321,15 @@ void FastGainOnly(Program& p, Param key, double value) {
 
 void UserLevelReply(Program& p, double value) {
     int& level = p.shared.UserLevel;
-    if (value != 255 && (value >= 5 || value <= 0))
+    if (value != 255 && (value >= 5 || value <= 0)) {
         level = 1;
-    else if (level == 4)
-        p.hyper.W_Userlevel.setText(NumberText(value));
-    else
-        level = value == 255 ? 1 : static_cast<int>(value); // 1..4 here
+    } else {
+        p.hyper.UserLevelReported(static_cast<int>(value));
+        if (level == 4)
+            p.hyper.W_Userlevel.setText(NumberText(value));
+        else
+            level = value == 255 ? 1 : static_cast<int>(value); // 1..4 here
+    }
     p.main.ApplyUserLevel();
 }
 

@@ -515,7 +515,9 @@ void WriteIdentityThirdGeneration(Program& p) {
 void HyperUser::SendUser_Click() {
     std::optional<long long> v = Entry(W_Userlevel.text());
     if (!InRange(v, 0, 255)) {
-        W_Userlevel.setText(userLevelSent_ ? NumberText(*userLevelSent_) : std::string());
+        // The level as last known: what was sent since the device last reported, else that report.
+        const std::optional<int> known = userLevelSent_ ? userLevelSent_ : userLevelReported_;
+        W_Userlevel.setText(known ? NumberText(*known) : std::string());
         return;
     }
     userLevelSent_ = static_cast<int>(*v);
@@ -523,6 +525,11 @@ void HyperUser::SendUser_Click() {
     QueueParameterArea(p_);
     WriteParameter(p_, address, *OneByte(*v));
     RequestParameter(p_, address, 1);
+}
+
+void HyperUser::UserLevelReported(int level) {
+    userLevelReported_ = level;
+    userLevelSent_.reset();
 }
 
 // ---- Probe used time ----

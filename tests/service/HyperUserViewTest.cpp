@@ -1,6 +1,6 @@
 // The service window's widgets mirror its form model, hand Enter, leaving, mouse presses and refused
 // characters to its handlers, keep the log in step with the bounded model, and show every text whole
-// under a large font.
+// under a large font; against the simulated device, a refused user level shows the device's.
 #include <gtest/gtest.h>
 
 // The test's mouse goes through the window, as the user's does, so that a right press makes its
@@ -27,6 +27,7 @@
 #include "forms/FieldBindingView.h"
 #include "link/Link.h"
 #include "service/HyperUserView.h"
+#include "support/LinkedSimDevice.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -431,6 +432,61 @@ TEST_F(HyperUserViewLinkedTest, TheFieldsThatSendOnAClickShowNoMenuAndPasteNothi
         EXPECT_EQ(w->text().toStdString(), "9") << name;
         EXPECT_TRUE(w->hasSelectedText()) << name;
         EXPECT_EQ(Queued(p).size(), std::string(name) == "SeuilD" ? 0u : 3u) << name;
+    }
+}
+
+// An empty or worded "User Level" sends nothing and shows again the level the simulated device
+// reported keeping, whether it reported it at Master or before the user reached Master.
+TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsTheLevelTheDeviceReported) {
+    struct Controller {
+        const Edition& (*edition)();
+        const char* code;
+    };
+    for (const Controller controller :
+         {Controller{&ThirdGenerationEdition, "QX3"}, {&SecondGenerationEdition, "QX2"}}) {
+        for (bool reportedAtMaster : {true, false}) {
+            for (const char* typed : {"", "abc"}) {
+                SCOPED_TRACE(std::string(controller.code) +
+                             (reportedAtMaster ? " at Master" : " before Master") + ", typed \"" + typed +
+                             "\"");
+                test::TestProgram t{controller.edition()};
+                Program& p = t.program;
+                test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+                devsim::SimDevice& device = linked.device;
+                device.setDeviceCode(controller.code);
+                const ParameterInfo* row = device.parameterMap().find(Param::UserLevel);
+                ASSERT_NE(row, nullptr);
+                device.setConfigBytes(row->address, {2});
+                p.hyper.Form_Load();
+                p.shared.UserLevel = reportedAtMaster ? 4 : 3;
+                ASSERT_TRUE(linked.Link());
+                if (!reportedAtMaster) {
+                    ASSERT_EQ(p.shared.UserLevel, 2);
+                    p.shared.UserLevel = 4;
+                    p.main.ApplyUserLevel();
+                }
+                HyperUserView view(p);
+                view.show();
+                view.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+                auto* level = view.findChild<QLineEdit*>(QStringLiteral("W_Userlevel"));
+                auto* sendUser = view.findChild<QPushButton*>(QStringLiteral("SendUser"));
+                ASSERT_NE(level, nullptr);
+                ASSERT_NE(sendUser, nullptr);
+
+                view.sections()->ensureWidgetVisible(level);
+                level->setFocus();
+                level->selectAll();
+                QTest::keyClick(level, Qt::Key_Backspace);
+                QTest::keyClicks(level, QLatin1String(typed));
+                view.sections()->ensureWidgetVisible(sendUser);
+                QTest::mouseClick(sendUser, Qt::LeftButton);
+                EXPECT_TRUE(Queued(p).empty());
+                EXPECT_EQ(level->text().toStdString(), " 2");
+                linked.Settle();
+                EXPECT_EQ(device.parameter(Param::UserLevel), 2u);
+            }
+        }
     }
 }
 
