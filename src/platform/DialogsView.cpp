@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <utility>
 
 #include "forms/FieldBindingView.h"
 #include "platform/FileFilter.h"
@@ -15,9 +17,32 @@ namespace vx {
 
 namespace {
 
+// The window the user works in owns what opens over it. A box owned by the main window while the
+// service window has the keyboard can open beneath the service window, out of sight, and a modal box
+// out of sight leaves the whole program waiting for an answer nobody can give. With no window of the
+// program active, the main window owns it.
 QWidget* Owner(const QPointer<QWidget>& parent) {
-    return parent ? parent.data() : QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent.data();
 }
+
+// An owner may close, and delete what it owns, while its dialog waits for an answer: the dialog lives
+// on the heap, and goes with whichever goes first.
+template <class Dialog> class Owned {
+public:
+    template <class... Args> explicit Owned(Args&&... args) : d_(new Dialog(std::forward<Args>(args)...)) {}
+    ~Owned() { delete d_.data(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Dialog* operator->() const { return d_.data(); }
+    // The dialog's loop; a dialog deleted with its owner counts as closed without an answer.
+    int exec() const { return d_->exec(); }
+    bool alive() const { return !d_.isNull(); }
+
+private:
+    QPointer<Dialog> d_;
+};
 
 QString StartPath(const FileRequest& r) {
     if (r.fileName.empty())
@@ -31,62 +56,62 @@ QString StartPath(const FileRequest& r) {
 // folder and name are paths.
 std::optional<std::string> Show(QWidget* owner, const FileRequest& r, QFileDialog::AcceptMode mode,
                                 bool useOwnDialog) {
-    QFileDialog dialog(owner, ToQt(r.title), StartPath(r), ToQt(QtFilterText(r.filter)));
-    dialog.setAcceptMode(mode);
+    Owned<QFileDialog> dialog(owner, ToQt(r.title), StartPath(r), ToQt(QtFilterText(r.filter)));
+    dialog->setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen) {
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(QFileDialog::ExistingFile);
     } else {
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setFileMode(QFileDialog::AnyFile);
         // The replace question is asked once the default extension is on the name.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
     if (useOwnDialog)
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return PathFromQt(dialog.selectedFiles().first());
+    return PathFromQt(dialog->selectedFiles().first());
 }
 
 } // namespace
 
 MsgAnswer MessageBoxPrompter::ask(const MessageRequest& r) {
-    QMessageBox box(Owner(parent));
-    box.setWindowTitle(ToQt(r.title));
-    box.setText(ToQt(r.text));
+    Owned<QMessageBox> box(Owner(parent));
+    box->setWindowTitle(ToQt(r.title));
+    box->setText(ToQt(r.text));
     switch (r.buttons) {
     case MsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
         break;
     case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case MsgButtons::RetryCancel:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
     case MsgButtons::AbortRetryIgnore:
-        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+        box->setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
         break;
     }
     switch (r.icon) {
     case MsgIcon::None:
         break;
     case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
+        box->setIcon(QMessageBox::Question);
         break;
     case MsgIcon::Exclamation:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     }
     switch (box.exec()) {
@@ -119,10 +144,11 @@ std::optional<std::string> QtFileDialogs::saveFile(const FileRequest& r) {
     };
     auto replace = [this, &r](const std::string& path) {
         QString name = QFileInfo(PathToQt(path)).fileName();
-        return QMessageBox::warning(
-                   Owner(parent), ToQt(r.title),
-                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        Owned<QMessageBox> box(QMessageBox::Warning, ToQt(r.title),
+                               QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                               QMessageBox::Yes | QMessageBox::No, Owner(parent));
+        box->setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     return ChooseSaveName(r, show, replace);
 }

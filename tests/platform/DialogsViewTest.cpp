@@ -75,6 +75,71 @@ TEST(MessageBoxPrompter, ShowsTheCodePageTextInUnicode) {
     EXPECT_EQ(shown, QString::fromUtf8("Temp\u00E9rature 20\u00BA"));
 }
 
+// A dialog its owner did not take along is closed a moment later, so that a failing test ends.
+void CloseWhatStaysOpen() {
+    QTimer::singleShot(50, [] {
+        if (QWidget* still = QApplication::activeModalWidget())
+            still->close();
+    });
+}
+
+// A box or dialog opens over the window the user works in, not beneath it over the main window; and
+// one whose owner closes while it waits is closed without an answer, never used after its owner took
+// it along.
+TEST(MessageBoxPrompter, OpensOverTheActiveWindowAndOutlivesNoOwner) {
+    QWidget mainWindow;
+    mainWindow.show();
+    for (bool ownerCloses : {false, true}) {
+        SCOPED_TRACE(ownerCloses ? "owner deleted while the box waits" : "answered");
+        auto* service = new QWidget(&mainWindow, Qt::Window);
+        service->show();
+        QApplication::setActiveWindow(service);
+        ASSERT_EQ(QApplication::activeWindow(), service);
+        QPointer<QWidget> owner;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            owner = box->parentWidget();
+            if (ownerCloses) {
+                delete service;
+                CloseWhatStaysOpen();
+            } else
+                Press(*box, QMessageBox::Yes);
+        });
+        MessageBoxPrompter prompter;
+        prompter.parent = &mainWindow;
+        const MsgAnswer answer = prompter.ask({"Text", "Title", MsgButtons::YesNoCancel, MsgIcon::None});
+        EXPECT_EQ(answer, ownerCloses ? MsgAnswer::Cancel : MsgAnswer::Yes);
+        if (!ownerCloses) {
+            EXPECT_EQ(owner.data(), service);
+            delete service;
+        }
+    }
+}
+
+TEST(QtFileDialogs, ADialogWhoseOwnerClosesGivesNoFile) {
+    test::TempDir dir;
+    QWidget mainWindow;
+    mainWindow.show();
+    auto* service = new QWidget(&mainWindow, Qt::Window);
+    service->show();
+    QApplication::setActiveWindow(service);
+    QPointer<QWidget> owner;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        owner = dialog->parentWidget();
+        EXPECT_EQ(owner.data(), service);
+        delete service;
+        CloseWhatStaysOpen();
+    });
+    QtFileDialogs dialogs;
+    dialogs.useOwnDialog = true;
+    dialogs.parent = &mainWindow;
+    EXPECT_EQ(dialogs.openFile({"Open", "Setup archive (*.DA1)|*.DA1", dir.path(), "Default", "DA1"}),
+              std::nullopt);
+}
+
 TEST(QtFileDialogs, NameTypedWithoutExtensionIsAskedAboutBeforeAFileIsReplaced) {
     test::TempDir dir;
     ASSERT_TRUE(SaveFileAtomic(dir.file("rec1.DA1"), "recording"));
