@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -214,7 +215,7 @@ constexpr Qt::Key kEditorNavigationKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_P
 void PressNavigationKeysInEditor(QTableWidget* grid, QLineEdit* editor, const QString& typed) {
     const GridPlace place = PlaceOf(grid);
     for (Qt::Key key : kEditorNavigationKeys) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         Press(key);
         EXPECT_EQ(Keyboard(), editor);
         EXPECT_TRUE(editor->isVisible());
