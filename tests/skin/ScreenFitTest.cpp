@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "main/MainView.h"
 #include "service/HyperUserView.h"
@@ -34,21 +35,45 @@ void ExpectOnScreen(const QWidget& w, QSize least, const char* what) {
     EXPECT_LE(frame.height(), std::max(screen.height(), least.height())) << what;
 }
 
+// The program as main() starts it, its main window shown, in a folder of its own that is the current
+// one while it runs.
+class StartedProgram {
+public:
+    StartedProgram(const Edition& edition, int userLevel) : t(edition), p(t.program) {
+        std::filesystem::current_path(folder_.path());
+        p.shared.AppPath = folder_.path();
+        p.shared.UserLevel = userLevel;
+        main.emplace(p);
+        p.main.Form_Load();
+        main->show();
+        QApplication::processEvents();
+    }
+    ~StartedProgram() {
+        main->close();
+        QApplication::processEvents();
+        main.reset();
+        std::filesystem::current_path(previous_);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+private:
+    test::TempDir folder_;
+    std::filesystem::path previous_ = std::filesystem::current_path();
+
+public:
+    test::TestProgram t;
+    Program& p;
+    std::optional<MainView> main;
+};
+
 class ScreenFit : public ::testing::TestWithParam<EditionCase> {};
 
 TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
-    test::TempDir folder;
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
     {
-        test::TestProgram t(GetParam().edition());
-        Program& p = t.program;
-        p.shared.AppPath = folder.path();
-        p.shared.UserLevel = 4; // every control shows
-        MainView main(p);
-        p.main.Form_Load();
-        main.show();
-        QApplication::processEvents();
+        StartedProgram started(GetParam().edition(), 4); // every control shows
+        Program& p = started.p;
+        MainView& main = *started.main;
         // The main window's least size is the program's own, frame included, not what Qt made of it
         // before the frame was known, nor the height that would show every CAN slot.
         ExpectOnScreen(main, QSize(p.edition.minWindowWidthPx, p.edition.minWindowHeightPx), "main window");
@@ -71,10 +96,7 @@ TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
             main.host().close(w.id);
             QApplication::processEvents();
         }
-        main.close();
-        QApplication::processEvents();
     }
-    std::filesystem::current_path(previous);
 }
 
 // A desktop's window manager frames a window only after it has shown, and a window shown again where
@@ -97,17 +119,10 @@ TEST_P(ScreenFit, ServiceWindowShownAtMasterLiesWithinTheScreen) {
         FrameAfterShow late;
         if (frameAfterShow)
             qApp->installEventFilter(&late);
-        test::TempDir folder;
-        auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder.path());
         {
-            test::TestProgram t(GetParam().edition());
-            Program& p = t.program;
-            p.shared.AppPath = folder.path();
-            MainView main(p);
-            p.main.Form_Load();
-            main.show();
-            QApplication::processEvents();
+            StartedProgram started(GetParam().edition(), 1);
+            Program& p = started.p;
+            MainView& main = *started.main;
             ASSERT_FALSE(p.hyper.isVisible());
 
             QTimer::singleShot(0, [&p] {
@@ -131,10 +146,7 @@ TEST_P(ScreenFit, ServiceWindowShownAtMasterLiesWithinTheScreen) {
             EXPECT_TRUE(room.contains(frame))
                 << "frame " << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
                 << frame.y() << " on " << room.width() << "x" << room.height();
-            main.close();
-            QApplication::processEvents();
         }
-        std::filesystem::current_path(previous);
         qApp->removeEventFilter(&late);
     }
 }
