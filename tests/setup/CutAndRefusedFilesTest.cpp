@@ -154,8 +154,7 @@ TEST(CutAndRefusedFiles, TableLoadTellsWhyAndLoadsNoCutValue) {
     const Case cases[] = {
         {Made::Whole, "", MsgIcon::None},
         {Made::CutInsideItsLastNumber,
-         "Table file not read: line 1 has no line end and the file may be cut there",
-         MsgIcon::Exclamation},
+         "Table file not read: line 1 has no line end and the file may be cut there", MsgIcon::Exclamation},
         {Made::NamedPipe, "Fail to open file {path}: it is not a regular file", MsgIcon::Critical},
         {Made::TooLarge, "Fail to open file {path}: it is too large to be a table file", MsgIcon::Critical},
     };
@@ -213,8 +212,7 @@ TEST(CutAndRefusedFiles, LibraryLoadTellsWhyAndTakesNoCutChannel) {
     const Case cases[] = {
         {Made::Whole, "", MsgIcon::None},
         {Made::CutInsideItsLastNumber,
-         "Library file not read: line 1 has no line end and the file may be cut there",
-         MsgIcon::Exclamation},
+         "Library file not read: line 1 has no line end and the file may be cut there", MsgIcon::Exclamation},
         {Made::NamedPipe, "Fail to open file {path}: it is not a regular file", MsgIcon::Critical},
         {Made::TooLarge, "Fail to open file {path}: it is too large to be a library file", MsgIcon::Critical},
     };
