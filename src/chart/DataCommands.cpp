@@ -100,11 +100,8 @@ void Main::DataOpen_Click() {
         return;
     FileBytes file = ReadFileChecked(*path, kMaxDataFileBytes);
     if (!file) {
-        const char* why = file.problem == ReadProblem::NotAFile   ? ": it is not a regular file"
-                          : file.problem == ReadProblem::TooLarge ? ": it is too large to be a data file"
-                                                                  : "";
-        p_.MsgBox("Fail to open file " + PathToDisplay(*path) + why, MsgButtons::Ok, MsgIcon::Critical,
-                  "Error");
+        p_.MsgBox("Fail to open file " + PathToDisplay(*path) + RefusedFileReason(file.problem, "data"),
+                  MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
     DataFileReadResult read = ReadDataFile(p_, file.bytes);
@@ -126,9 +123,7 @@ void Main::DataOpen_Click() {
                       " samples and the rest was not read",
                   MsgButtons::Ok, MsgIcon::Exclamation, "Error");
     else if (c.DataFileIncomplete && read.lastLineCut)
-        p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
-                      std::to_string(read.stoppedAtLine) + " has no line end and the file may be cut there",
-                  MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        p_.MsgBox(CutFileMessage("data", read.stoppedAtLine), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
     else if (c.DataFileIncomplete)
         p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
                       std::to_string(read.stoppedAtLine) + " is not valid data and reading stopped there",

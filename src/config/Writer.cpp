@@ -229,7 +229,7 @@ WritePlan PlanWrite(const Program& p, bool all) {
         plan.write(Param::HeaterFlags,
                    2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0), 0, 3,
                    "Heater strategy");
-    if (plan.marked(s.Combo_Filtre) && s.Combo_Filtre.enabled() && s.Combo_Filtre.visible()) {
+    if (plan.marked(s.Combo_Filtre) && s.Combo_Filtre.enabled()) {
         static const int filters[] = {0, 8, 16, 64};
         int position = s.Combo_Filtre.listIndex();
         if (position >= 0 && position <= 3)

@@ -36,9 +36,8 @@ public:
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     Dialog* operator->() const { return d_.data(); }
-    // The dialog's loop; a dialog deleted with its owner counts as closed without an answer.
+    // The dialog's loop; a dialog deleted with its owner is closed without an answer (Rejected).
     int exec() const { return d_->exec(); }
-    bool alive() const { return !d_.isNull(); }
 
 private:
     QPointer<Dialog> d_;
@@ -67,7 +66,7 @@ std::optional<std::string> Show(QWidget* owner, const FileRequest& r, QFileDialo
     }
     if (useOwnDialog)
         dialog->setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return PathFromQt(dialog->selectedFiles().first());
 }
