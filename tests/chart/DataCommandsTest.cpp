@@ -7,6 +7,7 @@
 
 #include "ChartTestSupport.h"
 #include "base/TextFile.h"
+#include "chart/ChartInternal.h"
 #include "support/FileContent.h"
 #include "support/OrdinaryUser.h"
 
@@ -35,6 +36,17 @@ TEST(DirectoryOfPath, FolderPartOfAPath) {
     std::string out = "unchanged";
     DirectoryOfPath("", out);
     EXPECT_EQ(out, "unchanged");
+}
+
+TEST(JoinPath, OnlyASlashEndsAFolder) {
+    const std::tuple<const char*, const char*> cases[] = {
+        {"/home/user/runs", "/home/user/runs/Default.DA1"},
+        {"/home/user/runs/", "/home/user/runs/Default.DA1"},
+        {"/home/user/rec\\", "/home/user/rec\\/Default.DA1"},
+        {"", "Default.DA1"},
+    };
+    for (const auto& [dir, joined] : cases)
+        EXPECT_EQ(chart::JoinPath(dir, "Default.DA1"), joined) << dir;
 }
 
 // A program recording into a fresh folder of its own.
