@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <utility>
@@ -43,6 +44,38 @@ private:
     QPointer<Dialog> d_;
 };
 
+// A question without Cancel (Yes/No, Abort/Retry/Ignore) is answered by one of its buttons only. Qt
+// would take its No or Abort for Esc and for the window's close, and No often means "throw it away",
+// which nobody means by Esc: here Esc and the close do nothing and the question stays open.
+class QuestionBox : public QMessageBox {
+public:
+    QuestionBox(QWidget* owner, bool answeredByButtonsOnly)
+        : QMessageBox(owner), answeredByButtonsOnly_(answeredByButtonsOnly) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (answeredByButtonsOnly_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (answeredByButtonsOnly_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool answeredByButtonsOnly_;
+};
+
+bool AnsweredByButtonsOnly(MsgButtons buttons) {
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::AbortRetryIgnore;
+}
+
 QString StartPath(const FileRequest& r) {
     if (r.fileName.empty())
         return PathToQt(r.initialDir);
@@ -74,7 +107,7 @@ std::optional<std::string> Show(QWidget* owner, const FileRequest& r, QFileDialo
 } // namespace
 
 MsgAnswer MessageBoxPrompter::ask(const MessageRequest& r) {
-    Owned<QMessageBox> box(Owner(parent));
+    Owned<QuestionBox> box(Owner(parent), AnsweredByButtonsOnly(r.buttons));
     box->setWindowTitle(ToQt(r.title));
     box->setText(ToQt(r.text));
     switch (r.buttons) {

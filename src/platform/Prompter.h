@@ -21,7 +21,8 @@ struct MessageRequest {
     MsgIcon icon = MsgIcon::None;
 };
 
-// The answer of a box closed without a choice (its close box or Escape): the one that goes no further.
+// The answer of a box closed without a choice (its close box or Escape where it offers Cancel or only
+// OK, or a box that went with its window): the one that goes no further.
 inline MsgAnswer WayOut(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok:

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
@@ -64,6 +65,55 @@ TEST(MessageBoxPrompter, ClosedWithoutAButtonTakesTheWayOut) {
     for (auto [buttons, answer] : cases) {
         MessageRequest r{"Text", "Title", buttons, MsgIcon::None};
         EXPECT_EQ(AskAndThen(r, [](QMessageBox& b) { b.reject(); }), answer);
+    }
+}
+
+// Esc where the user presses it (on the box's focused button) and the window's close box: a box that
+// offers Cancel takes them for Cancel, a box with OK alone for OK; a question without Cancel stays
+// open with no answer given, until one of its own buttons is pressed.
+TEST(MessageBoxPrompter, EscAndTheCloseBoxAnswerOnlyABoxThatHasAWayOut) {
+    struct Case {
+        MsgButtons buttons;
+        std::optional<MsgAnswer> wayOut;
+        QMessageBox::StandardButton thenPressed;
+        MsgAnswer pressedAnswer;
+    };
+    const Case cases[] = {
+        {MsgButtons::Ok, MsgAnswer::Ok, {}, {}},
+        {MsgButtons::OkCancel, MsgAnswer::Cancel, {}, {}},
+        {MsgButtons::YesNoCancel, MsgAnswer::Cancel, {}, {}},
+        {MsgButtons::RetryCancel, MsgAnswer::Cancel, {}, {}},
+        {MsgButtons::YesNo, std::nullopt, QMessageBox::Yes, MsgAnswer::Yes},
+        {MsgButtons::AbortRetryIgnore, std::nullopt, QMessageBox::Retry, MsgAnswer::Retry},
+    };
+    for (const Case& c : cases) {
+        for (bool byEsc : {true, false}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + (byEsc ? " Esc" : " close box"));
+            bool stillOpen = false;
+            bool answered = true;
+            MessageRequest r{"Text", "Title", c.buttons, MsgIcon::Question};
+            const MsgAnswer answer = AskAndThen(r, [&](QMessageBox& b) {
+                if (byEsc)
+                    QTest::keyClick(b.focusWidget() ? b.focusWidget() : &b, Qt::Key_Escape);
+                else
+                    b.close();
+                QApplication::processEvents();
+                stillOpen = b.isVisible();
+                answered = b.clickedButton() != nullptr;
+                if (stillOpen && c.wayOut)
+                    b.done(0); // a fault: ends the box so that the test goes on
+                else if (stillOpen)
+                    Press(b, c.thenPressed);
+            });
+            if (c.wayOut) {
+                EXPECT_FALSE(stillOpen);
+                EXPECT_EQ(answer, *c.wayOut);
+            } else {
+                EXPECT_TRUE(stillOpen);
+                EXPECT_FALSE(answered);
+                EXPECT_EQ(answer, c.pressedAnswer);
+            }
+        }
     }
 }
 
