@@ -54,6 +54,22 @@ bool KeepOrSaveBeforeStart(Program& p) {
     return true;
 }
 
+// The record buttons and the data commands as the recording stands: the Master level shows them
+// recording before its start asks, and a start that did not start must not leave them so.
+void ShowRecordingState(Program& p) {
+    const ChartState& c = p.chart;
+    SetDataCommandsEnabled(p, !c.Recording);
+    for (const auto& [key, on] :
+         {std::pair<const char*, bool>{"Start_Record", !c.Recording || c.RecordPaused},
+          {"Pause_Record", c.Recording && !c.RecordPaused},
+          {"Stop_Record", c.Recording}}) {
+        if (on)
+            EnableToolbarButton(p, key);
+        else
+            DisableToolbarButton(p, key);
+    }
+}
+
 } // namespace
 
 void StartRecording(Program& p) {
@@ -67,8 +83,10 @@ void StartRecording(Program& p) {
             ~Asking() { open = before; }
         } asking{c.RecordingQuestionOpen, c.RecordingQuestionOpen};
         c.RecordingQuestionOpen = true;
-        if (!KeepOrSaveBeforeStart(p))
+        if (!KeepOrSaveBeforeStart(p)) {
+            ShowRecordingState(p);
             return;
+        }
     }
     SetDataCommandsEnabled(p, false);
     c.RecordPaused = false;

@@ -1,6 +1,8 @@
 // User levels and the level-code dialog.
 #include "MainFixture.h"
 
+#include "chart/Chart.h"
+
 namespace vx::test {
 namespace {
 
@@ -69,6 +71,51 @@ TEST_F(LevelTest, MasterWithTheRightCode) {
     EXPECT_TRUE(m.ToolbarKey("Pause_Record")->enabled());
     EXPECT_TRUE(m.ToolbarKey("Stop_Record")->enabled());
     EXPECT_EQ(m.Panel(4).text(), "User level : Master");
+}
+
+// Master shows the record buttons recording before its start asks; a start cancelled at its question
+// leaves them, and the data commands, as the recording stands.
+TEST_F(LevelTest, MasterWhoseStartIsCancelledShowsTheRecordingAsItStands) {
+    struct Case {
+        const char* name;
+        bool stoppedBefore;
+        bool fileOpened;
+    };
+    const Case cases[] = {
+        {"unsaved samples after Stop", true, false},
+        {"a file opened after Stop", true, true},
+        {"a file opened while recording", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.chart.DataNotSaved = p.chart.DataFileOpened = false;
+        p.shared.UserLevel = 3;
+        m.ApplyUserLevel();
+        if (c.stoppedBefore)
+            StopRecording(p);
+        p.chart.DataNotSaved = !c.fileOpened;
+        p.chart.DataFileOpened = c.fileOpened;
+        struct Shown {
+            bool start, pause, stop, save;
+            int startImage;
+            bool operator==(const Shown&) const = default;
+        };
+        auto shown = [this] {
+            return Shown{m.ToolbarKey("Start_Record")->enabled(), m.ToolbarKey("Pause_Record")->enabled(),
+                         m.ToolbarKey("Stop_Record")->enabled(), m.DataSave.enabled(),
+                         m.ToolbarKey("Start_Record")->image()};
+        };
+        const Shown before = shown();
+        tp.prompter.asked.clear();
+        tp.prompter.script = {MsgAnswer::Cancel};
+        choose(m.NiveauHyperUser, std::to_string(p.edition.masterCode));
+        ASSERT_EQ(tp.prompter.asked.size(), 1u);
+        EXPECT_EQ(p.shared.UserLevel, 4);
+        EXPECT_EQ(p.chart.Recording, !c.stoppedBefore);
+        EXPECT_TRUE(shown() == before);
+        EXPECT_EQ(m.ToolbarKey("Start_Record")->enabled(), c.stoppedBefore);
+        EXPECT_EQ(m.ToolbarKey("Stop_Record")->enabled(), !c.stoppedBefore);
+    }
 }
 
 TEST_F(LevelTest, WrongCodeKeepsTheLevelTwiceAlike) {
