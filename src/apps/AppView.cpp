@@ -47,8 +47,12 @@ int RunProgram(const Edition& edition, int argc, char** argv) {
             window.show();
             rc = app.exec();
         }
-        if (!program.main.unloaded())
-            program.main.Form_Unload();
+        // The loop may end without the window's close (the session ends): the exit runs here, and a
+        // save it asked for that did not happen keeps the program running with its data.
+        while (!program.main.unloaded() && !program.main.Form_Unload()) {
+            window.show();
+            rc = app.exec();
+        }
     }
     serial.port().close();
     return rc;

@@ -143,8 +143,8 @@ void Main::DataSave_Click() {
     SaveDataAs(p_);
 }
 
-void Main::DataSaveAs_Click() {
-    SaveDataAs(p_);
+bool Main::DataSaveAs_Click() {
+    return SaveDataAs(p_);
 }
 
 void DirectoryOfPath(const std::string& path, std::string& folder) {

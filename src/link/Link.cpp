@@ -109,10 +109,14 @@ void SendNextRecord(Program& p) {
 
 void PortDied(Program& p) {
     ++p.link.PortDeaths;
+    p.link.PortLost = true;
     SayPortDisconnected(p);
 }
 
 void PortFailed(Program& p) {
+    // A write that finds closed a port the program closed itself tells of no disconnection.
+    if (!p.svc.port.isOpen() && !p.link.PortLost)
+        return;
     // A port that died in this very write has said so already: one box for one failure.
     if (p.link.PortDeathsSaid != p.link.PortDeaths) {
         p.link.PortDeathsSaid = p.link.PortDeaths;
@@ -124,6 +128,12 @@ void PortFailed(Program& p) {
 void SayPortDisconnected(Program& p) {
     p.MsgBoxOfKind(kPortDisconnectedBox, "COM port disconnected", MsgButtons::Ok, MsgIcon::Critical,
                    "USB ERROR");
+}
+
+void ClosePort(Program& p) {
+    if (p.svc.port.isOpen())
+        p.svc.port.close();
+    p.link.PortLost = false;
 }
 
 void ClearLinkErrorChecks(Program& p) {

@@ -59,6 +59,9 @@ void PortDied(Program& p);
 void PortFailed(Program& p);
 // "COM port disconnected", unless that box is already open.
 void SayPortDisconnected(Program& p);
+// The program closes the port itself (exit, another port chosen): no write that follows is reported
+// as a disconnection.
+void ClosePort(Program& p);
 // A port the search could not open for a reason the user can fix (permission, held elsewhere).
 void PortOpenProblem(Program& p, const std::string& advice);
 

@@ -75,6 +75,9 @@ struct LinkState {
     // behind it.
     unsigned PortDeaths = 0;     // times the port reported that it died
     unsigned PortDeathsSaid = 0; // of those, the ones a failed write has already been matched with
+    // The port closed because it died, not because the program closed it: only such a port is
+    // reported disconnected when a write finds it closed.
+    bool PortLost = false;
 
     // Whether the firmware window shows, and what its status panel says (boot text, boot-loader
     // version, upload state): the receiver and the memory-block decoder write it there.

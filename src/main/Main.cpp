@@ -391,25 +391,42 @@ void Main::Form_Load() {
     ConfigurePanelForDevice();
 }
 
-void Main::Form_Unload() {
+bool Main::Form_Unload() {
     if (unloaded_)
-        return;
-    unloaded_ = true;
-    // The closing cannot be cancelled: whatever the answer, the exit goes on.
-    if (p_.chart.DataNotSaved) {
-        if (p_.MsgBox("Data not saved. Do you want save them?", MsgButtons::YesNo, MsgIcon::None,
-                      "Save Data") == MsgAnswer::Yes)
-            DataSaveAs.onClick();
+        return true;
+    // A close that arrives while a closing question is open waits for that question's answer.
+    if (unloading_)
+        return false;
+    unloading_ = true;
+    struct Unloading {
+        bool& flag;
+        ~Unloading() { flag = false; }
+    } unloading{unloading_};
+    // No and a save done go on with the exit; a save chosen that did not happen keeps the samples.
+    if (p_.chart.DataNotSaved &&
+        p_.MsgBox("Data not saved. Do you want save them?", MsgButtons::YesNo, MsgIcon::None, "Save Data") ==
+            MsgAnswer::Yes &&
+        !DataSaveAs_Click())
+        return false;
+    // Every window's closing question is answered before the settings are written and the port
+    // closes: a setup saved at its question is the one the settings name, and nothing the window
+    // still sends while it asks finds the port closed under it.
+    if (p_.setup.loaded) {
+        if (!p_.setup.Form_Unload())
+            return false;
+        if (p_.svc.windows)
+            p_.svc.windows->close(WindowId::Setup);
     }
+    unloaded_ = true;
     // The settings are written by their full path, so a failure here changes nothing.
     if (!p_.shared.AppPath.empty()) {
         std::error_code ec;
         std::filesystem::current_path(p_.shared.AppPath, ec);
     }
     SaveSettings();
-    if (p_.svc.port.isOpen())
-        p_.svc.port.close();
+    ClosePort(p_);
     p_.hyper.UnloadForGood();
+    return true;
 }
 
 // ---- Menus, toolbar and quick settings ----

@@ -145,7 +145,9 @@ public:
 
     // Start-up and exit
     void Form_Load();
-    void Form_Unload();
+    // False when the user's own answer stops the exit: a save chosen at a closing question that did
+    // not happen (cancelled or failed). The program then stays as it was, with its data.
+    bool Form_Unload();
 
     // Timers and link buttons
     void Timer1_Timer();
@@ -188,7 +190,8 @@ public:
     void DataNew_Click();
     void DataOpen_Click();
     void DataSave_Click();
-    void DataSaveAs_Click();
+    // True when the samples were written.
+    bool DataSaveAs_Click();
     void OptionChOscillo_Click(int index);
     void ShowCanal_Click(int index);
     void TimeBase_Click();
@@ -222,6 +225,7 @@ private:
     Program& p_;
     std::unordered_map<const Control*, UnitRect> geometry_;
     bool unloaded_ = false;
+    bool unloading_ = false;
     // The A/F slot's caption follows the stoichiometric ratio of the settings, whatever the device.
     std::string afCaption_ = DesignCaption(4);
 };

@@ -318,7 +318,7 @@ void MainView::BuildMenus() {
     item(file, m.Kalto_OffLine, true);
     item(file, m.GRV_OffLine, true);
     file->addSeparator();
-    item(file, m.Exit);
+    item(file, m.Exit)->setObjectName(QStringLiteral("Exit"));
 
     QMenu* tools = menuBar()->addMenu(ToQt(m.MenuTools.caption()));
     item(tools, m.MenuSetup);
@@ -577,8 +577,11 @@ void MainView::changeEvent(QEvent* event) {
 }
 
 void MainView::closeEvent(QCloseEvent* event) {
-    // The exit never cancels the closing.
-    p_.main.Form_Unload();
+    // The window stays open only where the user's answer keeps data a save did not write.
+    if (!p_.main.Form_Unload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

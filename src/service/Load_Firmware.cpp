@@ -250,8 +250,7 @@ void Load_Firmware::PORTCOM_List_Click() {
     if (pumping())
         return;
     SerialPort& port = p_.svc.port;
-    if (port.isOpen())
-        port.close();
+    ClosePort(p_);
     const int n = PORTCOM_List.listIndex() + 1;
     p_.link.CurrentPort = n;
     if (n >= 1 && n <= kLastPort && port.open(n) == OpenResult::Ok) {

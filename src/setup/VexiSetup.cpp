@@ -508,15 +508,17 @@ void VexiSetup::LayOutForDevice() {
 }
 
 bool VexiSetup::Form_Unload() {
-    if (p_.shared.SetupModified) {
-        MsgAnswer answer = p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
-                                     MsgIcon::Question, "Setup message");
-        if (answer == MsgAnswer::Yes && Save_as_Click() == SaveOutcome::Failed) {
-            // Closing now would throw the edits away with nothing on disk.
+    if (p_.shared.SetupModified && p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
+                                             MsgIcon::Question, "Setup message") == MsgAnswer::Yes) {
+        // Saved as the window closes, the file is the one the settings remember, so that the next
+        // "load last Setup file?" loads what was just kept. A save cancelled or failed keeps the
+        // window open: closing now would throw the edits away with nothing on disk.
+        const SaveOutcome saved = SaveAs(true);
+        if (saved == SaveOutcome::Failed)
             p_.MsgBox("The setup could not be saved. The setup window stays open with your changes.",
                       MsgButtons::Ok, MsgIcon::Exclamation, "Setup message");
+        if (saved != SaveOutcome::Saved)
             return false;
-        }
     }
     HideCellEditors();
     Frame_CalculCoef.setVisible(false);

@@ -239,6 +239,8 @@ private:
     void ValidateStoichio();
     void ValidateAtomCount(TextBox& field);
     bool TakeCanEntry(int row, int col, std::string& text);
+    // Save as; the file written becomes the current setup file when asked.
+    SaveOutcome SaveAs(bool becomesCurrent);
     Program& p_;
     bool designing_ = false;
     bool validatingCan_ = false;

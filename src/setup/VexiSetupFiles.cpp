@@ -131,13 +131,20 @@ void VexiSetup::Save_Click() {
 }
 
 SaveOutcome VexiSetup::Save_as_Click() {
+    return SaveAs(false);
+}
+
+SaveOutcome VexiSetup::SaveAs(bool becomesCurrent) {
     FileRequest request{"Save as", "Setup archive (*.VXP)|*.VXP", "", "Default", "VXP"};
     std::optional<std::string> path = p_.svc.files.saveFile(request);
     if (!path)
         return SaveOutcome::Cancelled;
-    // The file just written does not become the current setup file: Save goes on writing that one.
+    // From the menu, the file just written does not become the current setup file: Save goes on
+    // writing that one.
     if (!WriteSetupTo(p_, *path))
         return SaveOutcome::Failed;
+    if (becomesCurrent)
+        p_.shared.SetupFilePath = *path;
     // The user chose to replace the file read only in part: it now holds the whole setup.
     if (*path == p_.shared.SetupFilePath)
         p_.shared.SetupFileIncomplete = false;

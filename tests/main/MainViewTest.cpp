@@ -4,19 +4,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "base/TextFile.h"
+#include "chart/Chart.h"
 #include "forms/FieldBindingView.h"
 #include "forms/TextFitView.h"
 #include "main/AboutView.h"
 #include "main/MainView.h"
+#include "platform/DialogsView.h"
+#include "support/FileContent.h"
 #include "support/SkinFonts.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -217,6 +224,104 @@ TEST(MainViewTest, AboutBoxShowsItsNewestLineWhole) {
         about.close();
     }
     UseTestFace(100);
+}
+
+// A program with samples not saved, its window shown.
+struct RecordedProgram {
+    explicit RecordedProgram(const std::string& folder, Prompter* realBoxes = nullptr)
+        : tp(ThirdGenerationEdition(), realBoxes) {
+        p.shared.AppPath = folder;
+        p.main.Form_Load();
+        view.show();
+        QApplication::processEvents();
+        for (int k = 0; k < 3; ++k) {
+            ++p.chart.SampleCount;
+            AddSample(p);
+        }
+        StopRecording(p);
+    }
+    TestProgram tp;
+    Program& p = tp.program;
+    MainView view{p};
+};
+
+// "Save Data" answered Yes at the exit: a Save As that did not happen, cancelled or failed to write,
+// keeps the program open with its samples, whether the close box or File > Exit closed it; a save done,
+// and No, close it.
+TEST(MainViewTest, ExitStaysOpenWhenTheSaveChosenDidNotHappen) {
+    TempDir folder;
+    struct Case {
+        const char* name;
+        std::optional<std::string> chosen;
+        bool byMenu;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, false, false},
+        {"failed", "/proc/vexilo-kept.DA1", true, false},
+        {"done", folder.file("kept.DA1"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedProgram r(folder.path());
+        ASSERT_TRUE(r.p.chart.DataNotSaved);
+        r.tp.prompter.script = {MsgAnswer::Yes};
+        r.tp.files.saveAnswers = {c.chosen};
+        if (c.byMenu) {
+            auto* exit = r.view.findChild<QAction*>(QStringLiteral("Exit"));
+            ASSERT_NE(exit, nullptr);
+            exit->trigger();
+        } else {
+            r.view.close();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(r.tp.prompter.asked.at(0).title, "Save Data");
+        EXPECT_EQ(r.view.isVisible(), !c.closes);
+        EXPECT_EQ(r.p.main.unloaded(), c.closes);
+        EXPECT_EQ(r.p.chart.DataNotSaved, !c.closes);
+        EXPECT_EQ(r.p.chart.SampleCount, 3);
+        EXPECT_EQ(std::filesystem::exists(folder.file("QXA_Monitor.ini")), c.closes) << "settings written";
+        if (c.closes)
+            continue;
+        // Asked again at the next close, No goes on with the exit and leaves the samples.
+        r.tp.prompter.script = {MsgAnswer::No};
+        r.view.close();
+        EXPECT_FALSE(r.view.isVisible());
+        EXPECT_TRUE(r.p.main.unloaded());
+        std::filesystem::remove(folder.file("QXA_Monitor.ini"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.file("kept.DA1")));
+}
+
+// The real box of the exit's question: Esc leaves it open and the exit waiting; Yes then saves the
+// recording and the program ends.
+TEST(MainViewTest, EscAtTheExitsQuestionKeepsItOpenAndYesSaves) {
+    TempDir folder;
+    MessageBoxPrompter boxes;
+    RecordedProgram r(folder.path(), &boxes);
+    boxes.parent = &r.view;
+    r.tp.files.saveAnswers = {folder.file("kept.DA1")};
+    bool stillOpen = false;
+    bool exitWaited = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Data not saved. Do you want save them?");
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+        QApplication::processEvents();
+        stillOpen = box->isVisible();
+        exitWaited = !r.p.main.unloaded() && r.view.isVisible();
+        if (stillOpen)
+            box->button(QMessageBox::Yes)->click();
+    });
+    r.view.close();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(exitWaited);
+    EXPECT_TRUE(r.p.main.unloaded());
+    EXPECT_FALSE(r.view.isVisible());
+    const auto saved = ReadFileBytes(folder.file("kept.DA1"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(SplitLines(*saved).size(), 17u + 3u);
 }
 
 TEST(MainViewTest, MenusFollowTheirItems) {

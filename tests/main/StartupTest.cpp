@@ -1,6 +1,8 @@
 // Start-up and exit of the main window: the state the program starts in, and what the exit keeps.
 #include "MainFixture.h"
 
+#include <algorithm>
+
 #include "chart/Chart.h"
 
 namespace vx::test {
@@ -102,6 +104,59 @@ TEST_F(StartupTest, ExitWithUnsavedSamplesAnsweredNoStillWritesSettingsAndCloses
     auto lines = readSettings();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "[COM]: 3");
+}
+
+// Quitting at Master with the setup window open beside the main window and edited: its question is
+// answered while the port is still open and before the settings are written, so a setup saved there as
+// a new file is the one the settings name; the port the exit closed is never said to be disconnected.
+TEST_F(StartupTest, ExitAnswersTheSetupWindowsQuestionBeforeTheSettingsAndThePort) {
+    m.Form_Load();
+    openPort(3);
+    p.link.CurrentPort = 3;
+    p.shared.UserLevel = 4;
+    m.ApplyUserLevel();
+    tp.prompter.script = {MsgAnswer::No}; // no last setup file loaded
+    m.MenuSetup_Click();
+    ASSERT_TRUE(p.setup.loaded);
+    p.setup.BaudRateList.setListIndex(2);
+    ASSERT_TRUE(p.shared.SetupModified);
+    p.chart.DataNotSaved = true;
+
+    tp.prompter.asked.clear();
+    tp.prompter.script = {MsgAnswer::No, MsgAnswer::Yes};
+    const std::string saved = (std::filesystem::path(folder) / "new.VXP").string();
+    tp.files.saveAnswers = {saved};
+    bool portOpenAtTheQuestion = false;
+    bool settingsWrittenBefore = true;
+    tp.prompter.whileOpen = [&] {
+        if (tp.prompter.asked.back().title != "Setup message")
+            return;
+        portOpenAtTheQuestion = tp.port.isOpen();
+        settingsWrittenBefore = std::filesystem::exists(settingsPath());
+        // The link goes on sending behind the question.
+        EmptyRing(p);
+        p.link.TxOn = true;
+        SendCommand(p, 3);
+    };
+    m.Form_Unload();
+    EXPECT_TRUE(m.unloaded());
+    ASSERT_EQ(tp.prompter.asked.size(), 2u);
+    EXPECT_EQ(tp.prompter.asked[0].title, "Save Data");
+    EXPECT_EQ(tp.prompter.asked[1].text, "Data not save. Do you want to save them?");
+    EXPECT_TRUE(portOpenAtTheQuestion);
+    EXPECT_FALSE(settingsWrittenBefore);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(p.setup.loaded);
+    EXPECT_FALSE(tp.port.isOpen());
+    const auto lines = readSettings();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[VXP]:" + saved), lines.end());
+
+    // What the link still sends after the exit finds the port the program closed: no box.
+    tp.prompter.whileOpen = nullptr;
+    EmptyRing(p);
+    p.link.TxOn = true;
+    SendCommand(p, 4);
+    EXPECT_EQ(tp.prompter.asked.size(), 2u);
 }
 
 TEST_F(StartupTest, ExitLandsInTheProgramFolderWhateverTheCurrentFolder) {

@@ -421,26 +421,41 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesOffersSaveAs) {
     EXPECT_FALSE(p.shared.SetupOpen);
 }
 
-// Closing with unsaved edits: a Save as that fails to write keeps the window open with its edits and
-// says so; one the user cancels closes the window as the question's No would.
-TEST_F(FileCommandsTest, ClosingKeepsTheWindowOpenWhenItsSaveFails) {
+// Closing with unsaved edits and Yes to the question: a Save as that did not happen, cancelled or
+// failed to write, keeps the window open with its edits (a failure says so); a save done closes it, and
+// the file just written is the setup file the settings remember.
+TEST_F(FileCommandsTest, ClosingKeepsTheWindowOpenUnlessItsSaveIsDone) {
     fs::create_directory(dir.file("Taken.VXP")); // a folder where the file should go
-    p.shared.SetupModified = true;
-    tp.prompter.script = {MsgAnswer::Yes};
-    tp.files.saveAnswers = {dir.file("Taken.VXP")};
-    EXPECT_FALSE(s.Form_Unload());
-    EXPECT_TRUE(s.loaded);
-    EXPECT_TRUE(p.shared.SetupOpen);
-    EXPECT_TRUE(p.shared.SetupModified);
-    ASSERT_FALSE(Told().empty());
-    EXPECT_EQ(Told().back(), "The setup could not be saved. The setup window stays open with your changes.");
-
-    tp.prompter.asked.clear();
-    tp.prompter.script = {MsgAnswer::Yes};
-    tp.files.saveAnswers = {std::nullopt};
-    EXPECT_TRUE(s.Form_Unload());
-    EXPECT_FALSE(s.loaded);
-    EXPECT_FALSE(p.shared.SetupOpen);
+    const std::string before = p.shared.SetupFilePath;
+    struct Case {
+        const char* name;
+        std::optional<std::string> chosen;
+        bool closes;
+        const char* lastTold;
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, false, "Data not save. Do you want to save them?"},
+        {"failed", dir.file("Taken.VXP"), false,
+         "The setup could not be saved. The setup window stays open with your changes."},
+        {"done", dir.file("Closing.VXP"), true, "Data not save. Do you want to save them?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Vout_NOT.setText("2600");
+        p.shared.SetupModified = true;
+        tp.prompter.asked.clear();
+        tp.prompter.script = {MsgAnswer::Yes};
+        tp.files.saveAnswers = {c.chosen};
+        EXPECT_EQ(s.Form_Unload(), c.closes);
+        EXPECT_EQ(s.loaded, !c.closes);
+        EXPECT_EQ(p.shared.SetupOpen, !c.closes);
+        EXPECT_EQ(p.shared.SetupModified, !c.closes);
+        EXPECT_EQ(s.Vout_NOT.text(), "2600");
+        ASSERT_FALSE(Told().empty());
+        EXPECT_EQ(Told().back(), c.lastTold);
+        EXPECT_EQ(p.shared.SetupFilePath, c.closes ? *c.chosen : before);
+    }
+    EXPECT_TRUE(fs::exists(dir.file("Closing.VXP")));
 }
 
 TEST_F(FileCommandsTest, TableFileOfTheOutputTable) {
