@@ -65,13 +65,18 @@ std::string WholeText(long long v) {
     return FormatFixedOf(static_cast<std::int32_t>(v), false, 0);
 }
 
-// Sets a scroll bar back to its design position without running its handler: a freshly loaded
-// window shows its design state, not what a handler would make of it.
-void ResetBar(ScrollBar& bar) {
-    Handler saved = bar.onChange;
-    bar.onChange = Handler();
-    bar.setValue(0);
-    bar.onChange = saved;
+// What a send button takes from its field: the value the field shows, when the bar beside it can stand
+// there (a minus bar at minus the value). A blank field, a word or "Overflow" gives nothing, so that
+// the device is never sent a value the user cannot see, such as a bar's position under a field that a
+// reload left blank.
+std::optional<long long> ShownOnBar(const TextBox& field, const ScrollBar& bar, bool barIsMinus) {
+    std::optional<long long> v = Entry(field.text());
+    if (!v)
+        return std::nullopt;
+    const long long position = barIsMinus ? -*v : *v;
+    if (position < std::min(bar.min(), bar.max()) || position > std::max(bar.min(), bar.max()))
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
@@ -225,8 +230,7 @@ void HyperUser::ResetControls() {
     W_DIAG.setText("diag");
     Set_Time.setText(kTimePrompt);
     W_Log.setText("Log window\r\n");
-    for (ScrollBar* b : {&Scroll_GVout, &Scroll_OffVout, &Scroll_Vs, &Scroll_Vgnd, &Scroll_VDD})
-        ResetBar(*b);
+    // The bars keep their places: like the values, they outlive a reload.
     BufferLevel.setValue(0);
     for (CheckBox& c : DiagCan)
         c.setValue(0);
@@ -345,10 +349,11 @@ void HyperUser::Scroll_GVout_Change() {
     GainVout.setText(NumberText(Scroll_GVout.value()));
 }
 
-// ---- Calibration records: the send buttons take the bars' positions, not the stored values ----
+// ---- Calibration records: the send buttons take the values their fields show ----
 
 void HyperUser::SendGVout_Click() {
-    std::optional<std::string> b = OneByte(Scroll_GVout.value(), true);
+    std::optional<long long> v = ShownOnBar(GainVout, Scroll_GVout, false);
+    std::optional<std::string> b = v ? OneByte(*v, true) : std::nullopt;
     if (!b)
         return;
     QueueParameterArea(p_);
@@ -357,7 +362,8 @@ void HyperUser::SendGVout_Click() {
 }
 
 void HyperUser::SendOffVout_Click() {
-    std::optional<std::string> b = OneByte(Scroll_OffVout.value(), true);
+    std::optional<long long> v = ShownOnBar(OffsetVout, Scroll_OffVout, false);
+    std::optional<std::string> b = v ? OneByte(*v, true) : std::nullopt;
     if (!b)
         return;
     QueueParameterArea(p_);
@@ -366,7 +372,8 @@ void HyperUser::SendOffVout_Click() {
 }
 
 void HyperUser::SendVgnd_Click() {
-    std::optional<std::string> w = TwoBytes(std::llabs(Scroll_Vgnd.value()));
+    std::optional<long long> v = ShownOnBar(OffsetVgnd, Scroll_Vgnd, true);
+    std::optional<std::string> w = v ? TwoBytes(*v) : std::nullopt;
     if (!w)
         return;
     QueueParameterArea(p_);
@@ -376,7 +383,8 @@ void HyperUser::SendVgnd_Click() {
 }
 
 void HyperUser::SendVDD_Click() {
-    std::optional<std::string> w = TwoBytes(std::llabs(Scroll_VDD.value()));
+    std::optional<long long> v = ShownOnBar(VDD, Scroll_VDD, true);
+    std::optional<std::string> w = v ? TwoBytes(*v) : std::nullopt;
     if (!w)
         return;
     QueueParameterArea(p_);
@@ -387,7 +395,8 @@ void HyperUser::SendVDD_Click() {
 }
 
 void HyperUser::SendVs_Click() {
-    std::optional<std::string> w = TwoBytes(std::llabs(Scroll_Vs.value()));
+    std::optional<long long> v = ShownOnBar(OffsetVs, Scroll_Vs, true);
+    std::optional<std::string> w = v ? TwoBytes(*v) : std::nullopt;
     if (!w)
         return;
     QueueParameterArea(p_);
@@ -405,17 +414,25 @@ void HyperUser::Set4500mV_Click() {
 }
 
 void HyperUser::SendTpropInt_Click() {
-    const ConfigState& c = p_.config;
-    QueueParameterArea(p_);
+    // The gains the fields show, each one its field would take; a field blank, worded or beyond its
+    // range sends nothing at all, rather than a stored gain the window does not show.
+    const std::optional<long long> tprop = Entry(W_Tprop.text()), tint = Entry(W_Tint.text());
+    if (!InRange(tprop, 1, 250) || !InRange(tint, 1, 249))
+        return;
     if (!editionValues.slowGains) {
-        WriteParameter(p_, 0x28, Bytes({c.TpropFast}));
-        WriteParameter(p_, 0x2A, Bytes({c.TintFast}));
+        QueueParameterArea(p_);
+        WriteParameter(p_, 0x28, *OneByte(*tprop));
+        WriteParameter(p_, 0x2A, *OneByte(*tint));
         RequestParameter(p_, 0x28, 1);
         RequestParameter(p_, 0x2A, 1);
         return;
     }
-    WriteParameter(p_, 0x28, Bytes({c.TpropFast, c.TpropSlow}));
-    WriteParameter(p_, 0x2A, Bytes({c.TintFast, c.TintSlow}));
+    const std::optional<long long> tpropSlow = Entry(W_Tprop_Sl.text()), tintSlow = Entry(W_Tint_Sl.text());
+    if (!InRange(tpropSlow, 1, 250) || !InRange(tintSlow, 1, 249))
+        return;
+    QueueParameterArea(p_);
+    WriteParameter(p_, 0x28, *OneByte(*tprop) + *OneByte(*tpropSlow));
+    WriteParameter(p_, 0x2A, *OneByte(*tint) + *OneByte(*tintSlow));
     RequestParameter(p_, 0x28, 2);
     RequestParameter(p_, 0x2A, 2);
 }
@@ -513,8 +530,10 @@ void WriteIdentityThirdGeneration(Program& p) {
 }
 
 void HyperUser::SendUser_Click() {
+    // The device keeps levels 1 to 4 only; it would take any other byte, and every later
+    // identification would drop the program to Basic.
     std::optional<long long> v = Entry(W_Userlevel.text());
-    if (!InRange(v, 0, 255)) {
+    if (!InRange(v, 1, 4)) {
         // The level as last known: what was sent since the device last reported, else that report.
         const std::optional<int> known = userLevelSent_ ? userLevelSent_ : userLevelReported_;
         W_Userlevel.setText(known ? NumberText(*known) : std::string());

@@ -77,10 +77,8 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
         {"SendTpropInt sends one byte each",
          "QX2",
          [](Program& p) {
-             p.config.TpropFast = 20;
-             p.config.TpropSlow = 10;
-             p.config.TintFast = 5;
-             p.config.TintSlow = 3;
+             p.hyper.W_Tprop.setText(" 20");
+             p.hyper.W_Tint.setText(" 5");
              p.hyper.SendTpropInt.click();
          },
          {kSelect, ":0100280014C3", ":01002A0005D0", ":00012810C7", ":00012A10C5"}},

@@ -58,6 +58,13 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
         };
     };
     auto click = [](Button HyperUser::*b) { return [b](Program& p) { (p.hyper.*b).click(); }; };
+    // Closed and loaded again, as the monitor tick brings it back.
+    auto reload = [] {
+        return [](Program& p) {
+            p.hyper.Exit.click();
+            p.hyper.Show();
+        };
+    };
     auto mouse = [](void (HyperUser::*handler)(int, int, int, int), int button) {
         return [handler, button](Program& p) { (p.hyper.*handler)(button, 0, 10, 5); };
     };
@@ -78,10 +85,10 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
          {kSelect, ":020034000FFFBC", ":00023410BA", ":00000114EB"}},
         {"SendTpropInt 20/10/5/3",
          [](Program& p) {
-             p.config.TpropFast = 20;
-             p.config.TpropSlow = 10;
-             p.config.TintFast = 5;
-             p.config.TintSlow = 3;
+             p.hyper.W_Tprop.setText(" 20");
+             p.hyper.W_Tprop_Sl.setText(" 10");
+             p.hyper.W_Tint.setText(" 5");
+             p.hyper.W_Tint_Sl.setText(" 3");
              p.hyper.SendTpropInt.click();
          },
          {kSelect, ":02002800140AB8", ":02002A000503CC", ":00022810C6", ":00022A10C4"}},
@@ -90,6 +97,46 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
          {kSelect, ":0100100002ED", ":00011010DF"}},
         {"SendUser 256 is refused",
          then(text(&HyperUser::W_Userlevel, "256"), click(&HyperUser::SendUser)),
+         {}},
+        // The device keeps levels 1 to 4 only.
+        {"SendUser 5 is refused", then(text(&HyperUser::W_Userlevel, "5"), click(&HyperUser::SendUser)), {}},
+        {"SendUser 0 is refused", then(text(&HyperUser::W_Userlevel, "0"), click(&HyperUser::SendUser)), {}},
+        // A send takes only a value its field shows: a window loaded again shows blank fields over bars
+        // that kept their places, and a stored gain is not shown until the device or the user says it.
+        {"SendVDD after a reload",
+         then(bar(&HyperUser::Scroll_VDD, -5000), then(reload(), click(&HyperUser::SendVDD))),
+         {}},
+        {"SendVgnd after a reload",
+         then(bar(&HyperUser::Scroll_Vgnd, -300), then(reload(), click(&HyperUser::SendVgnd))),
+         {}},
+        {"SendGVout after a reload",
+         then(bar(&HyperUser::Scroll_GVout, -5), then(reload(), click(&HyperUser::SendGVout))),
+         {}},
+        {"SendOffVout with its field emptied",
+         then(bar(&HyperUser::Scroll_OffVout, 3),
+              then(text(&HyperUser::OffsetVout, ""), click(&HyperUser::SendOffVout))),
+         {}},
+        {"SendVDD showing Overflow",
+         then(bar(&HyperUser::Scroll_VDD, -4099),
+              then(text(&HyperUser::VDD, "Overflow"), click(&HyperUser::SendVDD))),
+         {}},
+        {"SendTpropInt with stored gains the blank fields do not show",
+         [](Program& p) {
+             p.config.TpropFast = 61;
+             p.config.TpropSlow = 99;
+             p.config.TintFast = 255;
+             p.config.TintSlow = 7;
+             p.hyper.SendTpropInt.click();
+         },
+         {}},
+        {"SendTpropInt with a Tint beyond 249 shown",
+         [](Program& p) {
+             p.hyper.W_Tprop.setText(" 20");
+             p.hyper.W_Tprop_Sl.setText(" 10");
+             p.hyper.W_Tint.setText(" 255");
+             p.hyper.W_Tint_Sl.setText(" 7");
+             p.hyper.SendTpropInt.click();
+         },
          {}},
         {"SEND TIME 0001:02:03",
          then(text(&HyperUser::Set_Time, "0001:02:03"), click(&HyperUser::Send_Time)),

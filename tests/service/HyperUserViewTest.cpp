@@ -3,10 +3,14 @@
 // under a large font; against the simulated device, a refused user level shows the device's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 // The test's mouse goes through the window, as the user's does, so that a right press makes its
 // context-menu event.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -26,8 +31,10 @@
 
 #include "forms/FieldBindingView.h"
 #include "link/Link.h"
+#include "main/MainView.h"
 #include "service/HyperUserView.h"
 #include "support/LinkedSimDevice.h"
+#include "support/TempDir.h"
 #include "support/TestProgram.h"
 
 namespace vx {
@@ -435,8 +442,9 @@ TEST_F(HyperUserViewLinkedTest, TheFieldsThatSendOnAClickShowNoMenuAndPasteNothi
     }
 }
 
-// An empty or worded "User Level" sends nothing and shows again the level the simulated device
-// reported keeping, whether it reported it at Master or before the user reached Master.
+// An empty or worded "User Level", or a level the device does not keep (it keeps 1 to 4), sends
+// nothing and shows again the level the simulated device reported keeping, whether it reported it at
+// Master or before the user reached Master.
 TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsTheLevelTheDeviceReported) {
     struct Controller {
         const Edition& (*edition)();
@@ -445,7 +453,7 @@ TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsTheLevelTheDeviceReported) {
     for (const Controller controller :
          {Controller{&ThirdGenerationEdition, "QX3"}, {&SecondGenerationEdition, "QX2"}}) {
         for (bool reportedAtMaster : {true, false}) {
-            for (const char* typed : {"", "abc"}) {
+            for (const char* typed : {"", "abc", "5", "0", "255"}) {
                 SCOPED_TRACE(std::string(controller.code) +
                              (reportedAtMaster ? " at Master" : " before Master") + ", typed \"" + typed +
                              "\"");
@@ -486,6 +494,112 @@ TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsTheLevelTheDeviceReported) {
                 linked.Settle();
                 EXPECT_EQ(device.parameter(Param::UserLevel), 2u);
             }
+        }
+    }
+}
+
+// The service window closed and brought back by the monitor tick comes with blank fields: each send
+// button then sends nothing, whatever the device holds and wherever the bars stand, and after a typed
+// entry it sends what its field shows. Both programs, closed by the close box (as Alt+F4 closes it) or
+// by File > Exit.
+TEST(HyperUserViewReloadTest, ShownAgainEachSendSendsNothingOrWhatItsFieldShows) {
+    struct Controller {
+        const Edition& (*edition)();
+        const char* code;
+        std::vector<const char*> sends;
+        std::vector<std::string> vddRecords; // "Send VDD" after typing 4950 and Enter
+    };
+    const Controller controllers[] = {
+        {&ThirdGenerationEdition,
+         "QX3",
+         {"SendGVout", "SendOffVout", "SendVgnd", "SendVDD", "SendTpropInt"},
+         {":0200000400F00A", ":0200380013565D", ":00023810B6", ":00000214EA"}},
+        {&SecondGenerationEdition,
+         "QX2",
+         {"SendVs", "SendVgnd", "SendVDD", "SendTpropInt"},
+         {":0200000400F00A", ":0200380013565D", ":00023810B6"}},
+    };
+    for (const Controller& controller : controllers) {
+        for (const char* closing : {"close box", "File > Exit"}) {
+            SCOPED_TRACE(std::string(controller.code) + ", " + closing);
+            test::TempDir folder;
+            const std::filesystem::path previous = std::filesystem::current_path();
+            std::filesystem::current_path(folder.path());
+            {
+                test::TestProgram t{controller.edition()};
+                Program& p = t.program;
+                MainView main(p);
+                test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+                devsim::SimDevice& device = linked.device;
+                device.setDeviceCode(controller.code);
+                device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address, {4});
+                device.setConfigBytes(0x38, {0x13, 0x88}); // VDD 5000 mV
+                device.setConfigBytes(0x34, {0x01, 0x2C}); // Vgnd 300
+                p.shared.UserLevel = 4;
+                p.hyper.Form_Load();
+                ASSERT_TRUE(linked.Link());
+                auto* first = qobject_cast<HyperUserView*>(main.host().window(WindowId::Service));
+                ASSERT_NE(first, nullptr);
+                ASSERT_EQ(p.hyper.VDD.text(), " 5000");
+                std::map<QString, int> bars;
+                for (QScrollBar* b : first->findChildren<QScrollBar*>(QRegularExpression("^Scroll_")))
+                    bars[b->objectName()] = b->value();
+                const auto memory = device.configMemory();
+
+                if (std::string(closing) == "close box") {
+                    first->close();
+                } else {
+                    QAction* exit = nullptr;
+                    for (QAction* a : first->findChildren<QAction*>())
+                        if (a->text() == "&Exit")
+                            exit = a;
+                    ASSERT_NE(exit, nullptr);
+                    exit->trigger();
+                }
+                QApplication::processEvents();
+                ASSERT_FALSE(p.hyper.isVisible());
+                p.main.Timer1_Timer();
+                auto* view = qobject_cast<HyperUserView*>(main.host().window(WindowId::Service));
+                ASSERT_NE(view, nullptr);
+                ASSERT_TRUE(view->isVisible());
+                view->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+                for (const auto& [name, value] : bars) {
+                    auto* b = view->findChild<QScrollBar*>(name);
+                    ASSERT_NE(b, nullptr) << name.toStdString();
+                    EXPECT_EQ(b->value(), value) << name.toStdString() << " keeps its place";
+                }
+
+                // What a click queues, held in the ring until it is read and then let go to the device.
+                auto press = [&](const char* name) {
+                    auto* send = view->findChild<QPushButton*>(QLatin1String(name));
+                    EXPECT_NE(send, nullptr) << name;
+                    if (!send)
+                        return std::vector<std::string>{};
+                    linked.Settle();
+                    p.link.TxOn = false;
+                    view->sections()->ensureWidgetVisible(send);
+                    QTest::mouseClick(send, Qt::LeftButton);
+                    const std::vector<std::string> queued = Queued(p);
+                    p.link.TxOn = true;
+                    SendNextRecord(p);
+                    linked.Settle();
+                    return queued;
+                };
+                for (const char* name : controller.sends)
+                    EXPECT_TRUE(press(name).empty()) << name;
+                EXPECT_TRUE(device.configMemory() == memory) << "the device keeps its values";
+
+                auto* vdd = view->findChild<QLineEdit*>(QStringLiteral("VDD"));
+                ASSERT_NE(vdd, nullptr);
+                view->sections()->ensureWidgetVisible(vdd);
+                vdd->setFocus();
+                QTest::keyClicks(vdd, QStringLiteral("4950"));
+                QTest::keyClick(vdd, Qt::Key_Return);
+                EXPECT_EQ(press("SendVDD"), controller.vddRecords);
+                EXPECT_EQ(device.parameter(Param::VddAdjust), 4950u);
+            }
+            std::filesystem::current_path(previous);
         }
     }
 }
