@@ -54,7 +54,8 @@ public:
                               event->type() == QEvent::MouseButtonRelease ||
                               event->type() == QEvent::MouseButtonDblClick)) {
             Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
-            if (event->type() == QEvent::MouseButtonPress)
+            // The second press of a double-click comes as the double-click alone: it sends too.
+            if (event->type() != QEvent::MouseButtonRelease)
                 press_(b == Qt::RightButton    ? HyperUser::kRightButton
                        : b == Qt::MiddleButton ? HyperUser::kMiddleButton
                                                : HyperUser::kLeftButton);

@@ -415,6 +415,31 @@ TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredVa
     EXPECT_EQ(sent[2], ":02000C000201EF") << "hardware 2.1";
 }
 
+// Each press of a double-click sends, the second one too, which the window system reports as the
+// double-click itself.
+TEST_F(HyperUserViewLinkedTest, EachPressOfADoubleClickSends) {
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        std::vector<std::string> records; // of one press
+    };
+    const Case cases[] = {
+        {"SeuilG", Qt::LeftButton, {":0200000400F00A", ":0100280009CE", ":00012810C7"}},
+        {"SeuilD", Qt::RightButton, {":0200000400F00A", ":0100290009CD", ":00012910C6"}},
+        {"SIteration", Qt::LeftButton, {":0200000400F00A", ":01002A0009CC", ":00012A10C5"}},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* w = Named<QLineEdit>(c.name);
+        Retype(w, "9");
+        EmptyRing(p);
+        view.sections()->ensureWidgetVisible(w);
+        QTest::mouseDClick(w, c.button);
+        std::vector<std::string> twice = c.records;
+        twice.insert(twice.end(), c.records.begin(), c.records.end());
+        EXPECT_EQ(Queued(p), twice) << c.name;
+    }
+}
+
 TEST_F(HyperUserViewLinkedTest, TheFieldsThatSendOnAClickShowNoMenuAndPasteNothing) {
     for (const char* name : {"SeuilG", "SeuilD", "SIteration"}) {
         QLineEdit* w = Named<QLineEdit>(name);
