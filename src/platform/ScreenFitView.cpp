@@ -31,23 +31,31 @@ QRect FrameRectOf(const QWidget& window) {
     return window.geometry().marginsAdded(FrameMarginsOf(window));
 }
 
-// Waits for the window manager's frame on a shown window, fits the window once with it, and goes. A
-// window hidden again before its frame came keeps waiting, for its next show. Later moves and sizes
-// are the user's.
+// At each show, waits for the window manager's frame on the shown window and fits the window once
+// with it: a window shown again comes back within its screen, wherever it was left while hidden. A
+// window hidden again before its frame came keeps waiting, for its next show. Moves and sizes between
+// two shows are the user's.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, std::function<void()> onFrame)
         : QObject(window), window_(window), onFrame_(std::move(onFrame)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_)
+            return false;
         const QEvent::Type type = event->type();
+        if (type == QEvent::Hide) {
+            due_ = true;
+            return false;
+        }
         // A frame usually comes with a move. A window shown again where it stood before is framed
         // without moving or resizing, but always before its first paint.
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint)
+        if (!due_ ||
+            (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint))
             return false;
-        if (watched != window_ || !window_->isVisible() || FrameAround(*window_).isNull())
+        if (!window_->isVisible() || FrameAround(*window_).isNull())
             return false;
-        window_->removeEventFilter(this);
+        due_ = false;
         if (type == QEvent::Paint) {
             // Not in the middle of painting: the fit resizes the window.
             QMetaObject::invokeMethod(
@@ -60,7 +68,6 @@ public:
 
 private:
     void Fit() {
-        deleteLater();
         if (!window_->isVisible())
             return;
         if (onFrame_)
@@ -73,6 +80,7 @@ private:
 
     QWidget* window_;
     std::function<void()> onFrame_;
+    bool due_ = true;
 };
 
 } // namespace

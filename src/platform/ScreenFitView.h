@@ -18,9 +18,9 @@ QSize FrameAround(const QWidget& window);
 QSize FitOnScreen(const QWidget& window, QSize wanted);
 
 // Gives a window that is about to open the size it asks for, within its screen. The window manager's
-// frame is known only once the window is shown: the size is checked again then, once, with the frame,
-// after `onFrame` has run (for a window whose minimum is an outer size, to set it). A window hidden
-// before its frame came is checked so at its next show.
+// frame is known only once the window is shown: the size and place are checked again then, once, with
+// the frame, after `onFrame` has run (for a window whose minimum is an outer size, to set it), and so
+// again at every later show of the window.
 void OpenWithinScreen(QWidget& window, QSize wanted, std::function<void()> onFrame = nullptr);
 
 // Moves a shown window whose frame crosses an edge of its screen's available area back inside it, as

@@ -112,7 +112,7 @@ public:
 
 // The program builds the service window hidden while it starts, before any frame exists, and shows it
 // only when the user reaches Master through the level-code dialog: it then lies wholly within the
-// available area, frame included, whenever the frame comes.
+// available area, frame included, whenever the frame comes, and so it does at every later show.
 TEST_P(ScreenFit, ServiceWindowShownAtMasterLiesWithinTheScreen) {
     for (bool frameAfterShow : {false, true}) {
         SCOPED_TRACE(frameAfterShow ? "frame after the show" : "frame at the show");
@@ -142,10 +142,27 @@ TEST_P(ScreenFit, ServiceWindowShownAtMasterLiesWithinTheScreen) {
             ASSERT_NE(service, nullptr);
             ASSERT_TRUE(service->isVisible());
             const QRect room = service->screen()->availableGeometry();
-            const QRect frame = service->frameGeometry();
-            EXPECT_TRUE(room.contains(frame))
-                << "frame " << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
-                << frame.y() << " on " << room.width() << "x" << room.height();
+            auto expectWithin = [&](const char* which) {
+                const QRect frame = service->frameGeometry();
+                EXPECT_TRUE(room.contains(frame))
+                    << which << ": frame " << frame.width() << "x" << frame.height() << " at " << frame.x()
+                    << "," << frame.y() << " on " << room.width() << "x" << room.height();
+            };
+            expectWithin("first show");
+
+            // Hidden below Master and left by the window manager with its lower part off the screen
+            // (the second-generation program stood at 399 on a screen 1024 high), it comes back
+            // within the screen when Master shows it again.
+            p.shared.UserLevel = 3;
+            p.main.ApplyUserLevel();
+            ASSERT_FALSE(service->isVisible());
+            service->move(service->x(), room.center().y());
+            p.shared.UserLevel = 4;
+            p.main.ApplyUserLevel();
+            for (int turn = 0; turn < 3; ++turn)
+                QApplication::processEvents();
+            ASSERT_TRUE(service->isVisible());
+            expectWithin("shown again");
         }
         qApp->removeEventFilter(&late);
     }
