@@ -116,7 +116,7 @@ int TableWriteRecordCount(const Program& p) {
 }
 
 void WriteTables(Program& p) {
-    p.setup.HideCellEditors();
+    p.setup.CommitCellEditor();
     if (!p.link.LinkUp) {
         p.setup.ShowNoDeviceMessage();
         return;

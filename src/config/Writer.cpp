@@ -284,7 +284,7 @@ void ShowSkippedItems(Program& p, const ConfigurationWrite& write) {
 }
 
 bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
-    p.setup.HideCellEditors();
+    p.setup.CommitCellEditor();
     if (!p.link.LinkUp) {
         p.setup.ShowNoDeviceMessage();
         return false;

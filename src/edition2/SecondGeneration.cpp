@@ -244,7 +244,7 @@ public:
     void ReadConfiguration(Program& p, bool readAll) const override { vx::ReadConfiguration(p, readAll); }
 
     void WriteConfiguration(Program& p, bool writeAll) const override {
-        p.setup.HideCellEditors();
+        p.setup.CommitCellEditor();
         if (!p.link.LinkUp) {
             p.setup.ShowNoDeviceMessage();
             return;

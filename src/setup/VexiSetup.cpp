@@ -291,7 +291,7 @@ void VexiSetup::ResetToDesign() {
     SaisieText.setVisible(false);
     SaisieTextCan.setVisible(false);
     EditPending = false;
-    EditorRow = EditorCol = 0;
+    EditorRow = EditorCol = EditorTable = 0;
     LibraryPopupX = LibraryPopupY = 0;
 
     TabStripCarto.tabs = {"T1", "T2", "T3", "T4", "T5"};
@@ -508,6 +508,8 @@ void VexiSetup::LayOutForDevice() {
 }
 
 bool VexiSetup::Form_Unload() {
+    // What was typed in an open editor is a change the closing question must know of.
+    CommitCellEditor();
     if (p_.shared.SetupModified && p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
                                              MsgIcon::Question, "Setup message") == MsgAnswer::Yes) {
         // Saved as the window closes, the file is the one the settings remember, so that the next
@@ -567,6 +569,21 @@ void VexiSetup::ShowNoDeviceMessage() {
 void VexiSetup::HideCellEditors() {
     SaisieText.setVisible(false);
     SaisieTextCan.setVisible(false);
+    EditPending = false;
+}
+
+void VexiSetup::CommitCellEditor() {
+    // Nothing typed, nothing to take: the cell may hold a newer value by now (a device's reply), which
+    // the editor's old copy must not undo.
+    if (!EditPending) {
+        HideCellEditors();
+        return;
+    }
+    if (SaisieTextCan.visible())
+        SaisieTextCan_KeyPress(keys::Enter);
+    else if (SaisieText.visible())
+        SaisieText_KeyPress(keys::Enter);
+    HideCellEditors();
 }
 
 void VexiSetup::Mark(Control& c) {

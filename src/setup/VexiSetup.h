@@ -115,8 +115,10 @@ public:
     int CurrentGridCol = 1;
     // A key was typed in a cell editor since it was last accepted or abandoned.
     bool EditPending = false;
-    // The cell a floating editor lies over (the skin places it over that cell's rectangle).
-    int EditorRow = 0, EditorCol = 0;
+    // The cell a floating editor was opened on and lies over (the skin places it over that cell's
+    // rectangle), and the display table shown then: its text goes there and nowhere else, whatever
+    // cell or tab is chosen meanwhile. The grid is the one whose editor is shown.
+    int EditorRow = 0, EditorCol = 0, EditorTable = 0;
     // Where the last right click on the CAN grid was, in the grid's twips.
     int LibraryPopupX = 0, LibraryPopupY = 0;
 
@@ -209,7 +211,13 @@ public:
     void WriteCfg_selection_Click();
     void WriteCfgCAN_Click();
 
+    // Commands that replace the cells (reads, Open, the factory set, the unit options) hide the open
+    // editor and drop its text.
     void HideCellEditors();
+    // Commands that keep the cells (writes, saves, a tab change, closing) first take the open editor's
+    // typed text into the cell it was opened on, as Enter does. A tool button, a menu or a tab takes
+    // no focus, so the editor's focus-out never runs for them.
+    void CommitCellEditor();
 
     // File commands (setup file, table files, channel library), in VexiSetupFiles.cpp.
     void Open_Click();

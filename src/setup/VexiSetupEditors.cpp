@@ -267,9 +267,8 @@ void VexiSetup::GrilleCan_KeyPress(int key) {
 }
 
 void VexiSetup::GrilleCan_Scroll() {
-    if (CurrentGridRow > 0 && CurrentGridCol > 0 && SaisieTextCan.visible())
-        EditCanCell();
-    else
+    // An open editor goes with its cell (the skin places it there) and keeps what was typed.
+    if (!SaisieTextCan.visible())
         HideCellEditors();
 }
 
@@ -311,18 +310,18 @@ void VexiSetup::SaisieTextCan_KeyPress(int key) {
         SaisieTextCan_Validate();
         SaisieTextCan.setVisible(false);
         // The colour column's back colour is the channel's colour, never a mark.
-        if (CurrentGridCol != 14)
-            MarkCell(GrilleCan, CurrentGridRow, CurrentGridCol);
+        if (EditorCol != 14)
+            MarkCell(GrilleCan, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
-        SaisieTextCan.setText(GrilleCan.text(CurrentGridRow, CurrentGridCol));
+        SaisieTextCan.setText(GrilleCan.text(EditorRow, EditorCol));
         SaisieTextCan.setVisible(false);
         EditPending = false;
     }
 }
 
 void VexiSetup::SaisieTextCan_DblClick() {
-    if (CurrentGridCol != 14)
-        MarkCell(GrilleCan, CurrentGridRow, CurrentGridCol);
+    if (EditorCol != 14)
+        MarkCell(GrilleCan, EditorRow, EditorCol);
 }
 
 bool VexiSetup::TakeCanEntry(int row, int col, std::string& text) {
@@ -399,7 +398,7 @@ void VexiSetup::SaisieTextCan_Validate() {
         ~Reset() { flag = false; }
     } reset{validatingCan_};
 
-    const int row = CurrentGridRow, col = CurrentGridCol;
+    const int row = EditorRow, col = EditorCol;
     if (row < 1 || col < 1 || !GrilleCan.inRange(row, col)) {
         // The header row names no channel: nothing to store.
         HideCellEditors();
@@ -596,6 +595,8 @@ void VexiSetup::FactorySet_Click() {
 }
 
 void VexiSetup::TabStripCarto_Click() {
+    // The tab is chosen already; the open editor's text belongs to the table it was opened on.
+    CommitCellEditor();
     for (int t = 1; t <= 5; ++t)
         TabStripCarto.setHighlighted(t, TabStripCarto.selected() == t);
     if (TabStripCarto.selected() < 1 || TabStripCarto.selected() > 5)
@@ -631,9 +632,8 @@ void VexiSetup::GrilleConversion_KeyPress(int key) {
 }
 
 void VexiSetup::GrilleConversion_Scroll() {
-    if (SaisieText.visible() && CurrentGridRow > 0 && CurrentGridCol > 0)
-        EditConversionCell();
-    else
+    // An open editor goes with its cell (the skin places it there) and keeps what was typed.
+    if (!SaisieText.visible())
         HideCellEditors();
 }
 
@@ -646,6 +646,7 @@ void VexiSetup::EditConversionCell() {
     GrilleConversion.setCurrent(row, col);
     EditorRow = row;
     EditorCol = col;
+    EditorTable = TabStripCarto.selected();
     SaisieText.setVisible(true);
     SaisieTextCan.setVisible(false);
     SaisieText.setText(GrilleConversion.text(row, col));
@@ -657,9 +658,11 @@ void VexiSetup::SaisieText_KeyPress(int key) {
     if (key == keys::Enter) {
         SaisieText_Validate();
         SaisieText.setVisible(false);
-        MarkCell(GrilleConversion, GrilleConversion.row(), GrilleConversion.col());
+        // After a tab change the grid shows another table; the edited point carries its own mark.
+        if (p_.link.identity.DeviceType != "KMV" || EditorTable == TabStripCarto.selected())
+            MarkCell(GrilleConversion, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
-        SaisieText.setText(GrilleConversion.text(CurrentGridRow, CurrentGridCol));
+        SaisieText.setText(GrilleConversion.text(EditorRow, EditorCol));
         SaisieText.setVisible(false);
         EditPending = false;
     }
@@ -674,7 +677,7 @@ void VexiSetup::SaisieText_Validate() {
         ~Reset() { flag = false; }
     } reset{validatingTable_};
 
-    const int row = CurrentGridRow, col = CurrentGridCol;
+    const int row = EditorRow, col = EditorCol;
     Grid& grid = GrilleConversion;
     if (row < 1 || col < 1 || !grid.inRange(row, col)) {
         HideCellEditors();
@@ -723,7 +726,7 @@ void VexiSetup::SaisieText_Validate() {
             VoutPoint& pt = p_.config.VoutTable[static_cast<size_t>(row)];
             (col == 1 ? pt.In : pt.Out) = *value;
         } else {
-            const int t = TabStripCarto.selected();
+            const int t = EditorTable;
             if (t >= 1 && t <= 5 && row <= 16) {
                 ConversionPoint& pt =
                     p_.config.ChannelConversionTables[static_cast<size_t>(t)][static_cast<size_t>(row)];

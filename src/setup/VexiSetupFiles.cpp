@@ -113,6 +113,8 @@ void VexiSetup::Open_Click() {
                   MsgButtons::Ok, MsgIcon::Critical, "Error");
         return;
     }
+    // The file replaces the cells: what an open editor holds goes with them.
+    HideCellEditors();
     p_.shared.SetupFilePath = *path;
     DirectoryOfPath(*path, p_.shared.SetupDir);
     SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
@@ -122,6 +124,7 @@ void VexiSetup::Open_Click() {
 }
 
 void VexiSetup::Save_Click() {
+    CommitCellEditor();
     // A file read only in part would lose what was not read: as for a data file, a name is asked.
     if (p_.shared.SetupFilePath.empty() || p_.shared.SetupFileIncomplete) {
         Save_as_Click();
@@ -135,6 +138,7 @@ SaveOutcome VexiSetup::Save_as_Click() {
 }
 
 SaveOutcome VexiSetup::SaveAs(bool becomesCurrent) {
+    CommitCellEditor();
     FileRequest request{"Save as", "Setup archive (*.VXP)|*.VXP", "", "Default", "VXP"};
     std::optional<std::string> path = p_.svc.files.saveFile(request);
     if (!path)

@@ -196,13 +196,15 @@ TEST_F(SetupEditingTest, CanEditorKeysAndLeaving) {
     EXPECT_EQ(s.lastPopup, &s.ChannelsLibrary);
     EXPECT_EQ(s.LibraryPopupX, 150);
     EXPECT_EQ(s.LibraryPopupY, 300);
-    // An Enter in an editor left open over the header row has no channel: nothing is stored.
+    // A middle click on the header row chooses row 0 but leaves the open editor on its cell: Enter
+    // stores into the channel it was opened on, never into the header row.
     s.GrilleCan_MouseDown(mouse::Left, 1, 1, 0, 0);
     s.GrilleCan_MouseDown(mouse::Middle, 0, 1, 0, 0);
-    s.SaisieTextCan.setText("nothing");
+    s.SaisieTextCan.setText("typed");
     s.SaisieTextCan_KeyPress(keys::Enter);
     EXPECT_FALSE(s.SaisieTextCan.visible());
-    EXPECT_EQ(p.config.ChannelTable[1].Name, "CAN1");
+    EXPECT_EQ(p.config.ChannelTable[1].Name, "typed");
+    EXPECT_EQ(s.GrilleCan.text(1, 1), "typed");
     EXPECT_EQ(s.GrilleCan.text(0, 1), "Name");
 }
 

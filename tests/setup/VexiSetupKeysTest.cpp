@@ -21,12 +21,17 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QWheelEvent>
 
 #include "LinkedSetup.h"
 #include "base/NumberText.h"
@@ -35,7 +40,9 @@
 #include "config/ParameterMap.h"
 #include "config/Tables.h"
 #include "forms/FieldBindingView.h"
+#include "setup/SetupFile.h"
 #include "setup/VexiSetupView.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -713,6 +720,236 @@ TEST(SetupKeys, AfterTheLoadsReadEnterEditsTheFirstCell) {
         EXPECT_EQ(editor->geometry(), grid->visualItemRect(grid->item(1, 1)));
         EXPECT_EQ(editor->text().toStdString(), p.config.ChannelTable[1].Name);
         p.setup.Form_Unload();
+    }
+}
+
+// What the program holds of the channels and tables, one line each as the setup file keeps them:
+// channels 1 to 12, the output table, the display's tables 1 to 5.
+std::vector<std::string> HeldLines(const Program& p) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 12; ++k)
+        lines.push_back(FormatChannelLine(p, k));
+    lines.push_back(FormatVoutTableLine(p.config));
+    for (int t = 1; t <= 5; ++t)
+        lines.push_back(FormatConversionTableLine(p.config, t));
+    return lines;
+}
+
+void ClickToolbarButton(VexiSetupView& view, int button) {
+    auto* bar = view.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    QWidget* b = bar->widgetForAction(bar->actions().at(button - 1));
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Opens the File menu with a click on the menu bar and clicks its item.
+void ChooseFromFileMenu(VexiSetupView& view, const MenuItem& item) {
+    auto* bar = view.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* file = bar->actions().at(0);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+    QMenu* menu = file->menu();
+    ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
+    for (QAction* a : menu->actions())
+        if (a->text() == ToQt(item.caption())) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            return;
+        }
+    ADD_FAILURE() << "no item " << item.caption();
+}
+
+// Both grids in both programs, against a linked device: an editor opened with a click, a value typed
+// and not confirmed, then a command that takes no focus (a tool button, a menu item, a tab, the close
+// box, the wheel). A command that keeps the cells first takes the value into the cell the editor was
+// opened on, and writes or saves it; one that replaces the cells drops it. No other cell changes,
+// and no editor is left over another cell.
+TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
+    enum class Command {
+        ToolbarWrite,
+        ToolbarSave,
+        MenuSave,
+        MenuSaveAs,
+        MenuOpen,
+        ToolbarRead,
+        Tab2,
+        CloseBox,
+        MenuExit,
+        Wheel
+    };
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        const char* typed;
+        Command command;
+        bool sends; // the command writes the edited cell to the device
+    };
+    const Edition& third = ThirdGenerationEdition();
+    const Edition& second = SecondGenerationEdition();
+    const Case cases[] = {
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::ToolbarWrite, true},
+        {"third", third, "QX3", "GrilleConversion", 8, 1, "0.97", Command::ToolbarWrite, true},
+        {"third", third, "QX3", "GrilleCan", 1, 1, "Oil", Command::ToolbarSave, false},
+        {"third", third, "QX3", "GrilleConversion", 4, 2, "1234", Command::ToolbarSave, false},
+        {"third", third, "QX3", "GrilleCan", 3, 11, "55", Command::MenuSave, false},
+        {"third", third, "QX3", "GrilleCan", 2, 6, "67", Command::MenuSaveAs, false},
+        {"third", third, "QX3", "GrilleCan", 3, 11, "55", Command::MenuOpen, false},
+        {"third", third, "QX3", "GrilleConversion", 5, 2, "1500", Command::MenuOpen, false},
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::ToolbarRead, false},
+        {"third", third, "QX3", "GrilleCan", 2, 6, "67", Command::CloseBox, false},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, "1234", Command::CloseBox, false},
+        {"third", third, "QX3", "GrilleCan", 1, 1, "Oil", Command::MenuExit, false},
+        {"third", third, "QX3", "GrilleConversion", 8, 1, "0.95", Command::Wheel, false},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "777", Command::Tab2, false},
+        {"third", third, "KMV", "GrilleCan", 3, 11, "55", Command::Tab2, false},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "777", Command::ToolbarWrite, true},
+        {"third", third, "KMV", "GrilleCan", 3, 11, "55", Command::MenuOpen, false},
+        {"second", second, "QX2", "GrilleCan", 2, 3, "7", Command::ToolbarWrite, true},
+        {"second", second, "QX2", "GrilleCan", 1, 1, "Oil", Command::ToolbarSave, false},
+        {"second", second, "QX2", "GrilleConversion", 4, 2, "1234", Command::MenuSaveAs, false},
+        {"second", second, "QX2", "GrilleCan", 3, 11, "55", Command::MenuOpen, false},
+        {"second", second, "QX2", "GrilleCan", 2, 6, "67", Command::CloseBox, false},
+        {"second", second, "QX2", "GrilleConversion", 8, 1, "0.95", Command::Wheel, false},
+    };
+    test::TempDir dir;
+    const std::string file = dir.file("setup.VXP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid + " (" + std::to_string(c.row) +
+                     ", " + std::to_string(c.col) + ") command " +
+                     std::to_string(static_cast<int>(c.command)));
+        const bool can = std::string(c.grid) == "GrilleCan";
+        const bool drops = c.command == Command::MenuOpen || c.command == Command::ToolbarRead;
+        test::TestProgram t(c.edition);
+        Program& p = t.program;
+        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
+        VexiSetupView view(p);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        linked.Settle();
+        VexiSetup& s = p.setup;
+        const SetupFileFormat& format = p.edition.procedures().SetupFile();
+        ASSERT_TRUE(SaveFileAtomic(file, WriteSetupFile(p, format))); // what Open reads back
+        p.shared.SetupFilePath = file;                                // where Save writes
+        t.files.openAnswers = {file};
+        t.files.saveAnswers = {file};
+        p.shared.SetupModified = false; // only the edit can make the closing ask
+        Grid& model = can ? s.GrilleCan : s.GrilleConversion;
+        auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        const std::vector<std::string> textsBefore = Texts(model);
+        const std::vector<std::string> linesBefore = HeldLines(p);
+        const size_t editedLine = can                            ? static_cast<size_t>(c.row - 1)
+                                  : c.type == std::string("KMV") ? 13
+                                                                 : 12;
+        const DeviceBytes deviceBefore(linked.device);
+
+        QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
+        ASSERT_NE(editor, nullptr);
+        const QString typed = QString::fromLatin1(c.typed);
+        Type(typed);
+        t.prompter.asked.clear();
+        switch (c.command) {
+        case Command::ToolbarWrite:
+            ClickToolbarButton(view, 4);
+            break;
+        case Command::ToolbarSave:
+            ClickToolbarButton(view, 2);
+            break;
+        case Command::MenuSave:
+            ChooseFromFileMenu(view, s.Save);
+            break;
+        case Command::MenuSaveAs:
+            ChooseFromFileMenu(view, s.Save_as);
+            break;
+        case Command::MenuOpen:
+            ChooseFromFileMenu(view, s.Open);
+            break;
+        case Command::ToolbarRead:
+            ClickToolbarButton(view, 3);
+            break;
+        case Command::Tab2: {
+            auto* tabs = view.findChild<QTabBar*>();
+            ASSERT_NE(tabs, nullptr);
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+            ASSERT_EQ(s.TabStripCarto.selected(), 2);
+            break;
+        }
+        case Command::CloseBox:
+            view.close();
+            break;
+        case Command::MenuExit:
+            ChooseFromFileMenu(view, s.Exit_Setup);
+            break;
+        case Command::Wheel: {
+            // Over the editor: the editor takes no wheel, so it reaches the grid beneath.
+            const QPoint at = editor->geometry().center();
+            QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &wheel);
+            ASSERT_GT(grid->verticalScrollBar()->value(), 0) << "the grid scrolled";
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), typed) << "the typed text stays";
+            EXPECT_EQ(editor->geometry(), grid->visualItemRect(grid->item(c.row, c.col))) << "over its cell";
+            Press(Qt::Key_Return);
+            break;
+        }
+        }
+        QApplication::processEvents();
+        linked.Settle();
+
+        EXPECT_FALSE(s.SaisieText.visible() || s.SaisieTextCan.visible()) << "no editor outlives the command";
+        if (c.command == Command::Tab2) {
+            // The other table is as it was; back on the first, the cell holds the value.
+            for (int r = 1; r <= 16; ++r)
+                EXPECT_EQ(
+                    s.GrilleConversion.text(r, 2),
+                    ConversionValueText(p.config.ChannelConversionTables[2][static_cast<size_t>(r)].Out));
+            QTest::mouseClick(view.findChild<QTabBar*>(), Qt::LeftButton, Qt::NoModifier,
+                              view.findChild<QTabBar*>()->tabRect(0).center());
+        }
+        std::vector<std::string> texts = textsBefore;
+        if (!drops)
+            texts[static_cast<size_t>(c.row * model.cols() + c.col)] = model.text(c.row, c.col);
+        EXPECT_EQ(Texts(model), texts) << "no other cell changed";
+        if (drops) {
+            EXPECT_EQ(HeldLines(p), linesBefore) << "the typed text went nowhere";
+        } else {
+            if (can && c.col == 1)
+                EXPECT_EQ(model.text(c.row, c.col), c.typed);
+            else
+                EXPECT_DOUBLE_EQ(LeadingNumber(model.text(c.row, c.col)), LeadingNumber(c.typed));
+            std::vector<std::string> lines = HeldLines(p);
+            for (size_t k = 0; k < lines.size(); ++k)
+                if (k == editedLine)
+                    EXPECT_NE(lines[k], linesBefore[k]) << "the value was taken";
+                else
+                    EXPECT_EQ(lines[k], linesBefore[k]) << "line " << k;
+        }
+        const DeviceBytes deviceAfter(linked.device);
+        const bool sent = Changed(deviceBefore.config, deviceAfter.config).size() +
+                              Changed(deviceBefore.program, deviceAfter.program).size() >
+                          0;
+        EXPECT_EQ(sent, c.sends) << "what reached the device";
+        const bool saves = c.command == Command::ToolbarSave || c.command == Command::MenuSave ||
+                           c.command == Command::MenuSaveAs;
+        if (saves) {
+            EXPECT_EQ(ReadFileBytes(file), WriteSetupFile(p, format))
+                << "the file holds what the window holds";
+            EXPECT_FALSE(p.shared.SetupModified);
+        }
+        const bool closes = c.command == Command::CloseBox || c.command == Command::MenuExit;
+        if (closes) {
+            // A channel's edit is a change of the setup: the closing asks about it.
+            EXPECT_EQ(t.prompter.asked.size(), can ? 1u : 0u);
+            EXPECT_FALSE(s.loaded);
+        }
+        if (s.loaded)
+            s.Form_Unload();
     }
 }
 
