@@ -5,6 +5,7 @@
 #include "setup/VexiSetupView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -80,17 +81,46 @@ void KeepColumnsInView(QTableWidget* grid) {
 
 // A cell editor lies on its grid's viewport, so a key it does not use would go on to the grid:
 // Up, Down, PageUp or PageDown would move the grid's current cell away from the cell being edited,
-// or scroll it, which reloads the editor from the cell and loses what was typed. While the editor is
-// open its keys are its own; Tab still moves the focus on, before the key gets here.
+// or scroll it. While the editor is open its keys are its own; Tab still moves the focus on, before
+// the key gets here.
 class CellEditor : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit CellEditor(QTableWidget* grid) : QLineEdit(grid->viewport()), grid_(grid) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         QLineEdit::keyPressEvent(event);
         event->accept();
     }
+
+    // The editor is made after every other control, so Qt's own Tab order would go on from it to the
+    // window's first control, scrolling the window away from the grid. Tab goes on from the grid
+    // instead, to the stop after it; Shift+Tab back to the grid.
+    bool focusNextPrevChild(bool next) override {
+        QWidget* stop = grid_;
+        if (next) {
+            do
+                stop = stop->nextInFocusChain();
+            while (stop != grid_ && !IsTabStop(stop));
+        }
+        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // Leaving the editor may have given the keyboard elsewhere (the CAN grid takes it back).
+        if (QWidget* now = QApplication::focusWidget())
+            for (QWidget* w = now->parentWidget(); w; w = w->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                    area->ensureWidgetVisible(now);
+                    break;
+                }
+        return true;
+    }
+
+private:
+    bool IsTabStop(const QWidget* w) const {
+        return w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+               w->isVisibleTo(window()) && !grid_->isAncestorOf(w);
+    }
+
+    QTableWidget* grid_;
 };
 
 std::map<const QObject*, WidgetEvents>& EventsOf(const QWidget* view) {
@@ -526,8 +556,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         w->setProperty(kPlacedByViewProperty, true);
         return w;
     };
-    canEditor_ = Named(static_cast<QLineEdit*>(floating(new CellEditor(canGrid_->viewport()))),
-                       QStringLiteral("SaisieTextCan"));
+    canEditor_ =
+        Named(static_cast<QLineEdit*>(floating(new CellEditor(canGrid_))), QStringLiteral("SaisieTextCan"));
     BindTextBox(canEditor_, s.SaisieTextCan);
     watch(canEditor_, {[&s](int key) { s.SaisieTextCan_KeyPress(key); },
                        [&s] { s.SaisieTextCan_DblClick(); },
@@ -536,8 +566,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
                            if (s.SaisieTextCan.visible())
                                s.SaisieTextCan_Validate();
                        }});
-    tableEditor_ = Named(static_cast<QLineEdit*>(floating(new CellEditor(tableGrid_->viewport()))),
-                         QStringLiteral("SaisieText"));
+    tableEditor_ =
+        Named(static_cast<QLineEdit*>(floating(new CellEditor(tableGrid_))), QStringLiteral("SaisieText"));
     BindTextBox(tableEditor_, s.SaisieText);
     watch(tableEditor_, {[&s](int key) { s.SaisieText_KeyPress(key); },
                          {},

@@ -953,5 +953,56 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
     }
 }
 
+// Tab out of a cell editor takes the value and keeps the keyboard by its grid, in a window too small
+// for all of its contents: from the table's editor it goes to the stop after the table grid, the one
+// Tab on the grid itself goes to, and the window shows it; from the CAN grid's editor it stays on the
+// CAN grid, which takes the keyboard back after every entry.
+TEST(SetupKeys, TabOutOfACellEditorGoesOnFromItsGrid) {
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleConversion", 8, 2, "1234"},
+        {"third", ThirdGenerationEdition(), "KMV", "GrilleConversion", 5, 1, "40"},
+        {"second", SecondGenerationEdition(), "QX2", "GrilleConversion", 8, 2, "1234"},
+        {"third", ThirdGenerationEdition(), "QX3", "GrilleCan", 2, 6, "67"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid);
+        OpenWindow w(c.edition, c.type);
+        w.view->resize(1024, 768);
+        QApplication::processEvents();
+        VexiSetup& s = w.t.program.setup;
+        const bool can = std::string(c.grid) == "GrilleCan";
+        Grid& model = can ? s.GrilleCan : s.GrilleConversion;
+        auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        // Where Tab on the grid goes.
+        ClickCell(grid, c.row, c.col);
+        Press(Qt::Key_Escape);
+        ASSERT_EQ(Keyboard(), grid);
+        Press(Qt::Key_Tab);
+        QWidget* afterGrid = Keyboard();
+        ASSERT_NE(afterGrid, grid);
+
+        OpenEditor(grid, c.row, c.col, false);
+        Type(QString::fromLatin1(c.typed));
+        Press(Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(LeadingNumber(model.text(c.row, c.col)), LeadingNumber(c.typed))
+            << "the value was taken";
+        QWidget* now = Keyboard();
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now, can ? static_cast<QWidget*>(grid) : afterGrid) << now->objectName().toStdString();
+        QWidget* port = w.view->contents()->viewport();
+        EXPECT_TRUE(port->rect().intersects(QRect(now->mapTo(port, QPoint(0, 0)), now->size())))
+            << "the window shows the control with the keyboard";
+    }
+}
+
 } // namespace
 } // namespace vx
