@@ -96,6 +96,9 @@ void LinkIdentifiedDevice(Program& p) {
     Main& m = p.main;
     m.ConfigurePanelForDevice();
     m.Form_Resize();
+    // The open setup window was laid out for the device named before, which a write must not follow.
+    if (p.setup.loaded)
+        p.setup.LayOutAgainForDevice();
     m.Panel(2).setText("Link ON");
     p.link.LinkUp = true;
     m.Timer1.setEnabled(true);

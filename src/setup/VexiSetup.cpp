@@ -4,6 +4,7 @@
 #include "setup/VexiSetup.h"
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,16 @@ namespace {
 
 const char* const kSensorIdPrefix = "0x005AFF0";
 const char* const kIdTip = "Write 0x000 for hexa format 11bit or 0x00000000 for 29bit format";
+// Design texts that a device's layout replaces and a later layout puts back.
+const char* const kTableCaption = "Vout=f(richness)";
+const char* const kFilterCaption = "Richness filter coefficient";
+const char* const kThirdMessageCaption = "ID Display";
+const char* const kVoutInvalidCaption = "Vout on invalid measurement";
+const char* const kVoutProbeOutCaption = "Vout on probe out of order";
+
+std::vector<std::string> WordItems() {
+    return {"mV", "Richness", "Lambda", "O2", "A/F"};
+}
 
 std::vector<std::string> SensorNames() {
     std::vector<std::string> names;
@@ -108,7 +119,7 @@ void VexiSetup::ResetToDesign() {
     FrameDesign frames[] = {
         {CAN_SETUP, "CAN SETUP", 120, 600, 9495, 4215},
         {VOUT_SETUP, "Vout and Richness setup", 120, 4920, 9495, 1575},
-        {Linearisation_Vout, "Vout=f(richness)", 9720, 600, 2895, 5895},
+        {Linearisation_Vout, kTableCaption, 9720, 600, 2895, 5895},
         {Frame_Heater, "Heater setup", 120, 6600, 2895, 1935},
         {Frame_FuelType, "Fuel Type", 3120, 6600, 3615, 1935},
         {Time_setup, "Time SETUP", 6840, 6600, 2775, 735},
@@ -130,10 +141,7 @@ void VexiSetup::ResetToDesign() {
     };
     ListDesign lists[] = {
         {BaudRateList, {"1Mb", "500k", "250k", "125k"}, "BaudRate", ""},
-        {TypeDataMSG1,
-         {"mV", "Richness", "Lambda", "O2", "A/F"},
-         "Type Data",
-         "Select the channel to send on 4th word"},
+        {TypeDataMSG1, WordItems(), "Type Data", "Select the channel to send on 4th word"},
         {ListeProtocoles,
          {"No special protocol", "Ovrena", "Tarsel"},
          "Protocole",
@@ -247,12 +255,12 @@ void VexiSetup::ResetToDesign() {
         {Label2, "Baud Rate"},
         {Label3, "ID 1"},
         {Label4, "ID 2"},
-        {Label5, "ID Display"},
+        {Label5, kThirdMessageCaption},
         {Label6, "Delay"},
         {Label7, "ID msg ECU"},
         {Label8, "Word4"},
-        {Label9, "Vout on invalid measurement"},
-        {Label10, "Vout on probe out of order"},
+        {Label9, kVoutInvalidCaption},
+        {Label10, kVoutProbeOutCaption},
         {Label11, "Richness on probe out of order"},
         {Label13, "Stoichiometric"},
         {Label14, "IN value"},
@@ -263,7 +271,7 @@ void VexiSetup::ResetToDesign() {
         {Label19, "CAN messages received from CAN bus"},
         {Label20, "ECU protocol"},
         {Label21, "CAN messages sended on the CAN bus"},
-        {Label22, "Richness filter coefficient"},
+        {Label22, kFilterCaption},
         {Label23, "RPM threshold"},
         {Label24, "Timeout (s)"},
         {Label25, "H"},
@@ -433,6 +441,9 @@ bool FilterOffered(const Program& p) {
     // A hidden choice is one the user can neither see nor make, whatever the device linked before.
     if (!p.setup.Combo_Filtre.visible())
         return false;
+    // The ECU maker's configuration sets the filter itself.
+    if (p.setup.ListeProtocoles.listIndex() == 1)
+        return false;
     const std::string& type = p.link.identity.DeviceType;
     if (p.edition.isLambdaController(type))
         return p.shared.UserLevel >= 2 && (!p.link.LinkSeen || p.link.identity.FwMinor >= 7);
@@ -454,8 +465,8 @@ void VexiSetup::LayOutForDevice() {
         Combo_Filtre.setVisible(true);
         Combo_Filtre.setEnabled(FilterOffered(p_));
         Label22.setVisible(true);
-        Label22.setCaption("Richness filter coefficient");
-        Label5.setCaption("ID Display");
+        Label22.setCaption(kFilterCaption);
+        Label5.setCaption(kThirdMessageCaption);
         ListeProtocoles.setVisible(true);
         Option_Ovrena.setVisible(false);
         Option_User.setVisible(false);
@@ -505,6 +516,40 @@ void VexiSetup::LayOutForDevice() {
               static_cast<Control*>(&SelMsg[1]), static_cast<Control*>(&SelMsg[2])})
             c->setVisible(false);
     }
+}
+
+void VexiSetup::LayOutAgainForDevice() {
+    UndoDeviceLayout();
+    p_.edition.procedures().LayOutSetupForDevice(p_);
+    ApplyUserLevelToSetup();
+}
+
+// What any device's layout changes, as the load's steps before the layout leave it: the design, with
+// the identifier boxes that the chosen protocol shows and the filter as far as it is offered.
+void VexiSetup::UndoDeviceLayout() {
+    GrilleCan.move(GrilleCan.left(), 2280, GrilleCan.width(), 1575);
+    GrilleCan.setEnabled(true);
+    Linearisation_Vout.setCaption(kTableCaption);
+    Linearisation_Vout.setEnabled(true);
+    GrilleConversion.setVisible(true);
+    GrilleConversion.resize(33, 3);
+    TypeDataMSG1.setItems(WordItems());
+    for (Control* c : std::initializer_list<Control*>{
+             &TabStripCarto, &FactorySet,      &Label_NotAllowed, &OptionRich,  &OptionLbda,
+             &OptionAF,      &Label22,         &Label1,           &Label11,     &Rich_NOT,
+             &Rich_HS,       &ListeProtocoles, &Option_Ovrena,    &Option_User, &ID[1],
+             &Label4,        &SelMsg[0],       &SelMsg[1],        &SelMsg[2],   &Combo_Filtre})
+        c->setVisible(true);
+    const int protocol = ListeProtocoles.listIndex();
+    Label7.setVisible(protocol == 1 || protocol == 2);
+    ID[4].setVisible(protocol == 2);
+    Label22.setCaption(kFilterCaption);
+    Combo_Filtre.setEnabled(FilterOffered(p_));
+    for (TextBox* fallback : {&Vout_NOT, &Vout_HS, &Rich_NOT, &Rich_HS})
+        fallback->setEnabled(true);
+    Label5.setCaption(kThirdMessageCaption);
+    Label9.setCaption(kVoutInvalidCaption);
+    Label10.setCaption(kVoutProbeOutCaption);
 }
 
 bool VexiSetup::Form_Unload() {

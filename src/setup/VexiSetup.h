@@ -133,6 +133,9 @@ public:
     void ShowNoDeviceMessage();
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
+    // The window laid out anew for the device linked now, when another device or firmware identifies
+    // while it is open: nothing stays offered that only the device before had.
+    void LayOutAgainForDevice();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();
     void ApplyUserConfiguration();
@@ -239,6 +242,7 @@ public:
 
 private:
     void ResetToDesign();
+    void UndoDeviceLayout();
     void Mark(Control& c);
     void MarkCell(Grid& g, int r, int c);
     void RewriteInColumn(const char* header);
