@@ -8,6 +8,7 @@ namespace vx {
 namespace {
 
 const char* const kDesignSlot0Tooltip = "Output voltage on analogique out";
+constexpr int kSteeringWheelChannels = 4;
 
 struct PanelConfig {
     MenuItem Main::*checkedItem;
@@ -91,6 +92,10 @@ void Main::ConfigurePanelForDevice() {
         cfg = &kDisplay;
     else if (type == "GRV")
         cfg = &kDrainTool;
+    // A steering-wheel unit keeps the panel it had, but never the channel count of the device before it:
+    // its grid shows four channels, and a write or read of a fifth would reach a block it does not show.
+    if (type == "KRB")
+        p_.shared.CanChannelCount = kSteeringWheelChannels;
     // Any other device keeps the panel it had.
     if (!cfg)
         return;

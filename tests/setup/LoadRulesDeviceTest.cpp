@@ -1,17 +1,21 @@
 // What a setup file and the device's replies leave in the setup window, against the simulated device:
-// a loaded value runs its control's rule whatever the control showed before, and a filter that the
-// device's firmware or the user level rules out stays out of "Write all".
+// a loaded value runs its control's rule whatever the control showed before, a filter that the
+// device's firmware or the user level rules out stays out of "Write all", and a write follows the
+// device linked now, not one linked or remembered before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/TextFile.h"
 #include "config/ChannelTable.h"
 #include "config/ParameterMap.h"
 #include "setup/SetupFile.h"
 #include "support/LinkedSimDevice.h"
+#include "support/TempDir.h"
 
 namespace vx {
 namespace {
@@ -109,6 +113,123 @@ TEST(FilterOffer, WriteAllSendsTheFilterOnlyWhereTheFirmwareAndTheLevelAllowIt) 
             sent.begin(), sent.end(), [](const std::string& r) { return r.rfind(":01002E00", 0) == 0; });
         EXPECT_EQ(filterWritten, c.filterWritten);
         EXPECT_EQ(d.p.setup.Combo_Filtre.enabled(), c.filterWritten);
+    }
+}
+
+// The user edits what the first device offers, then another controller (or the same one with other
+// firmware) takes its place on the port while the window stays open at level Master, and "Identify"
+// names it. Neither write sends what the device now linked is not offered.
+TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingItsLayoutTakesAway) {
+    struct Case {
+        const char* name;
+        const Edition& edition;
+        const char* first;
+        int firstMajor, firstMinor;
+        const char* second;
+        int secondMajor, secondMinor;
+        std::vector<std::string> neverSent; // record beginnings: length, address, type
+    };
+    const Case cases[] = {
+        {"QX2 2.7 then QXA",
+         SecondGenerationEdition(),
+         "QX2",
+         2,
+         7,
+         "QXA",
+         1,
+         0,
+         {":01002E00", ":02003A00", ":02003C00"}},
+        {"QX3 3.7 then 3.6", ThirdGenerationEdition(), "QX3", 3, 7, "QX3", 3, 6, {":01002E00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestProgram t(c.edition);
+        Program& p = t.program;
+        test::LinkedSimDevice linked(t);
+        devsim::SimDevice& device = linked.device;
+        device.setDeviceCode(c.first);
+        device.setVersions(1, 0, static_cast<std::uint8_t>(c.firstMajor),
+                           static_cast<std::uint8_t>(c.firstMinor));
+        device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address, {4});
+        for (int k = 1; k <= 13; ++k)
+            ParseChannelLine(p, k, DefaultChannelLine(k));
+        ASSERT_TRUE(linked.Link());
+        ASSERT_EQ(p.shared.UserLevel, 4);
+        VexiSetup& s = p.setup;
+        t.prompter.script = {MsgAnswer::No};
+        s.Form_Load();
+        linked.Settle();
+        ASSERT_TRUE(s.Combo_Filtre.enabled());
+
+        s.Combo_Filtre.setListIndex(3);
+        for (TextBox* richness : {&s.Rich_NOT, &s.Rich_HS}) {
+            richness->setText("0.9");
+            s.Field_KeyPress(*richness, keys::Enter);
+        }
+
+        device.setDeviceCode(c.second);
+        device.setVersions(1, 0, static_cast<std::uint8_t>(c.secondMajor),
+                           static_cast<std::uint8_t>(c.secondMinor));
+        p.main.Identifie_Click();
+        linked.Settle();
+        ASSERT_EQ(p.link.identity.DeviceType, c.second);
+        EXPECT_FALSE(s.Combo_Filtre.enabled());
+
+        for (Button* write : {&s.WriteCfg_selection, &s.WriteCfgCAN}) {
+            SCOPED_TRACE(write->caption());
+            const size_t before = device.records().size();
+            write->click();
+            linked.Settle();
+            ASSERT_GT(device.records().size(), before);
+            for (size_t k = before; k < device.records().size(); ++k)
+                for (const std::string& never : c.neverSent)
+                    EXPECT_NE(device.records()[k].rfind(never, 0), 0u) << device.records()[k];
+        }
+    }
+}
+
+// A steering-wheel unit after a start-up that remembered a device with five channels: "Write all"
+// sends the four channels its grid shows, and nothing of a fifth.
+TEST(WriteFollowsTheLinkedDevice, SteeringWheelWritesOnlyTheChannelsItShows) {
+    for (const char* remembered : {"GRV", "KMV", "QX3"}) {
+        SCOPED_TRACE(remembered);
+        test::TempDir folder;
+        std::error_code ec;
+        const std::filesystem::path previous = std::filesystem::current_path(ec);
+        test::TestProgram t;
+        Program& p = t.program;
+        p.shared.AppPath = folder.path();
+        ASSERT_TRUE(SaveFileAtomic(folder.file("QXA_Monitor.ini"),
+                                   JoinLinesCrLf({std::string("[Last Module]:") + remembered}))
+                        .ok);
+        p.main.Form_Load();
+        test::LinkedSimDevice linked(t);
+        linked.device.setDeviceCode("KRB");
+        ASSERT_TRUE(linked.Link());
+        VexiSetup& s = p.setup;
+        t.prompter.script = {MsgAnswer::No};
+        s.Form_Load();
+        linked.Settle();
+
+        const size_t before = linked.device.records().size();
+        s.WriteCfgCAN.click();
+        linked.Settle();
+        std::vector<int> written;
+        for (size_t k = before; k < linked.device.records().size(); ++k) {
+            const std::string& r = linked.device.records()[k];
+            if (r.size() > 9 && r.compare(1, 2, "00") != 0 && r.compare(7, 2, "00") == 0)
+                written.push_back(std::stoi(r.substr(5, 2), nullptr, 16));
+        }
+        // Each channel's Map byte is the last of its block: rows 1 to 4 are sent, the fifth block not.
+        auto sent = [&written](int address) {
+            return std::find(written.begin(), written.end(), address) != written.end();
+        };
+        for (int row = 1; row <= 4; ++row)
+            EXPECT_TRUE(sent(0x9D + 16 * (row - 1))) << "row " << row;
+        for (int address = 0xD0; address <= 0xDD; ++address)
+            EXPECT_FALSE(sent(address)) << "address 0x" << std::hex << address;
+        EXPECT_EQ(s.GrilleCan.text(5, 5), "");
+        std::filesystem::current_path(previous, ec);
     }
 }
 
