@@ -346,12 +346,12 @@ std::string SetupStoppedMessage(const SetupReadResult& result) {
 }
 
 std::string SetupPartialReadMessage(const SetupReadResult& result) {
-    // Whole lines none of which is a setup line: not a setup file, cut or not. A file whose one line
-    // is cut is told as cut.
-    if (result.setupLines == 0 && result.cutAtLine != 1)
-        return "Setup file holds no setup line: nothing was read from it";
+    // A cut line was never looked at, so it may well be the file's first setup line: the file is told
+    // as cut whatever the lines before it hold. Only whole lines without a setup line make no setup file.
     if (result.cutAtLine != 0)
         return CutFileMessage("setup", result.cutAtLine);
+    if (result.setupLines == 0)
+        return "Setup file holds no setup line: nothing was read from it";
     if (!result.complete)
         return SetupStoppedMessage(result);
     return {};

@@ -420,6 +420,32 @@ TEST_F(SetupFileTest, FileWithoutASetupLineIsToldApart) {
               "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there");
 }
 
+// A last line without its line end is told as where the file may be cut, whatever the whole lines
+// before it hold: none, a blank, a note, a setup line.
+TEST_F(SetupFileTest, ACutLineIsToldAsCutWhateverCameBeforeIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"alone", "[VOUTDEF]:12",
+         "Setup file not read: line 1 has no line end and the file may be cut there"},
+        {"after a blank line", "\r\n[VOUTDEF]:12",
+         "Setup file read up to line 1: line 2 has no line end and the file may be cut there"},
+        {"after a note", "Setup of the test bench\r\n[VOUTDEF]:12",
+         "Setup file read up to line 1: line 2 has no line end and the file may be cut there"},
+        {"after a note and a blank line", "Setup of the test bench\r\n\r\n[VOUTHS]:4",
+         "Setup file read up to line 2: line 3 has no line end and the file may be cut there"},
+        {"after a setup line", "[VOUTDEF]:12\r\n[VOUTHS]:4",
+         "Setup file read up to line 1: line 2 has no line end and the file may be cut there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SetupPartialReadMessage(ReadSetupFile(p, c.bytes)), c.told);
+    }
+}
+
 // Whatever the bytes, reading ends, and leaves every list on one of its own positions or none.
 TEST_F(SetupFileTest, AnyBytesAreReadSafely) {
     const std::string good = Fixture("Default.VXP");
