@@ -196,7 +196,7 @@ void BindTextBox(QLineEdit* widget, TextBox& field) {
     });
     QPointer<QLineEdit> guard(widget);
     QObject::connect(widget, &QLineEdit::textEdited, widget, [&field, guard](const QString& t) {
-        field.setText(FromQt(t));
+        field.typeText(FromQt(t));
         // A character outside the code page comes back as "?": show what the field holds.
         if (guard && guard->text() != ToQt(field.text())) {
             int pos = guard->cursorPosition();

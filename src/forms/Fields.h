@@ -142,18 +142,41 @@ class TextBox : public Control {
 public:
     Handler onChange;
     const std::string& text() const { return text_; }
-    // Runs onChange when the text really changes.
+    // Runs onChange when the text really changes. Text put here by code (a load, a reply, a file, a
+    // rule) is no longer the user's typing.
     void setText(std::string t) {
+        typed_ = false;
         if (change(text_, std::move(t)))
             onChange();
     }
     // For the rare places that must not run the handler; say why at the call.
-    void setTextSilently(std::string t) { change(text_, std::move(t)); }
+    void setTextSilently(std::string t) {
+        typed_ = false;
+        change(text_, std::move(t));
+    }
+    // The user's own edit, as the skin hands it on: runs onChange as setText does, and the text counts
+    // as typed until code sets it again.
+    void typeText(std::string t) {
+        if (t == text_)
+            return;
+        typed_ = true;
+        change(text_, std::move(t));
+        onChange();
+    }
+    bool typed() const { return typed_; }
+    // The keyboard left the field: `check` judges only text the user typed there. A value loaded from
+    // the device, a file or the window's load is not the user's to be refused or cut; it stays as
+    // loaded, and no box stops the click that moved the keyboard on.
+    void leave(const std::function<void()>& check) {
+        if (typed_ && check)
+            check();
+    }
     // Adds to the end and runs onChange. A log that grows line by line costs only the new part,
     // here and in the skin, which sees the added length in appended() while it mirrors the change.
     void appendText(const std::string& more) {
         if (more.empty())
             return;
+        typed_ = false;
         text_ += more;
         appended_ = more.size();
         notify();
@@ -175,6 +198,7 @@ public:
         }
         if (dropped == 0)
             return 0;
+        typed_ = false;
         text_.erase(0, end);
         droppedLines_ = dropped;
         notify();
@@ -188,6 +212,7 @@ public:
 
 private:
     std::string text_;
+    bool typed_ = false;
     size_t appended_ = 0;
     size_t droppedLines_ = 0;
 };

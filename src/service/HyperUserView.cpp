@@ -106,7 +106,7 @@ QLineEdit* Checked(QWidget* parent, TextBox& field, const char* name, void (Hype
                    void (HyperUser::*validate)(), HyperUser& h) {
     QLineEdit* w = Edit(parent, field, name, QStringLiteral("-00000"));
     QObject::connect(w, &QLineEdit::returnPressed, w, [&h, keyPress] { (h.*keyPress)(13); });
-    new FieldEvents(w, [&h, validate] { (h.*validate)(); }, {});
+    new FieldEvents(w, [&h, validate, &field] { field.leave([&h, validate] { (h.*validate)(); }); }, {});
     return w;
 }
 

@@ -313,7 +313,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         watch(w, {[&s, &f](int key) { s.Field_KeyPress(f, key); },
                   [&s, &f] { s.Field_DblClick(f); },
                   {},
-                  [&s, &f] { s.Field_Validate(f); }});
+                  [&s, &f] { f.leave([&s, &f] { s.Field_Validate(f); }); }});
         return w;
     };
 
@@ -371,7 +371,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         watch(w, {[&s, k](int key) { s.ID_KeyPress(k, key); },
                   [&s, k] { s.ID_DblClick(k); },
                   {},
-                  [&s, k] { s.ID_Validate(k); }});
+                  [&s, k] { s.ID[static_cast<size_t>(k)].leave([&s, k] { s.ID_Validate(k); }); }});
         return w;
     };
     for (int k = 0; k < 3; ++k) {
@@ -467,7 +467,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
     auto* timeBox = new QGroupBox(body_);
     BindFrame(timeBox, s.Time_setup);
     auto* time = new QHBoxLayout(timeBox);
-    auto* timeEdit = new QLineEdit(timeBox);
+    auto* timeEdit = Named(new QLineEdit(timeBox), QStringLiteral("Set_Time"));
     timeEdit->setInputMask(QStringLiteral("9999:99:99;_"));
     {
         // The masked text with its unfilled places, as the form reads it.
@@ -483,8 +483,8 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         };
         s.Set_Time.observer();
         connect(timeEdit, &QLineEdit::textEdited, this,
-                [guard, &s] { s.Set_Time.setText(FromQt(guard->displayText())); });
-        watch(timeEdit, {{}, {}, {}, [&s] { s.Set_Time_Validate(); }});
+                [guard, &s] { s.Set_Time.typeText(FromQt(guard->displayText())); });
+        watch(timeEdit, {{}, {}, {}, [&s] { s.Set_Time.leave([&s] { s.Set_Time_Validate(); }); }});
     }
     time->addWidget(timeEdit);
     time->addWidget(push(timeBox, s.Send_Time));
