@@ -440,6 +440,19 @@ TEST_F(HyperUserViewLinkedTest, EachPressOfADoubleClickSends) {
     }
 }
 
+// A reply beyond a field's range is shown as "Overflow"; the keyboard passing through that field
+// leaves it so, and the stored value as the reply left it.
+TEST_F(HyperUserViewLinkedTest, PassingThroughAReportedValueLeavesItAsShown) {
+    p.config.VddAdjust = 4099;
+    p.hyper.VDD.setText("Overflow"); // as the decoder shows such a reply
+    QLineEdit* vdd = Named<QLineEdit>("VDD");
+    Click(vdd);
+    QTest::keyClick(vdd, Qt::Key_Tab);
+    EXPECT_FALSE(vdd->hasFocus());
+    EXPECT_EQ(vdd->text().toStdString(), "Overflow");
+    EXPECT_EQ(p.config.VddAdjust, 4099);
+}
+
 TEST_F(HyperUserViewLinkedTest, TheFieldsThatSendOnAClickShowNoMenuAndPasteNothing) {
     for (const char* name : {"SeuilG", "SeuilD", "SIteration"}) {
         QLineEdit* w = Named<QLineEdit>(name);
