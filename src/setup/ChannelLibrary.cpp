@@ -2,6 +2,8 @@
 #include "setup/ChannelLibrary.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -36,6 +38,13 @@ std::string_view LibraryChannelName(std::string_view line) {
 
 std::string LibraryFileBytes(std::string_view line) {
     return std::string(line) + "\r\n";
+}
+
+std::string MakeLibraryFolder(const std::string& folder) {
+    // Something else already at that name is left alone: the save into it then says what it found.
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
+        return {};
+    return "cannot make the folder " + folder + ": " + std::strerror(errno);
 }
 
 bool LibraryFileIsLink(const std::string& path) {

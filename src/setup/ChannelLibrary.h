@@ -1,5 +1,5 @@
 // The channel library: one channel definition line per file, named after the channel, in the folder
-// "lib" under the program folder. The program never creates that folder.
+// "lib" under the program folder, made by the first save into it.
 #pragma once
 
 #include <optional>
@@ -26,6 +26,10 @@ std::string_view LibraryChannelName(std::string_view line);
 
 // The file's bytes: the definition line ended by CR LF.
 std::string LibraryFileBytes(std::string_view line);
+
+// Makes the library folder when it is missing, as it is on a fresh install. Empty when the folder is
+// there now; otherwise why it could not be made, in the file system's bytes.
+std::string MakeLibraryFolder(const std::string& folder);
 
 // A symbolic link, dangling or not, stands at the path. A save would follow it out of the library
 // folder, so a library file there is refused like an unsafe name.

@@ -72,21 +72,31 @@ void NoteHowTheFileWasRead(Program& p, const SetupReadResult& read) {
 
 // Writes a channel definition line to the library file named after its channel.
 void SaveLibraryChannel(Program& p, const std::string& line) {
-    auto notSaved = [&p] {
-        p.MsgBox("Library file not saved", MsgButtons::Ok, MsgIcon::Critical, "Lib file error");
+    auto notSaved = [&p](const std::string& why) {
+        p.MsgBox("Library file not saved: " + why, MsgButtons::Ok, MsgIcon::Critical, "Lib file error");
     };
+    const std::string folder = ChannelLibraryFolder(p);
     // The name must stay a file name inside the library folder.
-    std::optional<std::string> path = LibraryFilePath(ChannelLibraryFolder(p), LibraryChannelName(line));
-    if (!path || LibraryFileIsLink(*path)) {
-        notSaved();
+    std::optional<std::string> path = LibraryFilePath(folder, LibraryChannelName(line));
+    if (!path) {
+        notSaved("the channel's name cannot name a file (it is \".\" or \"..\", or holds \"/\", \"\\\", "
+                 "\":\" or a control character)");
+        return;
+    }
+    if (LibraryFileIsLink(*path)) {
+        notSaved(PathToDisplay(*path) + " is a link, which could lead the save out of the library folder");
+        return;
+    }
+    if (std::string why = MakeLibraryFolder(folder); !why.empty()) {
+        notSaved(PathToDisplay(why));
         return;
     }
     std::error_code ec;
     if (std::filesystem::exists(*path, ec) && p.MsgBox("File exist. Overwrite?", MsgButtons::OkCancel,
                                                        MsgIcon::None, "Lib file exist") == MsgAnswer::Cancel)
         return;
-    if (!SaveFileAtomic(*path, LibraryFileBytes(line))) {
-        notSaved();
+    if (SaveResult saved = SaveFileAtomic(*path, LibraryFileBytes(line)); !saved) {
+        notSaved(PathToDisplay(saved.error));
         return;
     }
     p.MsgBox("channel saved");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -576,13 +577,16 @@ TEST_F(FileCommandsTest, AddToLibraryNamesTheFileAsTheFileSystemSpellsTheChannel
 }
 
 TEST_F(FileCommandsTest, LibraryNamesThatWouldLeaveTheFolderAreRefused) {
+    const std::string kUnsafeName =
+        "Library file not saved: the channel's name cannot name a file (it is \".\" "
+        "or \"..\", or holds \"/\", \"\\\", \":\" or a control character)";
     for (const char* name : {"a/b", "../x", "C:x", "..", ".", "back\\slash", "bell\a"}) {
         ASSERT_TRUE(
             ParseChannelLine(p, 2, std::string(name) + ";0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"));
         tp.prompter.asked.clear();
         s.CurrentGridRow = 2;
         s.AddToLibrary_Click();
-        ASSERT_EQ(Told(), std::vector<std::string>{"Library file not saved"}) << name;
+        ASSERT_EQ(Told(), std::vector<std::string>{kUnsafeName}) << name;
         EXPECT_EQ(tp.prompter.asked[0].title, "Lib file error");
         EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
     }
@@ -592,14 +596,55 @@ TEST_F(FileCommandsTest, LibraryNamesThatWouldLeaveTheFolderAreRefused) {
     ASSERT_TRUE(ParseChannelLine(p, 2, ";0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0"));
     s.AddToLibrary_Click();
     EXPECT_TRUE(fs::exists(dir.file("lib/.lib")));
+}
 
-    // Without the library folder nothing can be saved there.
-    fs::remove_all(dir.file("lib"));
+// A fresh install has no library folder: the first channel added makes it.
+TEST(AddToLibraryOnAFreshInstall, MakesTheLibraryFolder) {
+    test::TempDir fresh;
+    test::TestProgram tp;
+    Program& p = tp.program;
+    p.shared.AppPath = fresh.path();
+    test::OpenSetupWindow(p, "QX3", 2);
     tp.prompter.asked.clear();
-    s.CurrentGridRow = 1;
-    s.AddToLibrary_Click();
-    EXPECT_EQ(Told(), std::vector<std::string>{"Library file not saved"});
-    EXPECT_TRUE(s.FileListLib.items().empty());
+    p.setup.CurrentGridRow = 1;
+    p.setup.AddToLibrary_Click();
+    ASSERT_EQ(tp.prompter.asked.size(), 1u);
+    EXPECT_EQ(tp.prompter.asked[0].text, "channel saved");
+    EXPECT_EQ(ReadFileBytes(fresh.file("lib/CAN1.lib")),
+              "CAN1;0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0\r\n");
+    EXPECT_EQ(p.setup.FileListLib.items(), std::vector<std::string>{"CAN1.lib"});
+}
+
+// Where the library file still cannot be saved, the user is told why, and nothing is left behind.
+TEST_F(FileCommandsTest, LibraryFileNotSavedSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string reason; // what the message says after "Library file not saved: "
+    };
+    const Case cases[] = {
+        {"program folder gone", [&] { p.shared.AppPath = dir.file("gone"); },
+         "cannot make the folder " + dir.file("gone/lib") + ": No such file or directory"},
+        {"a file where the folder belongs",
+         [&] {
+             p.shared.AppPath = dir.path();
+             fs::remove_all(dir.file("lib"));
+             ASSERT_TRUE(SaveFileAtomic(dir.file("lib"), "not a folder\r\n"));
+         },
+         "cannot create a file in " + dir.file("lib") + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        tp.prompter.asked.clear();
+        s.CurrentGridRow = 1;
+        s.AddToLibrary_Click();
+        ASSERT_EQ(Told(), std::vector<std::string>{"Library file not saved: " + c.reason});
+        EXPECT_EQ(tp.prompter.asked[0].title, "Lib file error");
+        EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(s.FileListLib.items().empty());
+    }
+    EXPECT_FALSE(fs::exists(dir.file("gone")));
 }
 
 // A link in the library folder could send the save anywhere, so it is refused like an unsafe name,
@@ -618,7 +663,10 @@ TEST_F(FileCommandsTest, LibraryLinksAreRefused) {
         tp.prompter.asked.clear();
         s.CurrentGridRow = 1;
         s.AddToLibrary_Click();
-        ASSERT_EQ(Told(), std::vector<std::string>{"Library file not saved"}) << c.what;
+        ASSERT_EQ(Told(), std::vector<std::string>{"Library file not saved: " + dir.file("lib/CAN1.lib") +
+                                                   " is a link, which could lead the save out of the library "
+                                                   "folder"})
+            << c.what;
         EXPECT_EQ(tp.prompter.asked[0].title, "Lib file error");
         EXPECT_TRUE(fs::is_symlink(dir.file("lib/CAN1.lib"))) << c.what;
     }
