@@ -101,6 +101,7 @@ void LinkIdentifiedDevice(Program& p) {
         p.setup.LayOutAgainForDevice();
     m.Panel(2).setText("Link ON");
     p.link.LinkUp = true;
+    p.link.PortLossTold = false;
     m.Timer1.setEnabled(true);
 }
 

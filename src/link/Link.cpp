@@ -110,6 +110,9 @@ void SendNextRecord(Program& p) {
 void PortDied(Program& p) {
     ++p.link.PortDeaths;
     p.link.PortLost = true;
+    if (p.link.PortLossTold)
+        return;
+    p.link.PortLossTold = true;
     SayPortDisconnected(p);
 }
 

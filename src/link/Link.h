@@ -52,8 +52,12 @@ bool LinkControlByte(Program& p, std::uint8_t byte);
 void TakeXon(Program& p);
 // Receiver: one received byte, handed over from the port's queue.
 void ReceiveByte(Program& p, std::uint8_t byte);
-// The port reported that it died (unplugged adapter): says so, one box at a time.
+// The port reported that it died (unplugged adapter): says so, one box at a time, and not again
+// until a device has answered since; the watchdog then opens the port again.
 void PortDied(Program& p);
+// The watchdog's part after a time-out: a port lost to a failure is opened again, on the same port,
+// at most once a second, while no search runs.
+void ReopenLostPort(Program& p);
 // A write to the port failed: says so, unless the port's own report of its death in that write
 // already did.
 void PortFailed(Program& p);

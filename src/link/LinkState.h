@@ -76,8 +76,12 @@ struct LinkState {
     unsigned PortDeaths = 0;     // times the port reported that it died
     unsigned PortDeathsSaid = 0; // of those, the ones a failed write has already been matched with
     // The port closed because it died, not because the program closed it: only such a port is
-    // reported disconnected when a write finds it closed.
+    // reported disconnected when a write finds it closed, and the link watchdog opens the same port
+    // again, so a re-plugged adapter links with no click. Ticks it waits before its next try.
     bool PortLost = false;
+    int ReopenWaitTicks = 0;
+    // That loss was told: a port that fails again before a device has answered on it is the same loss.
+    bool PortLossTold = false;
 
     // Whether the firmware window shows, and what its status panel says (boot text, boot-loader
     // version, upload state): the receiver and the memory-block decoder write it there.

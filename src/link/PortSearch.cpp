@@ -1,4 +1,6 @@
 // COM-port search, link buttons, streaming switch and usage-time poll of the main window.
+#include <algorithm>
+
 #include "apps/Program.h"
 #include "base/NumberText.h"
 #include "chart/Chart.h"
@@ -28,6 +30,7 @@ bool OpenPort(Program& p, int n) {
         p.svc.port.close();
     if (p.svc.port.open(n) != OpenResult::Ok)
         return false;
+    p.link.PortLost = false;
     ShowPort(p, n);
     return true;
 }
@@ -50,6 +53,22 @@ void ProbePort(Program& p) {
 void PortOpenProblem(Program& p, const std::string& advice) {
     // The port says this once per port and reason; the search carries on with the next port.
     p.MsgBox(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+}
+
+void ReopenLostPort(Program& p) {
+    LinkState& l = p.link;
+    // While the search runs it chooses the port; a port the program closed itself stays closed.
+    if (!l.PortLost || p.svc.port.isOpen() || p.main.Timer_SearchPort.isEnabled() ||
+        !ValidPort(l.CurrentPort))
+        return;
+    if (l.ReopenWaitTicks > 0) {
+        --l.ReopenWaitTicks;
+        return;
+    }
+    // An adapter still out of its socket is tried at most once a second, whatever the tick's pace.
+    const int tick = std::max(1, p.main.Timer1.interval());
+    l.ReopenWaitTicks = (1000 + tick - 1) / tick - 1;
+    OpenPort(p, l.CurrentPort);
 }
 
 void Main::Timer_SearchPort_Timer() {
@@ -112,6 +131,12 @@ void Main::SearchPort_Click() {
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
+    l.PortLost = false;
+    // A search the user asks for searches: a boot loader heard before, on whatever port, does not
+    // hold it. One that answers during the search announces itself again and stops it on its port.
+    if (Panel(3).text() == "BOOT Mode")
+        Panel(3).setText("");
+    l.BootMode = false;
     l.ring.restart();
     Timer_SearchPort.setEnabled(true);
     l.LastSentRecord.clear();

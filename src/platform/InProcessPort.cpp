@@ -9,6 +9,7 @@ OpenResult InProcessPort::open(int portNumber) {
     if (open_)
         close();
     port_ = portNumber;
+    ++openTries;
     if (auto r = refused_.find(portNumber); r != refused_.end())
         return r->second;
     if (peers_.find(portNumber) == peers_.end())

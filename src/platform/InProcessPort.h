@@ -21,6 +21,8 @@ class InProcessPort : public SerialPort {
 public:
     // Makes COM<number> lead to the peer; ports without a peer fail to open with NoSuchPort.
     void attach(int portNumber, PortPeer& peer) { peers_[portNumber] = &peer; }
+    // COM<number> is gone (an adapter out of its socket): it fails to open until attached again.
+    void detach(int portNumber) { peers_.erase(portNumber); }
     // Makes COM<number> fail to open with the given reason (permission, busy).
     void refuse(int portNumber, OpenResult why) { refused_[portNumber] = why; }
 
@@ -45,6 +47,7 @@ public:
 
     std::string written; // everything the program wrote, in order
     int openCount = 0;
+    int openTries = 0; // opens asked for, also those that failed
     int clearCount = 0;
     size_t pending() const { return inbound_.size(); }
 

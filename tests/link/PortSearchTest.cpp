@@ -1,7 +1,10 @@
 // The COM-port search, the link buttons, the streaming switch and the usage-time poll.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LinkFixture.h"
+#include "support/LinkedSimDevice.h"
 
 namespace vx::test {
 
@@ -264,6 +267,105 @@ TEST(PortOpenProblem, IsSaidWithItsAdviceAndTheSearchGoesOn) {
     EXPECT_EQ(m.Timer_SearchPort.interval(), 50);
     m.Timer_SearchPort.fire();
     EXPECT_EQ(t.program.link.CurrentPort, 2);
+}
+
+} // namespace vx::test
+
+namespace vx::test {
+
+namespace {
+
+// A device on COM1 that the search found; Tick lets one monitor tick pass on both sides of the link.
+struct ReplugFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(sim.Link());
+        identity = m.Panel(3).text();
+    }
+    void Tick() {
+        m.Timer1.fire();
+        sim.Step(m.Timer1.interval());
+    }
+    void TickUntil(const std::function<bool()>& done) {
+        for (int guard = 0; guard < 100 && !done(); ++guard)
+            Tick();
+    }
+    std::vector<std::string> Told() const {
+        std::vector<std::string> texts;
+        for (const MessageRequest& r : t.prompter.asked)
+            texts.push_back(r.text);
+        return texts;
+    }
+    TestProgram t;
+    LinkedSimDevice sim{t};
+    Program& p = t.program;
+    Main& m = t.program.main;
+    InProcessPort& port = t.port;
+    std::string identity; // panel 3 once the device was found
+};
+
+} // namespace
+
+TEST_F(ReplugFixture, AFailedPortIsOpenedAgainUntilTheDeviceAnswersOnIt) {
+    const std::vector<std::string> oneLoss = {"COM port disconnected"};
+    port.detach(1); // unplugged
+    port.hangUp();
+    ASSERT_EQ(Told(), oneLoss);
+
+    // While it is out, the same port is tried again, never sooner than a second after the last try,
+    // and nothing more is said.
+    std::vector<int> triedAtMs;
+    for (int ms = 0; ms < 5000; ms += m.Timer1.interval()) {
+        const int before = port.openTries;
+        Tick();
+        if (port.openTries != before)
+            triedAtMs.push_back(ms);
+    }
+    ASSERT_FALSE(triedAtMs.empty());
+    for (size_t i = 1; i < triedAtMs.size(); ++i)
+        EXPECT_GE(triedAtMs[i] - triedAtMs[i - 1], 1000) << "try " << i;
+    EXPECT_EQ(Told(), oneLoss);
+
+    // Plugged in, it opens; a port that dies again before the device has answered is the same loss.
+    port.attach(1, sim.device);
+    sim.device.silent = true;
+    TickUntil([&] { return port.isOpen(); });
+    ASSERT_TRUE(port.isOpen());
+    port.hangUp();
+    EXPECT_EQ(Told(), oneLoss);
+
+    // Once it stays, the program asks who is there first and links again.
+    sim.device.silent = false;
+    port.written.clear();
+    TickUntil([&] { return p.link.LinkUp; });
+    ASSERT_TRUE(p.link.LinkUp);
+    EXPECT_EQ(port.written.rfind(":00000012EE\x11", 0), 0u) << port.written;
+    EXPECT_EQ(m.Panel(2).text(), "Link ON");
+    EXPECT_EQ(m.Panel(3).text(), identity);
+    EXPECT_EQ(m.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(Told(), oneLoss);
+
+    // A loss after the device came back is a new one, and is said.
+    port.hangUp();
+    EXPECT_EQ(Told(), (std::vector<std::string>{"COM port disconnected", "COM port disconnected"}));
+}
+
+// A firmware update leaves "BOOT Mode" in panel 3; after the device is unplugged and plugged in
+// again, Search still searches from COM1 and finds it.
+TEST_F(ReplugFixture, SearchAfterAFirmwareUpdateFindsTheDeviceAgain) {
+    m.Panel(3).setText("BOOT Mode");
+    port.hangUp();
+    m.SearchPort.click();
+    EXPECT_FALSE(m.Timer1.isEnabled());
+    for (int guard = 0; guard < 100 && m.Timer_SearchPort.isEnabled(); ++guard) {
+        m.Timer_SearchPort.fire();
+        sim.Step(m.Timer_SearchPort.interval());
+    }
+    EXPECT_FALSE(m.Timer_SearchPort.isEnabled());
+    EXPECT_TRUE(p.link.LinkUp);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(m.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(m.Panel(3).text(), identity);
+    EXPECT_EQ(m.Panel(2).text(), "Link ON");
 }
 
 } // namespace vx::test
