@@ -8,6 +8,7 @@
 
 #include "e2e/DevsimRun.h"
 #include "support/Pty.h"
+#include "support/TempDir.h"
 
 namespace vx::test {
 namespace {
@@ -79,6 +80,39 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     EXPECT_EQ(program.link.identity.DeviceType, "QX2");
     EXPECT_FALSE(program.link.LinkUp);
     EXPECT_EQ(main.Panel(1).text(), "COM:??");
+}
+
+// The device unplugged and plugged in again on the same port path: the path is a link that moves from
+// one simulator's terminal to the next one's. The watchdog opens the port again and the program links
+// to the device with no click; the loss is said once.
+TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
+    const QDeadlineTimer deadline(3 * kDeadlineMs);
+    TempDir dir;
+    const std::string port = dir.file("ttyVexilo");
+    DevsimProcess first({"--serial", "11"}, deadline);
+    ASSERT_EQ(first.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    ASSERT_TRUE(PointPortAt(port, first.path()));
+    ScopedPortTable ports(port.c_str());
+
+    SearchingProgram run;
+    Program& program = run.program;
+    TimerBindingView watchdog(run.main.Timer1);
+    ASSERT_TRUE(
+        RunUntil(deadline, [&] { return program.link.LinkUp && !run.main.Timer_SearchPort.isEnabled(); }));
+
+    first.stop();
+    ASSERT_TRUE(RunUntil(deadline, [&] { return !program.svc.port.isOpen(); }));
+    DevsimProcess second({"--serial", "22"}, deadline);
+    ASSERT_EQ(second.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    ASSERT_TRUE(PointPortAt(port, second.path()));
+
+    EXPECT_TRUE(
+        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity.DeviceSerial == 22; }))
+        << "panel 3: \"" << run.main.Panel(3).text() << "\"";
+    EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(run.main.Panel(2).text(), "Link ON");
+    ASSERT_EQ(run.prompter.asked.size(), 1u);
+    EXPECT_EQ(run.prompter.asked[0].text, "COM port disconnected");
 }
 
 TEST(DevsimOptions, RefusesWhatItCannotServe) {

@@ -58,12 +58,15 @@ public:
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    ~DevsimProcess() {
+    ~DevsimProcess() { stop(); }
+    // Ends the simulator now, as pulling the device's cable does: its terminal goes with it.
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             int status = 0;
             waitpid(pid_, &status, 0);
         }
+        pid_ = -1;
     }
     DevsimProcess(const DevsimProcess&) = delete;
     DevsimProcess& operator=(const DevsimProcess&) = delete;
@@ -86,6 +89,14 @@ private:
     pid_t pid_ = -1;
     std::string path_;
 };
+
+// Makes the port path `link` lead to `target` in one step, as the device name of an adapter plugged in
+// again comes back: a new link is made beside it and renamed over it.
+inline bool PointPortAt(const std::string& link, const std::string& target) {
+    const std::string next = link + ".next";
+    ::unlink(next.c_str());
+    return ::symlink(target.c_str(), next.c_str()) == 0 && ::rename(next.c_str(), link.c_str()) == 0;
+}
 
 // Runs the event loop until the condition holds or the deadline passes.
 inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done) {

@@ -83,6 +83,37 @@ TEST(FirmwareEndToEnd, AnUploadToTheSimulatedBootLoaderIsReportedDone) {
     EXPECT_EQ(s.program.firmware.ProgressBar1.value(), 100);
 }
 
+// After an update to success the device is unplugged, the window closed and the device plugged in
+// again behind the same port path: Search searches from COM1 and finds it, and the status panels say so.
+TEST(FirmwareEndToEnd, SearchFindsTheDeviceReplugedAfterAnUpdate) {
+    FirmwareRun run({});
+    ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
+    const std::string port = run.dir.file("ttyVexilo");
+    ASSERT_TRUE(PointPortAt(port, run.sim.path()));
+    ScopedPortTable ports(port.c_str());
+    SearchingProgram s;
+    UploadUntilThePumpStops(run, s);
+    ASSERT_EQ(s.prompter.asked.size(), 1u);
+    ASSERT_EQ(s.main.Panel(3).text(), "BOOT Mode");
+
+    run.sim.stop();
+    ASSERT_TRUE(RunUntil(run.deadline, [&] { return !s.program.svc.port.isOpen(); }));
+    ASSERT_TRUE(s.program.firmware.Form_Unload());
+    DevsimProcess replugged({"--serial", "22"}, run.deadline);
+    ASSERT_TRUE(PointPortAt(port, replugged.path()));
+
+    s.main.SearchPort.click();
+    EXPECT_TRUE(RunUntil(run.deadline,
+                         [&] {
+                             return s.program.link.LinkUp && s.program.link.identity.DeviceSerial == 22 &&
+                                    !s.main.Timer_SearchPort.isEnabled();
+                         }))
+        << "panel 1: \"" << s.main.Panel(1).text() << "\", panel 3: \"" << s.main.Panel(3).text() << "\"";
+    EXPECT_TRUE(s.program.svc.port.isOpen());
+    EXPECT_EQ(s.main.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(s.main.Panel(3).text().rfind("Vexilo V3  S/N: 22 ", 0), 0u) << s.main.Panel(3).text();
+}
+
 TEST(FirmwareEndToEnd, ABootLoaderThatFallsSilentEndsInTheTimeOut) {
     FirmwareRun run({"--loader-stall-after", "5"});
     ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
