@@ -85,7 +85,7 @@ TEST(FirmwareEndToEnd, AnUploadToTheSimulatedBootLoaderIsReportedDone) {
 
 // After an update to success the device is unplugged, the window closed and the device plugged in
 // again behind the same port path: Search searches from COM1 and finds it, and the status panels say so.
-TEST(FirmwareEndToEnd, SearchFindsTheDeviceReplugedAfterAnUpdate) {
+TEST(FirmwareEndToEnd, SearchFindsTheDeviceRepluggedAfterAnUpdate) {
     FirmwareRun run({});
     ASSERT_EQ(run.sim.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
     const std::string port = run.dir.file("ttyVexilo");
