@@ -96,13 +96,14 @@ void LinkIdentifiedDevice(Program& p) {
     Main& m = p.main;
     m.ConfigurePanelForDevice();
     m.Form_Resize();
-    // The open setup window was laid out for the device named before, which a write must not follow.
-    if (p.setup.loaded)
-        p.setup.LayOutAgainForDevice();
     m.Panel(2).setText("Link ON");
     p.link.LinkUp = true;
     p.link.PortLossTold = false;
     m.Timer1.setEnabled(true);
+    // The open setup window was laid out for the device named before, which a write must not follow;
+    // laid out with the link up, it takes this device's firmware as known.
+    if (p.setup.loaded)
+        p.setup.LayOutAgainForDevice();
 }
 
 void AskForLiveData(Program& p) {

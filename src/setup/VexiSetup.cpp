@@ -394,6 +394,7 @@ void VexiSetup::Form_Load() {
     GrilleCan.resize(p_.shared.UserLevel == 4 ? 13 : 11, 15);
     FileListLib.setVisible(false);
     p_.edition.procedures().LayOutSetupForDevice(p_);
+    laidOutFor_ = DeviceNow();
 
     MsgAnswer answer =
         p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
@@ -446,7 +447,8 @@ bool FilterOffered(const Program& p) {
         return false;
     const std::string& type = p.link.identity.DeviceType;
     if (p.edition.isLambdaController(type))
-        return p.shared.UserLevel >= 2 && (!p.link.LinkSeen || p.link.identity.FwMinor >= 7);
+        return p.shared.UserLevel >= 2 &&
+               (!(p.link.LinkSeen || p.link.LinkUp) || p.link.identity.FwMinor >= 7);
     if (type == "KMV")
         return p.link.identity.FwMinor >= 6;
     return true;
@@ -518,7 +520,17 @@ void VexiSetup::LayOutForDevice() {
     }
 }
 
+VexiSetup::LayoutDevice VexiSetup::DeviceNow() const {
+    const LinkState& l = p_.link;
+    if (!l.LinkUp && !l.LinkSeen)
+        return {l.identity.DeviceType};
+    return {l.identity.DeviceType, l.identity.FwMajor, l.identity.FwMinor};
+}
+
 void VexiSetup::LayOutAgainForDevice() {
+    if (DeviceNow() == laidOutFor_)
+        return;
+    laidOutFor_ = DeviceNow();
     UndoDeviceLayout();
     p_.edition.procedures().LayOutSetupForDevice(p_);
     ApplyUserLevelToSetup();

@@ -134,7 +134,8 @@ public:
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
     // The window laid out anew for the device linked now, when another device or firmware identifies
-    // while it is open: nothing stays offered that only the device before had.
+    // while it is open: nothing stays offered that only the device before had. The same device
+    // answering again (a lost link found, "Identify") leaves the window as it stands.
     void LayOutAgainForDevice();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();
@@ -241,6 +242,15 @@ public:
     void RefreshLibraryList();
 
 private:
+    // What the device layout depends on: the device type, and its firmware once a device has answered.
+    struct LayoutDevice {
+        std::string type;
+        int fwMajor = -1, fwMinor = -1;
+        bool operator==(const LayoutDevice&) const = default;
+    };
+    LayoutDevice DeviceNow() const;
+    LayoutDevice laidOutFor_;
+
     void ResetToDesign();
     void UndoDeviceLayout();
     void Mark(Control& c);

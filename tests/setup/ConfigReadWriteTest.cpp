@@ -274,7 +274,7 @@ TEST_F(ConfigReadWriteTest, WriteAllQueuesConfigurationAndTablesWholeOrNotAtAll)
         SCOPED_TRACE(c.name);
         // The whole sequence on an empty ring first: the stop record, the configuration, the
         // tables and the stream's restart. Each opening starts as the first one did.
-        p.link.LinkSeen = false;
+        p.link.LinkUp = p.link.LinkSeen = false;
         Open("QX3");
         p.link.Running = true;
         s.WriteCfgCAN.click();
@@ -287,7 +287,7 @@ TEST_F(ConfigReadWriteTest, WriteAllQueuesConfigurationAndTablesWholeOrNotAtAll)
                          : c.missing == -1 ? 1 + sequence - tables
                                            : 1;
 
-        p.link.LinkSeen = false;
+        p.link.LinkUp = p.link.LinkSeen = false;
         Open("QX3");
         p.link.Running = true;
         const int filler = kRingCapacity - room;

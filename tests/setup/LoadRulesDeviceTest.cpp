@@ -117,8 +117,9 @@ TEST(FilterOffer, WriteAllSendsTheFilterOnlyWhereTheFirmwareAndTheLevelAllowIt) 
 }
 
 // The user edits what the first device offers, then another controller (or the same one with other
-// firmware) takes its place on the port while the window stays open at level Master, and "Identify"
-// names it. Neither write sends what the device now linked is not offered.
+// firmware, or the same one again) takes its place on the port while the window stays open at level
+// Master: "Identify" names it, or the link is lost and the watchdog finds it again. Neither write
+// sends what the device now linked is not offered.
 TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingItsLayoutTakesAway) {
     struct Case {
         const char* name;
@@ -140,52 +141,76 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingItsLayoutTakesAway) {
          0,
          {":01002E00", ":02003A00", ":02003C00"}},
         {"QX3 3.7 then 3.6", ThirdGenerationEdition(), "QX3", 3, 7, "QX3", 3, 6, {":01002E00"}},
+        {"QX3 3.6 then itself", ThirdGenerationEdition(), "QX3", 3, 6, "QX3", 3, 6, {":01002E00"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestProgram t(c.edition);
-        Program& p = t.program;
-        test::LinkedSimDevice linked(t);
-        devsim::SimDevice& device = linked.device;
-        device.setDeviceCode(c.first);
-        device.setVersions(1, 0, static_cast<std::uint8_t>(c.firstMajor),
-                           static_cast<std::uint8_t>(c.firstMinor));
-        device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address, {4});
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        ASSERT_TRUE(linked.Link());
-        ASSERT_EQ(p.shared.UserLevel, 4);
-        VexiSetup& s = p.setup;
-        t.prompter.script = {MsgAnswer::No};
-        s.Form_Load();
-        linked.Settle();
-        ASSERT_TRUE(s.Combo_Filtre.enabled());
-
-        s.Combo_Filtre.setListIndex(3);
-        for (TextBox* richness : {&s.Rich_NOT, &s.Rich_HS}) {
-            richness->setText("0.9");
-            s.Field_KeyPress(*richness, keys::Enter);
-        }
-
-        device.setDeviceCode(c.second);
-        device.setVersions(1, 0, static_cast<std::uint8_t>(c.secondMajor),
-                           static_cast<std::uint8_t>(c.secondMinor));
-        p.main.Identifie_Click();
-        linked.Settle();
-        ASSERT_EQ(p.link.identity.DeviceType, c.second);
-        EXPECT_FALSE(s.Combo_Filtre.enabled());
-
-        for (Button* write : {&s.WriteCfg_selection, &s.WriteCfgCAN}) {
-            SCOPED_TRACE(write->caption());
-            const size_t before = device.records().size();
-            write->click();
+    enum class Arrival { Identify, LinkLostAndFound };
+    for (const Case& c : cases)
+        for (Arrival arrival : {Arrival::Identify, Arrival::LinkLostAndFound}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (arrival == Arrival::Identify ? ", Identify" : ", link found again"));
+            test::TestProgram t(c.edition);
+            Program& p = t.program;
+            test::LinkedSimDevice linked(t);
+            devsim::SimDevice& device = linked.device;
+            device.setDeviceCode(c.first);
+            device.setVersions(1, 0, static_cast<std::uint8_t>(c.firstMajor),
+                               static_cast<std::uint8_t>(c.firstMinor));
+            device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address, {4});
+            for (int k = 1; k <= 13; ++k)
+                ParseChannelLine(p, k, DefaultChannelLine(k));
+            ASSERT_TRUE(linked.Link());
+            ASSERT_EQ(p.shared.UserLevel, 4);
+            VexiSetup& s = p.setup;
+            t.prompter.script = {MsgAnswer::No};
+            s.Form_Load();
             linked.Settle();
-            ASSERT_GT(device.records().size(), before);
-            for (size_t k = before; k < device.records().size(); ++k)
-                for (const std::string& never : c.neverSent)
-                    EXPECT_NE(device.records()[k].rfind(never, 0), 0u) << device.records()[k];
+            const bool filterOffered = c.firstMinor >= 7;
+            ASSERT_EQ(s.Combo_Filtre.enabled(), filterOffered);
+
+            if (filterOffered)
+                s.Combo_Filtre.setListIndex(3);
+            for (TextBox* richness : {&s.Rich_NOT, &s.Rich_HS}) {
+                richness->setText("0.9");
+                s.Field_KeyPress(*richness, keys::Enter);
+            }
+
+            Main& m = p.main;
+            if (arrival == Arrival::LinkLostAndFound) {
+                device.silent = true;
+                for (int tick = 0; tick < 10 && p.link.LinkUp; ++tick) {
+                    linked.Step(330);
+                    m.Timer1.fire();
+                }
+                ASSERT_FALSE(p.link.LinkUp);
+            }
+            device.setDeviceCode(c.second);
+            device.setVersions(1, 0, static_cast<std::uint8_t>(c.secondMajor),
+                               static_cast<std::uint8_t>(c.secondMinor));
+            if (arrival == Arrival::Identify) {
+                m.Identifie_Click();
+            } else {
+                device.silent = false;
+                for (int tick = 0; tick < 10 && !p.link.LinkUp; ++tick) {
+                    m.Timer1.fire();
+                    linked.Step(330);
+                }
+            }
+            linked.Settle();
+            ASSERT_TRUE(p.link.LinkUp);
+            ASSERT_EQ(p.link.identity.DeviceType, c.second);
+            EXPECT_FALSE(s.Combo_Filtre.enabled());
+
+            for (Button* write : {&s.WriteCfg_selection, &s.WriteCfgCAN}) {
+                SCOPED_TRACE(write->caption());
+                const size_t before = device.records().size();
+                write->click();
+                linked.Settle();
+                ASSERT_GT(device.records().size(), before);
+                for (size_t k = before; k < device.records().size(); ++k)
+                    for (const std::string& never : c.neverSent)
+                        EXPECT_NE(device.records()[k].rfind(never, 0), 0u) << device.records()[k];
+            }
         }
-    }
 }
 
 // A steering-wheel unit after a start-up that remembered a device with five channels: "Write all"
