@@ -513,8 +513,14 @@ void HyperUser::Send2_Click() {
     p_.edition.procedures().Send2_Click(p_);
 }
 
+bool ShowNumbers(std::initializer_list<const TextBox*> fields) {
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const TextBox* f) { return LeadingNumberIfAny(f->text()).has_value(); });
+}
+
 void WriteIdentityThirdGeneration(Program& p) {
-    if (!p.svc.port.isOpen())
+    const HyperUser& h = p.hyper;
+    if (!p.svc.port.isOpen() || !ShowNumbers({&h.W_SN, &h.W_HW, &h.W_RHW}))
         return;
     const DeviceIdentity& id = p.link.identity;
     // The identity comes from the device or from the checked fields; a value that does not fit its

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,10 @@ private:
     bool logLinesKnown_ = false;
     bool appending_ = false;
 };
+
+// Whether every one of the fields shows a number: an identity send sends what the window shows, and
+// nothing while a field it sends is blank (the window loaded again, no device identified since).
+bool ShowNumbers(std::initializer_list<const TextBox*> fields);
 
 // The third-generation program's "Send HW SW S/N": serial at 0x0E, hardware version at 0x0C, only
 // with the port open.

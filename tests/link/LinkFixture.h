@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/NumberText.h"
 #include "link/Codec.h"
+#include "link/Identification.h"
 #include "link/Link.h"
 #include "support/TestProgram.h"
 
@@ -29,6 +31,12 @@ inline std::string MakeRecord(int type, int address, const std::vector<std::uint
 }
 
 // Big-endian words as data bytes.
+// The service window's identity fields as an identification shows them: what "Send HW SW S/N" sends.
+inline void ShowIdentityInService(Program& p) {
+    ShowVersionsInService(p);
+    p.hyper.W_SN.setText(NumberText(static_cast<double>(p.link.identity.DeviceSerial)));
+}
+
 inline std::vector<std::uint8_t> Words(std::initializer_list<int> words) {
     std::vector<std::uint8_t> out;
     for (int w : words) {

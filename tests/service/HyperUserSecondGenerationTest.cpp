@@ -85,6 +85,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
         {"Send2 for a QXA: serial, hardware, 0, firmware", "QXA",
          [](Program& p) {
              p.link.identity.DeviceSerial = 1234;
+             test::ShowIdentityInService(p);
              p.hyper.W_HW.setText("1.0");
              p.hyper.W_HW_Validate();
              p.hyper.W_SW.setText("2.6");
@@ -100,6 +101,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
              id.HwMinor = 1;
              id.FwMajor = 7;
              id.FwMinor = 3;
+             test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
          Join({kSelect, kSelect, ":0600040004D20201070313", kIdentify}, kIdentifyReads)},
@@ -108,6 +110,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
          [](Program& p) {
              p.link.identity.DeviceSerial = 1234;
              p.link.identity.FwMinor = 256;
+             test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
          {}},
@@ -115,6 +118,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
          "QXA",
          [](Program& p) {
              p.link.identity.DeviceSerial = 65536;
+             test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
          {}},
@@ -149,6 +153,7 @@ TEST_F(HyperUserSecondGenerationTest, Send2WithThePortClosedQueuesNothing) {
         p().link.identity.DeviceSerial = 1234;
         p().link.identity.HwMajor = 10;
         p().link.identity.FwMajor = 26;
+        test::ShowIdentityInService(p());
         t.port.close();
         EmptyRing(p());
         peer.got.clear();

@@ -168,6 +168,7 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
              p.link.identity.HwMajor = 2;
              p.link.identity.HwMinor = 1;
              p.link.identity.FwMajor = 7;
+             test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
          Join({kSelect, ":02000E0004D21A", ":02000C000201EF", kIdentify}, kIdentifyReads)},

@@ -407,6 +407,8 @@ TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredVa
     Retype(hw, "x");
     QTest::keyClick(hw, Qt::Key_Return);
     EXPECT_EQ(hw->text().toStdString(), " 2");
+    Retype(Named<QLineEdit>("W_RHW"), "1");
+    QTest::keyClick(Named<QLineEdit>("W_RHW"), Qt::Key_Return);
     EmptyRing(p);
     Click(Named<QPushButton>("Send2"));
     const std::vector<std::string> sent = Queued(p);
@@ -550,11 +552,11 @@ TEST(HyperUserViewReloadTest, ShownAgainEachSendSendsNothingOrWhatItsFieldShows)
     const Controller controllers[] = {
         {&ThirdGenerationEdition,
          "QX3",
-         {"SendGVout", "SendOffVout", "SendVgnd", "SendVDD", "SendTpropInt"},
+         {"SendGVout", "SendOffVout", "SendVgnd", "SendVDD", "SendTpropInt", "Send2"},
          {":0200000400F00A", ":0200380013565D", ":00023810B6", ":00000214EA"}},
         {&SecondGenerationEdition,
          "QX2",
-         {"SendVs", "SendVgnd", "SendVDD", "SendTpropInt"},
+         {"SendVs", "SendVgnd", "SendVDD", "SendTpropInt", "Send2"},
          {":0200000400F00A", ":0200380013565D", ":00023810B6"}},
     };
     for (const Controller& controller : controllers) {
