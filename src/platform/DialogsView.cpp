@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -84,11 +85,50 @@ QString StartPath(const FileRequest& r) {
     return PathToQt(r.initialDir + "/" + r.fileName);
 }
 
+// A file's icon and type from its kind and name alone. Qt's own provider reads the first bytes of a
+// file to tell its type, and a read of a /proc file such as kmsg, or of a file on a stalled mount,
+// never returns: the listing, and the whole program with it, would stop. Like every file the program
+// reads, a file shown in a dialog is read by the one checked reader, and only once the user chose it.
+class IconsByName : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return Tr("Drive");
+        if (info.isDir())
+            return Tr("Folder");
+        if (info.suffix().isEmpty())
+            return Tr("File");
+        return Tr("%1 File").arg(info.suffix());
+    }
+
+private:
+    static QString Tr(const char* text) {
+        return QCoreApplication::translate("QAbstractFileIconProvider", text);
+    }
+};
+
 // The dialog as both commands show it: the title and filter are the program's texts, the start
 // folder and name are paths.
 std::optional<std::string> Show(QWidget* owner, const FileRequest& r, QFileDialog::AcceptMode mode,
                                 bool useOwnDialog) {
-    Owned<QFileDialog> dialog(owner, ToQt(r.title), StartPath(r), ToQt(QtFilterText(r.filter)));
+    // The dialog does not own its provider: made before the dialog, it goes after it.
+    IconsByName icons;
+    const QString start = StartPath(r);
+    const QFileInfo startInfo(start);
+    const bool startsOnAFile = !start.isEmpty() && !startInfo.isDir();
+    Owned<QFileDialog> dialog(owner, ToQt(r.title), startsOnAFile ? startInfo.path() : start,
+                              ToQt(QtFilterText(r.filter)));
+    // Before the name is selected, which looks the file up at once.
+    dialog->setIconProvider(&icons);
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    if (startsOnAFile)
+        dialog->selectFile(startInfo.fileName());
     dialog->setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen) {
         dialog->setFileMode(QFileDialog::ExistingFile);

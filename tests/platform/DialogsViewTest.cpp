@@ -1,21 +1,28 @@
 // The real message box: the answer of each button, the way out when the box is closed without one,
-// and the texts shown in Unicode; the real save dialog's question before a file is replaced.
+// and the texts shown in Unicode; the real save dialog's question before a file is replaced, and its
+// listing, which never opens a file.
 #include "platform/DialogsView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "base/TextFile.h"
+#include "platform/FilePathView.h"
 #include "support/FileContent.h"
 #include "support/FileDialogUser.h"
 #include "support/TempDir.h"
@@ -256,6 +263,108 @@ TEST(QtFileDialogs, PathsStayTheFileSystemsBytesWhateverTheirLetters) {
             EXPECT_EQ(replacer.questions,
                       QStringList{qname + ".VXP already exists.\nDo you want to replace it?"});
         }
+    }
+}
+
+// A regular file whose open() waits, as a /proc file's read waits for the kernel: its owner holds a
+// write lease on it (no privilege needed), and anyone else's open waits until the owner lets go. The
+// owner is told of each such open; it records it and lets go at once, so a fault fails the test
+// instead of stalling it.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path) {
+        if (!SaveFileAtomic(path, "held"))
+            return;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct sigaction letGo {};
+        letGo.sa_handler = [](int) {
+            openedByOthers = true;
+            ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+        };
+        letGo.sa_flags = SA_RESTART;
+        ::sigaction(kSignal, &letGo, &before_);
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_SETSIG, kSignal) == 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+        openedByOthers = false;
+    }
+    ~HeldFile() {
+        if (fd_ >= 0) {
+            ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+            ::close(fd_);
+        }
+        ::sigaction(kSignal, &before_, nullptr);
+        fd_ = -1;
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool held() const { return held_; }
+    static inline volatile std::sig_atomic_t openedByOthers = false;
+
+private:
+    static constexpr int kSignal = SIGUSR2;
+    static inline int fd_ = -1;
+    struct sigaction before_ {};
+    bool held_ = false;
+};
+
+// The type the dialog shows for a file of the folder's listing, once it has one (read from the rows, as
+// asking for the file's own path would fetch it there and then).
+QString ListedType(const QFileSystemModel& model, const std::string& folder, const QString& name) {
+    const QModelIndex parent = model.index(PathToQt(folder));
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex file = model.index(row, 0, parent);
+        if (model.fileName(file) == name)
+            return model.type(file);
+    }
+    return {};
+}
+
+// Closing with unsaved samples leads to Save As, where a user may type a path into a folder whose files
+// block any read (/proc). The dialogs show a file's icon and type from its kind and name, so a listing,
+// and a path typed into the name field, never wait for a file's contents: the file is listed at once,
+// its type taken from its extension, and the dialog still answers Esc.
+TEST(QtFileDialogs, ListFilesWithoutOpeningThem) {
+    struct Case {
+        const char* what;
+        bool save;
+        std::string startName;
+        bool typePath;
+    };
+    const Case cases[] = {
+        {"the open dialog lists its folder", false, "", false},
+        {"the save dialog gets the file's path typed", true, "", true},
+        {"the save dialog starts on the file's name", true, "held.DA1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = dir.file("held.DA1");
+        HeldFile file(path);
+        ASSERT_TRUE(file.held()) << "no lease on a file of the temporary folder";
+        QString listedType;
+        bool closedByEsc = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(model && name);
+            if (c.typePath)
+                QTest::keyClicks(name, PathToQt(path));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !(listedType = ListedType(*model, dir.path(), "held.DA1")).isEmpty(); }, 5000));
+            QTest::keyClick(name, Qt::Key_Escape);
+            closedByEsc = !dialog->isVisible();
+            if (!closedByEsc)
+                dialog->reject();
+        });
+        QtFileDialogs dialogs;
+        dialogs.useOwnDialog = true;
+        FileRequest r{"Save Data", "Data Files (*.DA1)|*.DA1", dir.path(), c.startName, "DA1"};
+        EXPECT_EQ(c.save ? dialogs.saveFile(r) : dialogs.openFile(r), std::nullopt);
+        EXPECT_FALSE(HeldFile::openedByOthers);
+        EXPECT_EQ(listedType.toStdString(), "DA1 File");
+        EXPECT_TRUE(closedByEsc);
     }
 }
 
