@@ -270,6 +270,8 @@ void Main::SetDesignGeometry() {
         tw(ValCurseur[k - 8], 12360, 5880 + 1080 * i, 735, 375);
         tw(ShowCanal[k - 13], 13200, 5880 + 1080 * i, 225, 225);
     }
+    slotDisplayHeight_ = Geometry(Display[13]).height;
+    slotCaptionHeight_ = Geometry(DisplayLabel[13]).height;
     for (size_t i = 0; i < 9; ++i) {
         tw(Alarme_DiagVert[i], 11880, 600 + 360 * static_cast<double>(i), 1695, 375);
         tw(Alarme_DiagRouge[i], 11880, 600 + 360 * static_cast<double>(i), 1575, 375);

@@ -212,6 +212,7 @@ public:
 
 private:
     void SetDesignGeometry();
+    // Stacks the CAN slots from the chart's top, shrunk where the window is too low for them.
     void PlaceSlotColumn();
     void RequestOuterSize(double widthPx, double heightPx);
     void SetOuterSize(double widthPx, double heightPx);
@@ -226,6 +227,9 @@ private:
     std::unordered_map<const Control*, UnitRect> geometry_;
     bool unloaded_ = false;
     bool unloading_ = false;
+    // The CAN slots' designed heights, which the slot column keeps whenever the window has room.
+    static constexpr double kSlots = 5;
+    double slotDisplayHeight_ = 0, slotCaptionHeight_ = 0;
     // The A/F slot's caption follows the stoichiometric ratio of the settings, whatever the device.
     std::string afCaption_ = DesignCaption(4);
 };

@@ -161,25 +161,40 @@ void Main::Form_Resize() {
 
 void Main::PlaceSlotColumn() {
     auto G = [this](const Control& c) -> UnitRect& { return Geometry(c); };
-    G(Display[13]).top = G(Oscillo).top;
+    const double top = G(Oscillo).top;
+    const double overlap = marginUnitY * 4;
+    const double pitch = slotDisplayHeight_ - overlap + slotCaptionHeight_;
+    double displayHeight = slotDisplayHeight_, captionHeight = slotCaptionHeight_;
+    // A window lower than the column (on a screen lower than the design's) would leave the last CAN
+    // values under the status bar, out of the user's reach: the slots then share the room down to the
+    // bar, the captions no lower than their check boxes, and each text fits its smaller box.
+    const double room = clientHeightPx * unitsPerPixelY - G(StatusBarArea).height - top;
+    if (room < kSlots * pitch) {
+        const double share = std::max(0.0, room) / kSlots;
+        captionHeight =
+            std::min(slotCaptionHeight_, std::max(G(ShowCanal[0]).height, captionHeight * share / pitch));
+        displayHeight = std::max(0.0, share + overlap - captionHeight);
+    }
+    G(Display[13]).top = top;
     for (size_t k = 13; k <= 17; ++k) {
-        G(DisplayLabel[k]).top = G(Display[k]).top + G(Display[k]).height - marginUnitY * 4;
+        G(Display[k]).height = displayHeight;
+        G(DisplayLabel[k]).height = captionHeight;
+        G(ValCurseur[k - 8]).height = captionHeight;
+        G(DisplayLabel[k]).top = G(Display[k]).top + displayHeight - overlap;
         if (k < 17)
-            G(Display[k + 1]).top = G(DisplayLabel[k]).top + G(DisplayLabel[k]).height;
+            G(Display[k + 1]).top = G(DisplayLabel[k]).top + captionHeight;
     }
 }
 
 int Main::MinOuterHeightPx() {
-    // The column of CAN slots does not move with the window's height: the window must reach below
+    // The least height shows the column of CAN slots at its designed size: the window must reach below
     // its last caption (slot 17, with its trace check box) and the status bar docked under it.
     if (unitsPerPixelY <= 0)
         return minHeightPx;
-    PlaceSlotColumn();
-    const UnitRect& last = Geometry(DisplayLabel[17]);
-    const double clientUnits = last.top + last.height + Geometry(StatusBarArea).height;
+    const double column = kSlots * (slotDisplayHeight_ - marginUnitY * 4 + slotCaptionHeight_);
+    const double clientUnits = Geometry(Oscillo).top + column + Geometry(StatusBarArea).height;
     int outer = Saturate<int>(std::ceil(std::ceil(clientUnits / unitsPerPixelY) + frameHeightPx));
-    // On a screen too low for every slot the window still fits the screen: the last slots then lie
-    // under the status bar, and the user can move or enlarge the window to see them.
+    // On a screen too low for that the window still fits the screen, and the slots shrink to the room.
     if (screenHeightPx > 0)
         outer = std::min(outer, screenHeightPx);
     return std::max(minHeightPx, outer);

@@ -104,27 +104,70 @@ TEST_F(LayoutTest, TooSmallWindowIsEnlargedToTheMinimum) {
 }
 
 TEST_F(LayoutTest, EveryCanSlotShowsAboveTheStatusBar) {
-    // The drain tool and the display have a fifth CAN slot; at the start-up size and at 800 by 600
-    // (enlarged to the least height) its caption and check box end above the status bar.
+    // The drain tool and the display have a fifth CAN slot. At the start-up size, at 800 by 600 (enlarged
+    // to the least height) and at 800 by 600 on a screen no higher, which the window already fills, every
+    // slot's value, caption, check box and cursor value end above the status bar.
+    struct Case {
+        int width, height;
+        int screenHeight; // 0: not known
+    };
+    const Case cases[] = {{1200, 667, 0}, {800, 600, 0}, {800, 600, 600}};
     for (const char* device : {"KMV", "GRV", "QX3"}) {
-        for (auto [w, h] : {std::pair{1200, 667}, std::pair{800, 600}}) {
+        for (const Case& c : cases) {
             TestProgram t;
             Main& mm = t.program.main;
             t.program.link.identity.DeviceType = device;
             mm.ConfigurePanelForDevice();
-            std::pair<int, int> asked{w, h};
+            mm.screenHeightPx = c.screenHeight;
+            std::pair<int, int> asked{c.width, c.height};
             mm.onResizeRequest = [&](int rw, int rh) { asked = {rw, rh}; };
-            mm.WindowResized(w, h, w - 10, h - 30, false);
+            mm.WindowResized(c.width, c.height, c.width - 10, c.height - 30, false);
             mm.WindowResized(asked.first, asked.second, asked.first - 10, asked.second - 30, false);
+            SCOPED_TRACE(testing::Message() << device << " at " << c.width << "x" << c.height
+                                            << " on a screen " << c.screenHeight << " high");
+            if (c.screenHeight > 0) {
+                EXPECT_LE(asked.second, c.screenHeight);
+            }
             const int statusTop = mm.StatusBarArea.top();
-            for (const Control* c : std::initializer_list<const Control*>{
-                     &mm.Display[17], &mm.DisplayLabel[17], &mm.ShowCanal[4], &mm.ValCurseur[9]})
-                EXPECT_LE(c->top() + c->height(), statusTop) << device << " at " << w << "x" << h;
-            EXPECT_LE(mm.StatusBarArea.top() + mm.StatusBarArea.height(), mm.clientHeightPx + 1)
-                << device << " at " << w << "x" << h;
-            EXPECT_GE(asked.second, h);
+            for (size_t k = 0; k < 18; ++k) {
+                std::vector<const Control*> parts{&mm.Display[k], &mm.DisplayLabel[k]};
+                if (k >= 13) {
+                    parts.push_back(&mm.ShowCanal[k - 13]);
+                    parts.push_back(&mm.ValCurseur[k - 8]);
+                    // Some of the value shows above the caption laid over its foot.
+                    EXPECT_GT(mm.DisplayLabel[k].top(), mm.Display[k].top()) << "slot " << k;
+                }
+                if (!mm.Display[k].visible())
+                    continue;
+                for (const Control* part : parts) {
+                    EXPECT_GE(part->top(), 0) << "slot " << k;
+                    EXPECT_LE(part->top() + part->height(), statusTop) << "slot " << k;
+                }
+            }
+            EXPECT_LE(mm.StatusBarArea.top() + mm.StatusBarArea.height(), mm.clientHeightPx + 1);
+            EXPECT_GE(asked.second, c.height);
         }
     }
+}
+
+TEST_F(LayoutTest, CanSlotsShrunkForALowWindowRegainTheirSize) {
+    m.onResizeRequest = [](int, int) {};
+    m.WindowResized(1200, 800, 1190, 770, false);
+    std::vector<UnitRect> designed;
+    for (size_t k = 13; k <= 17; ++k)
+        for (const Control* c : std::initializer_list<const Control*>{&m.Display[k], &m.DisplayLabel[k]})
+            designed.push_back(m.Geometry(*c));
+    m.screenHeightPx = 600;
+    m.WindowResized(800, 600, 790, 570, false);
+    EXPECT_LT(m.Geometry(m.DisplayLabel[17]).top, designed.back().top);
+    m.WindowResized(1200, 800, 1190, 770, false);
+    size_t i = 0;
+    for (size_t k = 13; k <= 17; ++k)
+        for (const Control* c : std::initializer_list<const Control*>{&m.Display[k], &m.DisplayLabel[k]}) {
+            EXPECT_DOUBLE_EQ(m.Geometry(*c).top, designed[i].top) << "slot " << k;
+            EXPECT_DOUBLE_EQ(m.Geometry(*c).height, designed[i].height) << "slot " << k;
+            ++i;
+        }
 }
 
 TEST_F(LayoutTest, StartUpSizeShowsEveryCanSlot) {

@@ -1,6 +1,7 @@
 // Every window of both programs opens within the screen's available area, unless the screen is smaller
 // than the window's minimum. The test is run once per screen size (see CMakeLists.txt).
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -77,6 +78,19 @@ TEST_P(ScreenFit, EveryWindowOpensNoLargerThanTheScreen) {
         // The main window's least size is the program's own, frame included, not what Qt made of it
         // before the frame was known, nor the height that would show every CAN slot.
         ExpectOnScreen(main, QSize(p.edition.minWindowWidthPx, p.edition.minWindowHeightPx), "main window");
+        // However low the screen, every value display and caption the panel shows lies within the client
+        // area above the status bar, where the user can read it.
+        const QWidget* statusBar = main.panelWidget(1)->parentWidget();
+        for (int k = 0; k < 18; ++k)
+            for (const QWidget* w :
+                 std::initializer_list<const QWidget*>{main.displayWidget(k), main.captionWidget(k)}) {
+                if (w->isHidden())
+                    continue;
+                const QRect r = w->geometry();
+                EXPECT_GE(r.top(), 0) << "slot " << k;
+                EXPECT_LE(r.bottom(), statusBar->geometry().top() - 1) << "slot " << k;
+                EXPECT_LE(r.right(), main.client()->width() - 1) << "slot " << k;
+            }
 
         struct Window {
             WindowId id;
