@@ -18,15 +18,12 @@
 
 #include "LinkedSetup.h"
 #include "setup/VexiSetupView.h"
+#include "support/Keyboard.h"
 
 namespace vx {
 namespace {
 
-QWidget* Keyboard() {
-    QWidget* w = QApplication::focusWidget();
-    EXPECT_NE(w, nullptr) << "nothing has the keyboard";
-    return w;
-}
+using test::Keyboard;
 
 // What each box asked since `from`, by its text.
 std::vector<std::string> Boxes(const test::TestProgram& t, size_t from = 0) {

@@ -43,17 +43,13 @@
 #include "setup/SetupFile.h"
 #include "setup/VexiSetupView.h"
 #include "support/FileContent.h"
+#include "support/Keyboard.h"
 #include "support/TempDir.h"
 
 namespace vx {
 namespace {
 
-// The widget that takes the user's next key.
-QWidget* Keyboard() {
-    QWidget* w = QApplication::focusWidget();
-    EXPECT_NE(w, nullptr) << "nothing has the keyboard";
-    return w;
-}
+using test::Keyboard;
 
 void Type(const QString& text) {
     if (QWidget* w = Keyboard())
