@@ -578,6 +578,13 @@ TEST(HyperUserViewReloadTest, ShownAgainEachSendSendsNothingOrWhatItsFieldShows)
                 p.shared.UserLevel = 4;
                 p.hyper.Form_Load();
                 ASSERT_TRUE(linked.Link());
+                // The window comes back by the tick the test runs itself, and the ring holds only what a
+                // click queues: the running timers (the monitor tick, the usage-time poll) would fire
+                // between the steps of a slow run. What they asked before they stopped is answered
+                // before the window closes.
+                p.main.Timer1.stop();
+                p.main.Timer2.stop();
+                linked.Settle();
                 auto* first = qobject_cast<HyperUserView*>(main.host().window(WindowId::Service));
                 ASSERT_NE(first, nullptr);
                 ASSERT_EQ(p.hyper.VDD.text(), " 5000");
