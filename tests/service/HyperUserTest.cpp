@@ -65,6 +65,15 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
             p.hyper.Show();
         };
     };
+    // The four gain fields as the user fills them: fast and slow Tprop, fast and slow Tint.
+    auto gains = [](const char* tprop, const char* tpropSlow, const char* tint, const char* tintSlow) {
+        return [=](Program& p) {
+            p.hyper.W_Tprop.setText(tprop);
+            p.hyper.W_Tprop_Sl.setText(tpropSlow);
+            p.hyper.W_Tint.setText(tint);
+            p.hyper.W_Tint_Sl.setText(tintSlow);
+        };
+    };
     auto mouse = [](void (HyperUser::*handler)(int, int, int, int), int button) {
         return [handler, button](Program& p) { (p.hyper.*handler)(button, 0, 10, 5); };
     };
@@ -84,13 +93,7 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
          then(bar(&HyperUser::Scroll_Vgnd, -4095), click(&HyperUser::SendVgnd)),
          {kSelect, ":020034000FFFBC", ":00023410BA", ":00000114EB"}},
         {"SendTpropInt 20/10/5/3",
-         [](Program& p) {
-             p.hyper.W_Tprop.setText(" 20");
-             p.hyper.W_Tprop_Sl.setText(" 10");
-             p.hyper.W_Tint.setText(" 5");
-             p.hyper.W_Tint_Sl.setText(" 3");
-             p.hyper.SendTpropInt.click();
-         },
+         then(gains(" 20", " 10", " 5", " 3"), click(&HyperUser::SendTpropInt)),
          {kSelect, ":02002800140AB8", ":02002A000503CC", ":00022810C6", ":00022A10C4"}},
         {"SendUser 2",
          then(text(&HyperUser::W_Userlevel, "2"), click(&HyperUser::SendUser)),
@@ -130,13 +133,7 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
          },
          {}},
         {"SendTpropInt with a Tint beyond 249 shown",
-         [](Program& p) {
-             p.hyper.W_Tprop.setText(" 20");
-             p.hyper.W_Tprop_Sl.setText(" 10");
-             p.hyper.W_Tint.setText(" 255");
-             p.hyper.W_Tint_Sl.setText(" 7");
-             p.hyper.SendTpropInt.click();
-         },
+         then(gains(" 20", " 10", " 255", " 7"), click(&HyperUser::SendTpropInt)),
          {}},
         {"SEND TIME 0001:02:03",
          then(text(&HyperUser::Set_Time, "0001:02:03"), click(&HyperUser::Send_Time)),
