@@ -17,6 +17,13 @@ struct DeviceIdentity {
     int HwMajor = 0, HwMinor = 0, FwMajor = 0, FwMinor = 0;
 };
 
+// A re-plug can bring another type, firmware or unit behind the same port: that is another device,
+// and nothing the program holds of the one before belongs to it.
+inline bool SameDevice(const DeviceIdentity& a, const DeviceIdentity& b) {
+    return a.DeviceType == b.DeviceType && a.DeviceSerial == b.DeviceSerial && a.FwMajor == b.FwMajor &&
+           a.FwMinor == b.FwMinor;
+}
+
 // Whole numbers in the units the live-data record gives them.
 struct LiveValues {
     int LiveVout = 0, LiveRichness = 0, LiveLambda = 0, LiveO2 = 0, LiveAfr = 0;
