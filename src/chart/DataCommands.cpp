@@ -1,4 +1,6 @@
 // The File menu's data-file commands New, Open, Save and Save As, and the folder part of a path.
+// They change only the data's saved state: the setup window, open beside the main window at Master,
+// asks about its own edits when it closes, whatever the main window saved or opened meanwhile.
 #include "apps/Program.h"
 #include "base/PathText.h"
 #include "base/TextFile.h"
@@ -39,7 +41,6 @@ bool SaveDataAs(Program& p) {
     p.chart.DataFileName = *path;
     DirectoryOfPath(*path, p.shared.DataDir);
     ShowDataFileInCaption(p);
-    p.shared.SetupModified = false;
     p.chart.DataNotSaved = false;
     p.chart.DataFileIncomplete = false;
     return true;
@@ -111,7 +112,6 @@ void Main::DataOpen_Click() {
     ChartState& c = p_.chart;
     c.DataFileName = *path;
     DirectoryOfPath(*path, p_.shared.DataDir);
-    p_.shared.SetupModified = false;
     ShowDataFileInCaption(p_);
     ShowDataMemoryUsed(p_);
     c.DataNotSaved = false;
@@ -136,7 +136,6 @@ void Main::DataSave_Click() {
     if (!c.DataFileName.empty() && c.DataFileName != "default.DA1" && !c.DataFileIncomplete) {
         if (!WriteDataFileTo(p_, c.DataFileName))
             return;
-        p_.shared.SetupModified = false;
         c.DataNotSaved = false;
         return;
     }

@@ -83,7 +83,7 @@ TEST(DataCommands, SaveAfterStartUpAsksForAName) {
     EXPECT_EQ(p.chart.DataFileName, t.path("run1.DA1"));
     EXPECT_EQ(p.main.window.caption(), " (" + t.path("run1.DA1") + ")");
     EXPECT_FALSE(p.chart.DataNotSaved);
-    EXPECT_FALSE(p.shared.SetupModified);
+    EXPECT_TRUE(p.shared.SetupModified) << "the setup window asks about its own edits";
 
     // The next Save writes the same file without a dialog.
     t.recordCounting(5);
@@ -259,7 +259,7 @@ TEST(DataCommands, OpenLoadsTheFileAndRemembersIt) {
     EXPECT_EQ(p.main.window.caption(), " (" + t.path("runs/known.DA1") + ")");
     EXPECT_TRUE(p.chart.DataFileOpened);
     EXPECT_FALSE(p.chart.DataNotSaved);
-    EXPECT_FALSE(p.shared.SetupModified);
+    EXPECT_TRUE(p.shared.SetupModified) << "the setup window asks about its own edits";
     EXPECT_EQ(p.main.Panel(6).text(), "Data memory used :  0%");
     EXPECT_TRUE(t.prompter.asked.empty());
 }
