@@ -114,6 +114,7 @@ public:
         Name(noValueNames, name);
     }
     void leaveOut(int address) { skipped.insert(address); }
+    void nameNoValue(const std::string& name) { Name(noValueNames, name); }
 
     // The number a text field shows for the parameter, or nothing to send: a field with no number in
     // it shows no value, and a number beyond a double's range is out of range. A parameter the device
@@ -165,14 +166,27 @@ double Near(double x) {
 
 void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
     const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(r)];
+    const Grid& grid = p.setup.GrilleCan;
     const std::string row = "channel " + std::to_string(r) + " ";
-    if (plan.cellMarked(r, 2))
+    // The values come from the channel table, yet a cell that shows none sends nothing: a grid left
+    // blank (the last setup file asked for and not found) shows nothing the user chose to send.
+    std::vector<std::string> blankCells;
+    auto shows = [&](int col, Param key, const char* name) {
+        if (!plan.takes(key, r))
+            return false;
+        if (!ShowsNoNumber(grid.text(r, col)))
+            return true;
+        plan.leaveOut(plan.address(key, r));
+        blankCells.push_back(name);
+        return false;
+    };
+    if (plan.cellMarked(r, 2) && shows(2, Param::ChannelId, "ID"))
         plan.canId(ch.ID, Param::ChannelId, r, row + "ID");
-    if (plan.cellMarked(r, 3))
+    if (plan.cellMarked(r, 3) && shows(3, Param::ChannelMsb, "MSB"))
         plan.write(Param::ChannelMsb, r, ch.MSB, 0, 8, row + "MSB");
-    if (plan.cellMarked(r, 4))
+    if (plan.cellMarked(r, 4) && shows(4, Param::ChannelLsb, "LSB"))
         plan.write(Param::ChannelLsb, r, ch.LSB, 0, 8, row + "LSB");
-    if (plan.cellMarked(r, 5))
+    if (plan.cellMarked(r, 5) && shows(5, Param::BlockMap, "Map"))
         plan.write(Param::BlockMap, r, ch.Map, 0, 255, row + "Map");
     struct Coefficient {
         int col;
@@ -185,19 +199,26 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
                                         {8, Param::BlockC, ch.C, "C"},
                                         {9, Param::BlockD, ch.D, "D"}};
     for (const Coefficient& k : coefficients)
-        if (plan.cellMarked(r, k.col))
+        if (plan.cellMarked(r, k.col) && shows(k.col, k.key, k.name))
             plan.write(k.key, r, std::floor(k.value), -32768, 32767, row + k.name);
     bool decSent = false;
-    if (plan.cellMarked(r, 10) && plan.takes(Param::BlockDec, r)) {
+    if (plan.cellMarked(r, 10) && shows(10, Param::BlockDec, "Dec")) {
         plan.write(Param::BlockDec, r, ch.Dec, 0, 3, row + "Dec");
         decSent = !plan.skipped.count(plan.address(Param::BlockDec, r));
     }
     // The device holds the limits scaled by the decimals, so new decimals rewrite both limits.
     const double scale = std::pow(10.0, ch.Dec);
-    if (plan.cellMarked(r, 11) || decSent)
+    if ((plan.cellMarked(r, 11) || decSent) && shows(11, Param::BlockMin, "Min"))
         plan.write(Param::BlockMin, r, std::floor(ch.Min * scale), -32768, 32767, row + "Min");
-    if (plan.cellMarked(r, 12) || decSent)
+    if ((plan.cellMarked(r, 12) || decSent) && shows(12, Param::BlockMax, "Max"))
         plan.write(Param::BlockMax, r, std::floor(ch.Max * scale), -32768, 32767, row + "Max");
+    // One line per channel, so that a whole blank grid still fits the box.
+    if (!blankCells.empty()) {
+        std::string cells = blankCells.front();
+        for (size_t k = 1; k < blankCells.size(); ++k)
+            cells += ", " + blankCells[k];
+        plan.nameNoValue(row + cells);
+    }
 }
 
 WritePlan PlanWrite(const Program& p, bool all) {

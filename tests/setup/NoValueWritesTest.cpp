@@ -1,8 +1,8 @@
 // A setup field or list that shows no value sends nothing: a design word, a cleared field, a word typed
-// in, a list with no choice or one naming none of its items. Driven with real clicks and keys on the
-// setup window over a simulated device, in both programs: the device keeps its bytes, the rest of the
-// write still goes out, the field is not read back and keeps its mark, and one box names every such
-// field.
+// in, a list with no choice or one naming none of its items, a CAN grid left blank. Driven with real
+// clicks and keys on the setup window over a simulated device, in both programs: the device keeps its
+// bytes, the rest of the write still goes out, the field is not read back and keeps its mark, and one
+// box names every such field.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -147,6 +147,24 @@ void HeaterValues(devsim::SimDevice& device) {
     device.setConfigBytes(map.find(Param::CanOptions)->address, {0x22});
 }
 
+std::vector<Item> ChannelCells(int rows) {
+    std::vector<Item> items;
+    for (int r = 1; r <= rows; ++r) {
+        if (r <= 4)
+            for (Param key : {Param::ChannelId, Param::ChannelMsb, Param::ChannelLsb})
+                items.push_back({key, r});
+        for (Param key : {Param::BlockMap, Param::BlockA, Param::BlockB, Param::BlockC, Param::BlockD,
+                          Param::BlockDec, Param::BlockMin, Param::BlockMax})
+            items.push_back({key, r});
+    }
+    return items;
+}
+
+const char* const kRows[] = {"channel 1 ID, MSB, LSB, Map, A, B, C, D, Dec, Min, Max",
+                             "channel 2 ID, MSB, LSB, Map, A, B, C, D, Dec, Min, Max",
+                             "channel 3 ID, MSB, LSB, Map, A, B, C, D, Dec, Min, Max",
+                             "channel 4 ID, MSB, LSB, Map, A, B, C, D, Dec, Min, Max"};
+
 template <typename... T> std::vector<Item> Items(T... keys) {
     return {Item{keys}...};
 }
@@ -173,6 +191,7 @@ enum class Shows {
     FileProtocol,             // a setup file with no protocol choice
     FileFilter,               // a setup file with no filter choice
     DeviceRateUnknown,        // the device's bit rate is none of the list's
+    GridLeftBlank,            // the last setup file asked for at opening and not found
 };
 enum class Write { ToolbarAll, AllButton, SelectedButton };
 
@@ -194,6 +213,17 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
     const WatchedField none = nullptr;
     const std::vector<std::string> heater3 = {"RPM threshold", "Heater timeout", "Heater delay"};
     const std::vector<std::string> heater2 = {"RPM threshold", "Heater timeout"};
+    auto withRows = [](int rows, std::vector<std::string> after) {
+        std::vector<std::string> named(kRows, kRows + 4);
+        if (rows == 5)
+            named.push_back("channel 5 Map, A, B, C, D, Dec, Min, Max");
+        named.insert(named.end(), after.begin(), after.end());
+        return named;
+    };
+    auto plus = [](std::vector<Item> a, const std::vector<Item>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const Case cases[] = {
         {"third", third, "QX3", Shows::DesignWordsBeforeReplies, Write::AllButton,
          Items(Param::HeaterRpm, Param::HeaterTimeout, Param::HeaterDelay), heater3, Param::VoutInvalid,
@@ -229,6 +259,14 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
          Names{"Baud Rate"}, Param::CanOptions, FieldOf<&VexiSetup::BaudRateList>},
         {"second", second, "QX2", Shows::DeviceRateUnknown, Write::AllButton, Items(Param::CanBitRate),
          Names{"Baud Rate"}, Param::CanOptions, FieldOf<&VexiSetup::BaudRateList>},
+        {"third", third, "QX3", Shows::GridLeftBlank, Write::AllButton,
+         plus(ChannelCells(4), Items(Param::HeaterRpm, Param::HeaterTimeout, Param::HeaterDelay)),
+         withRows(4, heater3), Param::EcuProtocol, none},
+        {"third", third, "KMV", Shows::GridLeftBlank, Write::AllButton, ChannelCells(5), withRows(5, {}),
+         Param::EcuProtocol, none},
+        {"second", second, "QX2", Shows::GridLeftBlank, Write::AllButton,
+         plus(ChannelCells(4), Items(Param::HeaterRpm, Param::HeaterTimeout)), withRows(4, heater2),
+         Param::EcuProtocol, none},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
@@ -241,6 +279,8 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
         devsim::SimDevice& device = linked.device;
         const bool beforeReplies =
             c.shows == Shows::DesignWordsBeforeReplies || c.shows == Shows::DesignWordMarked;
+        if (c.shows == Shows::GridLeftBlank)
+            t.prompter.script = {MsgAnswer::Yes}; // and no last file: nothing fills the window
         ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type, [&c](devsim::SimDevice& d) {
             HeaterValues(d);
             if (c.shows == Shows::DeviceRateUnknown) {
@@ -260,6 +300,7 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
 
         switch (c.shows) {
         case Shows::DesignWordsBeforeReplies:
+        case Shows::GridLeftBlank:
             break;
         case Shows::DesignWordMarked:
             DoubleClick(Field(view, "RPM_threshold"));
@@ -310,6 +351,9 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
             ASSERT_EQ(s.BaudRateList.listIndex(), -1);
             ASSERT_EQ(s.BaudRateList.text(), "???");
             break;
+        }
+        if (c.shows == Shows::GridLeftBlank) {
+            ASSERT_EQ(s.GrilleCan.text(1, 3), "");
         }
 
         std::vector<std::vector<std::uint8_t>> kept;
