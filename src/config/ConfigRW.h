@@ -26,18 +26,21 @@ struct Outgoing {
     int number = 0;   // the parameter address of a write, the code of a command
 };
 
-// The records of a configuration write, in order, and the items left out because their values do
-// not fit (by address, and by the names the user is told).
+// The records of a configuration write, in order, and the items left out: by address (none of them
+// is read back), and by the names the user is told, those whose values do not fit apart from those
+// whose fields show no value (a blank, a design word, a list with no choice).
 struct ConfigurationWrite {
     std::vector<Outgoing> items;
     std::set<int> skipped;
     std::vector<std::string> skippedNames;
+    std::vector<std::string> noValueNames;
 };
 // The writes of the marked items (every item when writeAll), from the configuration-memory select
 // on; the bit rate's bytes come from the edition.
 ConfigurationWrite PlanConfigurationWrite(const Program& p, bool writeAll);
 void QueueConfigurationWrite(Program& p, const ConfigurationWrite& write);
-// "These values are out of range ...", when any item was left out.
+// "These values are out of range ..." and "These fields show no value ...", in one box, when any item
+// was left out.
 void ShowSkippedItems(Program& p, const ConfigurationWrite& write);
 
 // Queues the read requests and sets the window caption; without a link shows the no-device message.

@@ -1,6 +1,7 @@
 // The configuration writer: the marked setup items (or every item) as parameter write records, their
 // read-back and the closing command, queued as one sequence. A value that does not fit its parameter
-// is never clamped or wrapped: it is left out, stays marked, and the user is told.
+// is never clamped or wrapped, and a field that shows no value sends nothing: either is left out,
+// stays marked, and the user is told.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -20,6 +21,20 @@
 namespace vx {
 
 namespace {
+
+// A text with no number in it (blank, a design word such as "Heater timeout") shows no value; it is not
+// 0. A number too large for a double is still a number, one that is out of range.
+bool ShowsNoNumber(const std::string& text) {
+    return !LeadingNumberIfAny(text) && LeadingNumberInRange(text);
+}
+
+// A list shows no choice when no item is chosen or its text names none of its items ("BaudRate",
+// "???").
+bool ShowsNoChoice(const ListBox& list) {
+    const int position = list.listIndex();
+    return position < 0 || position >= list.count() ||
+           list.items()[static_cast<size_t>(position)] != list.text();
+}
 
 class WritePlan {
 public:
@@ -78,6 +93,10 @@ public:
         const ParameterInfo* row = map_.find(key, channel);
         if (!row || !(anyDevice || (row->writtenTo & device_)))
             return;
+        if (ShowsNoNumber(text)) {
+            showsNoValue(row->address, name);
+            return;
+        }
         const bool upperWord = p_.edition.keepsStandardIdInUpperWord(p_.link.identity.DeviceType);
         if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address, upperWord))
             record(*rec);
@@ -86,39 +105,88 @@ public:
     }
     void skip(int address, const std::string& name) {
         skipped.insert(address);
-        // The basic level's sensor identifier goes out twice; the user is told about it once.
-        if (std::find(skippedNames.begin(), skippedNames.end(), name) == skippedNames.end())
-            skippedNames.push_back(name);
+        Name(skippedNames, name);
+    }
+    // An item left out because its field shows no value; like a skipped one, it is not read back, so
+    // it keeps its mark for the next write.
+    void showsNoValue(int address, const std::string& name) {
+        leaveOut(address);
+        Name(noValueNames, name);
+    }
+    void leaveOut(int address) { skipped.insert(address); }
+    void nameNoValue(const std::string& name) { Name(noValueNames, name); }
+
+    // The number a text field shows for the parameter, or nothing to send: a field with no number in
+    // it shows no value, and a number beyond a double's range is out of range. A parameter the device
+    // does not take is left out without a word.
+    std::optional<double> number(const TextBox& box, Param key, const std::string& name) {
+        if (!takes(key))
+            return std::nullopt;
+        if (ShowsNoNumber(box.text())) {
+            showsNoValue(address(key), name);
+            return std::nullopt;
+        }
+        std::optional<double> value = LeadingNumberInRange(box.text());
+        if (!value)
+            skip(address(key), name);
+        return value;
+    }
+    // The position a list shows for the parameter, or nothing to send when it shows no choice.
+    std::optional<int> choice(const ListBox& list, Param key, const std::string& name) {
+        if (!takes(key))
+            return std::nullopt;
+        if (ShowsNoChoice(list)) {
+            showsNoValue(address(key), name);
+            return std::nullopt;
+        }
+        return list.listIndex();
     }
 
     std::vector<Outgoing> items;
     std::set<int> skipped;
     std::vector<std::string> skippedNames;
+    std::vector<std::string> noValueNames;
 
 private:
+    // The basic level's sensor identifier goes out twice; the user is told about it once.
+    static void Name(std::vector<std::string>& names, const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+
     const Program& p_;
     const ParameterTable& map_;
     unsigned device_;
     bool all_;
 };
 
-double Num(const TextBox& box) {
-    return LeadingNumber(box.text());
-}
 double Near(double x) {
     return RoundHalfEven(x);
 }
 
 void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
     const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(r)];
+    const Grid& grid = p.setup.GrilleCan;
     const std::string row = "channel " + std::to_string(r) + " ";
-    if (plan.cellMarked(r, 2))
+    // The values come from the channel table, yet a cell that shows none sends nothing: a grid left
+    // blank (the last setup file asked for and not found) shows nothing the user chose to send.
+    std::vector<std::string> blankCells;
+    auto shows = [&](int col, Param key, const char* name) {
+        if (!plan.takes(key, r))
+            return false;
+        if (!ShowsNoNumber(grid.text(r, col)))
+            return true;
+        plan.leaveOut(plan.address(key, r));
+        blankCells.push_back(name);
+        return false;
+    };
+    if (plan.cellMarked(r, 2) && shows(2, Param::ChannelId, "ID"))
         plan.canId(ch.ID, Param::ChannelId, r, row + "ID");
-    if (plan.cellMarked(r, 3))
+    if (plan.cellMarked(r, 3) && shows(3, Param::ChannelMsb, "MSB"))
         plan.write(Param::ChannelMsb, r, ch.MSB, 0, 8, row + "MSB");
-    if (plan.cellMarked(r, 4))
+    if (plan.cellMarked(r, 4) && shows(4, Param::ChannelLsb, "LSB"))
         plan.write(Param::ChannelLsb, r, ch.LSB, 0, 8, row + "LSB");
-    if (plan.cellMarked(r, 5))
+    if (plan.cellMarked(r, 5) && shows(5, Param::BlockMap, "Map"))
         plan.write(Param::BlockMap, r, ch.Map, 0, 255, row + "Map");
     struct Coefficient {
         int col;
@@ -131,19 +199,26 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
                                         {8, Param::BlockC, ch.C, "C"},
                                         {9, Param::BlockD, ch.D, "D"}};
     for (const Coefficient& k : coefficients)
-        if (plan.cellMarked(r, k.col))
+        if (plan.cellMarked(r, k.col) && shows(k.col, k.key, k.name))
             plan.write(k.key, r, std::floor(k.value), -32768, 32767, row + k.name);
     bool decSent = false;
-    if (plan.cellMarked(r, 10) && plan.takes(Param::BlockDec, r)) {
+    if (plan.cellMarked(r, 10) && shows(10, Param::BlockDec, "Dec")) {
         plan.write(Param::BlockDec, r, ch.Dec, 0, 3, row + "Dec");
         decSent = !plan.skipped.count(plan.address(Param::BlockDec, r));
     }
     // The device holds the limits scaled by the decimals, so new decimals rewrite both limits.
     const double scale = std::pow(10.0, ch.Dec);
-    if (plan.cellMarked(r, 11) || decSent)
+    if ((plan.cellMarked(r, 11) || decSent) && shows(11, Param::BlockMin, "Min"))
         plan.write(Param::BlockMin, r, std::floor(ch.Min * scale), -32768, 32767, row + "Min");
-    if (plan.cellMarked(r, 12) || decSent)
+    if ((plan.cellMarked(r, 12) || decSent) && shows(12, Param::BlockMax, "Max"))
         plan.write(Param::BlockMax, r, std::floor(ch.Max * scale), -32768, 32767, row + "Max");
+    // One line per channel, so that a whole blank grid still fits the box.
+    if (!blankCells.empty()) {
+        std::string cells = blankCells.front();
+        for (size_t k = 1; k < blankCells.size(); ++k)
+            cells += ", " + blankCells[k];
+        plan.nameNoValue(row + cells);
+    }
 }
 
 WritePlan PlanWrite(const Program& p, bool all) {
@@ -174,9 +249,9 @@ WritePlan PlanWrite(const Program& p, bool all) {
         PlanChannelRow(p, plan, r);
 
     if (plan.marked(s.BaudRateList) && !s.Option_Ovrena.value() && s.BaudRateList.enabled()) {
-        // A text that names none of the list's rates (such as "???") writes nothing.
-        if (std::optional<std::string> bytes = edition.BitRateBytes(s.BaudRateList.text()))
-            plan.writeBytes(Param::CanBitRate, *bytes, "Baud Rate");
+        if (plan.choice(s.BaudRateList, Param::CanBitRate, "Baud Rate"))
+            if (std::optional<std::string> bytes = edition.BitRateBytes(s.BaudRateList.text()))
+                plan.writeBytes(Param::CanBitRate, *bytes, "Baud Rate");
     }
     if (s.Option_Ovrena.value() &&
         (plan.marked(s.Option_Ovrena) || s.ListeProtocoles.listIndex() == 1 || all))
@@ -185,64 +260,81 @@ WritePlan PlanWrite(const Program& p, bool all) {
     if (plan.marked(s.Option_Ovrena) || plan.marked(s.Option_User) || plan.marked(s.SelMsg[0]) ||
         plan.marked(s.SelMsg[1]) || plan.marked(s.SelMsg[2]) || plan.marked(s.Format_Intel) ||
         plan.marked(s.TypeDataMSG1)) {
-        static const int quantity[] = {0, 1, 2, 3, 16};
-        int b = 0;
-        if (s.Option_Ovrena.value())
-            b += 4;
-        int position = s.TypeDataMSG1.listIndex();
-        if (position >= 1 && position <= 4)
-            b += quantity[position];
-        if (s.Format_Intel.checked())
-            b += 8;
-        for (int k = 0; k < 3; ++k)
-            if (s.SelMsg[static_cast<size_t>(k)].checked())
-                b += 32 << k;
-        plan.write(Param::CanOptions, b, 0, 255, "CAN options");
+        // The fourth word shares its byte with the options: without a word chosen, none of the byte
+        // is sent.
+        if (std::optional<int> position =
+                plan.choice(s.TypeDataMSG1, Param::CanOptions, s.Label8.caption())) {
+            static const int quantity[] = {0, 1, 2, 3, 16};
+            int b = 0;
+            if (s.Option_Ovrena.value())
+                b += 4;
+            if (*position >= 1 && *position <= 4)
+                b += quantity[*position];
+            if (s.Format_Intel.checked())
+                b += 8;
+            for (int k = 0; k < 3; ++k)
+                if (s.SelMsg[static_cast<size_t>(k)].checked())
+                    b += 32 << k;
+            plan.write(Param::CanOptions, b, 0, 255, "CAN options");
+        }
     }
     if (plan.marked(s.ListeProtocoles))
-        plan.write(Param::EcuProtocol, s.ListeProtocoles.listIndex(), 0, 2, "ECU protocol");
+        if (std::optional<int> protocol = plan.choice(s.ListeProtocoles, Param::EcuProtocol, "ECU protocol"))
+            plan.write(Param::EcuProtocol, *protocol, 0, 2, "ECU protocol");
 
-    if (plan.marked(s.Vout_NOT) && s.Vout_NOT.enabled())
-        plan.write(Param::VoutInvalid, Near(Num(s.Vout_NOT)), 0, 5000, s.Label9.caption());
-    if (plan.marked(s.Vout_HS) && s.Vout_HS.enabled())
-        plan.write(Param::VoutProbeOut, Near(Num(s.Vout_HS)), 0, 5000, s.Label10.caption());
-    if (plan.marked(s.Rich_NOT) && s.Rich_NOT.enabled())
-        plan.write(Param::RichInvalid, Near(Num(s.Rich_NOT) * 1000), 0, 1750,
-                   "Richness on invalid measurement");
-    if (plan.marked(s.Rich_HS) && s.Rich_HS.enabled())
-        plan.write(Param::RichProbeOut, Near(Num(s.Rich_HS) * 1000), 0, 1750,
-                   "Richness on probe out of order");
-    if (plan.marked(s.RPM_threshold) && plan.takes(Param::HeaterRpm)) {
-        std::optional<std::int32_t> raw =
-            ChannelValueToRaw(Num(s.RPM_threshold), p.config.ChannelTable[1], true);
-        if (raw)
-            plan.write(Param::HeaterRpm, *raw, 0, 65535, "RPM threshold");
-        else
-            plan.skip(plan.address(Param::HeaterRpm), "RPM threshold");
-    }
-    if (plan.marked(s.Heater_Timeout))
-        plan.write(Param::HeaterTimeout, Near(Num(s.Heater_Timeout)), 0,
-                   p.edition.setupWindow.heaterTimeoutLimit, "Heater timeout");
-    if (plan.marked(s.Heater_Delai))
-        plan.write(Param::HeaterDelay, Near(Num(s.Heater_Delai)), 0, 254, "Heater delay");
+    struct Field {
+        const TextBox& box;
+        Param key;
+        double scale, high;
+        std::string name;
+    };
+    const Field outputs[] = {
+        {s.Vout_NOT, Param::VoutInvalid, 1, 5000, s.Label9.caption()},
+        {s.Vout_HS, Param::VoutProbeOut, 1, 5000, s.Label10.caption()},
+        {s.Rich_NOT, Param::RichInvalid, 1000, 1750, "Richness on invalid measurement"},
+        {s.Rich_HS, Param::RichProbeOut, 1000, 1750, "Richness on probe out of order"},
+    };
+    for (const Field& f : outputs)
+        if (plan.marked(f.box) && f.box.enabled())
+            if (std::optional<double> v = plan.number(f.box, f.key, f.name))
+                plan.write(f.key, Near(*v * f.scale), 0, f.high, f.name);
+    if (plan.marked(s.RPM_threshold))
+        if (std::optional<double> rpm = plan.number(s.RPM_threshold, Param::HeaterRpm, "RPM threshold")) {
+            if (std::optional<std::int32_t> raw = ChannelValueToRaw(*rpm, p.config.ChannelTable[1], true))
+                plan.write(Param::HeaterRpm, *raw, 0, 65535, "RPM threshold");
+            else
+                plan.skip(plan.address(Param::HeaterRpm), "RPM threshold");
+        }
+    const Field heater[] = {
+        {s.Heater_Timeout, Param::HeaterTimeout, 1,
+         static_cast<double>(p.edition.setupWindow.heaterTimeoutLimit), "Heater timeout"},
+        {s.Heater_Delai, Param::HeaterDelay, 1, 254, "Heater delay"},
+    };
+    for (const Field& f : heater)
+        if (plan.marked(f.box))
+            if (std::optional<double> v = plan.number(f.box, f.key, f.name))
+                plan.write(f.key, Near(*v), 0, f.high, f.name);
     if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
         plan.write(Param::HeaterFlags,
                    2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0), 0, 3,
                    "Heater strategy");
     if (plan.marked(s.Combo_Filtre) && s.Combo_Filtre.enabled()) {
         static const int filters[] = {0, 8, 16, 64};
-        int position = s.Combo_Filtre.listIndex();
-        if (position >= 0 && position <= 3)
-            plan.write(Param::Filter, filters[position], 0, 64, "Filter");
+        if (std::optional<int> position = plan.choice(s.Combo_Filtre, Param::Filter, "Filter"))
+            if (*position <= 3)
+                plan.write(Param::Filter, filters[*position], 0, 64, "Filter");
     }
     if (plan.marked(s.W_Stoichio) && s.W_Stoichio.enabled())
-        plan.write(Param::StoichRatio, Near(Num(s.W_Stoichio) * 100), 0, 5000, "Stoichiometric");
+        if (std::optional<double> ratio = plan.number(s.W_Stoichio, Param::StoichRatio, "Stoichiometric"))
+            plan.write(Param::StoichRatio, Near(*ratio * 100), 0, 5000, "Stoichiometric");
     static const Param atoms[] = {Param::FuelCarbon, Param::FuelHydrogen, Param::FuelOxygen};
     static const char* const atomNames[] = {"C", "H", "O"};
     for (int k = 0; k < 3; ++k) {
         const TextBox& hc = s.Text_HC[static_cast<size_t>(k)];
+        const std::string name = std::string("Fuel ") + atomNames[k];
         if (plan.marked(hc) && hc.enabled())
-            plan.write(atoms[k], Near(Num(hc) * 10), 0, 255, std::string("Fuel ") + atomNames[k]);
+            if (std::optional<double> count = plan.number(hc, atoms[k], name))
+                plan.write(atoms[k], Near(*count * 10), 0, 255, name);
     }
     if (plan.marked(s.Check_FastMode) && plan.takes(Param::FastMode)) {
         plan.write(Param::FastMode, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode");
@@ -255,7 +347,8 @@ WritePlan PlanWrite(const Program& p, bool all) {
 
 ConfigurationWrite PlanConfigurationWrite(const Program& p, bool writeAll) {
     WritePlan plan = PlanWrite(p, writeAll);
-    return {std::move(plan.items), std::move(plan.skipped), std::move(plan.skippedNames)};
+    return {std::move(plan.items), std::move(plan.skipped), std::move(plan.skippedNames),
+            std::move(plan.noValueNames)};
 }
 
 void QueueConfigurationWrite(Program& p, const ConfigurationWrite& write) {
@@ -275,12 +368,21 @@ void QueueConfigurationWrite(Program& p, const ConfigurationWrite& write) {
 }
 
 void ShowSkippedItems(Program& p, const ConfigurationWrite& write) {
-    if (write.skippedNames.empty())
-        return;
-    std::string text = "These values are out of range and were not sent to the device:";
-    for (const std::string& name : write.skippedNames)
-        text += "\r\n" + name;
-    p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    // One box for the whole write, however many items it left out and for whichever reason.
+    std::string text;
+    auto list = [&text](const char* heading, const std::vector<std::string>& names) {
+        if (names.empty())
+            return;
+        if (!text.empty())
+            text += "\r\n\r\n";
+        text += heading;
+        for (const std::string& name : names)
+            text += "\r\n" + name;
+    };
+    list("These values are out of range and were not sent to the device:", write.skippedNames);
+    list("These fields show no value and were not sent to the device:", write.noValueNames);
+    if (!text.empty())
+        p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 
 bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {

@@ -165,8 +165,11 @@ TEST_F(SecondGenerationSetup, WriteAllStopsWritesReadsBackAndRestarts) {
     EXPECT_EQ(q[q.size() - 1], kStart);
     EXPECT_EQ(q[q.size() - 2], CommandRecord(3));
     EXPECT_EQ(q[q.size() - 3], kStart);
-    EXPECT_EQ(q[q.size() - 33], kStop);
-    EXPECT_EQ(q[q.size() - 32], ":00031010DD");
+    const auto readBack = std::find(q.begin() + 1, q.end(), kStop);
+    ASSERT_NE(readBack, q.end());
+    EXPECT_EQ(*(readBack + 1), ":00031010DD");
+    for (auto r = readBack + 1; r != q.end() - 3; ++r)
+        EXPECT_EQ(r->substr(7, 2), "10") << "only read requests: " << *r;
     for (const std::string& r : q) {
         EXPECT_NE(r.substr(0, 9), ":01003F00") << "no fast mode in this map";
         EXPECT_NE(r.substr(0, 9), ":01001100") << "no bit-rate index in this map";

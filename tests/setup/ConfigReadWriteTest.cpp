@@ -48,6 +48,13 @@ protected:
         EmptyRing(p);
         tp.prompter.asked.clear();
     }
+    // The heater fields as a read of the device fills them: until then they show their design words,
+    // which no write sends.
+    void ShowHeaterValues() {
+        s.RPM_threshold.setText("1500");
+        s.Heater_Timeout.setText("30");
+        s.Heater_Delai.setText("5");
+    }
     // Every control and cell as if just read back from the device.
     void Unmark() {
         VexiSetup& s = p.setup;
@@ -225,7 +232,7 @@ TEST_F(ConfigReadWriteTest, SensorIdentifierAtTheBasicLevel) {
         EXPECT_EQ(r.find(":04"), std::string::npos) << r;
 }
 
-TEST_F(ConfigReadWriteTest, OutOfRangeValuesAreNotSentAndStayMarked) {
+TEST_F(ConfigReadWriteTest, OutOfRangeValuesAndFieldsShowingNoneAreNotSentAndStayMarked) {
     Open("QX3");
     s.Vout_NOT.setText("6000");
     s.Vout_NOT.setBackColour(ChangedColour);
@@ -235,11 +242,23 @@ TEST_F(ConfigReadWriteTest, OutOfRangeValuesAreNotSentAndStayMarked) {
     s.GrilleCan.setCellColour(2, 3, ChangedColour);
     s.ID[0].setText("0x12G");
     s.ID[0].setBackColour(ChangedColour);
+    s.Heater_Timeout.setText("1E+400"); // a number, if beyond a double's: never sent as 0
+    s.Heater_Timeout.setBackColour(ChangedColour);
+    s.Rich_HS.setText(""); // no value: named in the same box, apart
+    s.Rich_HS.setBackColour(ChangedColour);
+    s.ID[1].setText("");
+    s.ID[1].setBackColour(ChangedColour);
     s.WriteCfg_selection.click();
     EXPECT_EQ(WriterRecords(), (std::vector<std::string>{kParameterArea, Write(0x7C, "\x0C"),
                                                          ParameterReadRecord(0x7C, 1), CommandRecord(3)}));
     ASSERT_EQ(tp.prompter.asked.size(), 1u);
     const std::string& text = tp.prompter.asked[0].text;
+    const size_t noValue = text.find("\r\n\r\nThese fields show no value and were not sent to the device:");
+    ASSERT_NE(noValue, std::string::npos) << text;
+    EXPECT_EQ(text.substr(noValue + 4), "These fields show no value and were not sent to the device:\r\n"
+                                        "ID 2\r\n"
+                                        "Richness on probe out of order");
+    EXPECT_LT(text.find("Heater timeout"), noValue);
     EXPECT_NE(text.find("Vout on invalid measurement"), std::string::npos);
     EXPECT_NE(text.find("channel 2 MSB"), std::string::npos);
     EXPECT_NE(text.find("ID 1"), std::string::npos);
@@ -276,6 +295,7 @@ TEST_F(ConfigReadWriteTest, WriteAllQueuesConfigurationAndTablesWholeOrNotAtAll)
         // tables and the stream's restart. Each opening starts as the first one did.
         p.link.LinkUp = p.link.LinkSeen = false;
         Open("QX3");
+        ShowHeaterValues();
         p.link.Running = true;
         s.WriteCfgCAN.click();
         const std::vector<std::string> whole = Queued(p);
@@ -289,6 +309,7 @@ TEST_F(ConfigReadWriteTest, WriteAllQueuesConfigurationAndTablesWholeOrNotAtAll)
 
         p.link.LinkUp = p.link.LinkSeen = false;
         Open("QX3");
+        ShowHeaterValues();
         p.link.Running = true;
         const int filler = kRingCapacity - room;
         for (int k = 0; k < filler; ++k)
@@ -326,13 +347,18 @@ TEST_F(ConfigReadWriteTest, WriteAllFitsTheRingForEveryDevice) {
     for (const char* type : {"QX3", "KMV", "KRB", "GRV"}) {
         SCOPED_TRACE(type);
         Open(type);
+        ShowHeaterValues();
         s.BaudRateList.setText("???");
         s.WriteCfgCAN.click();
         std::vector<std::string> q = Queued(p);
         EXPECT_EQ(std::count(q.begin(), q.end(), Write(0x11, std::string(1, '\0'))), 0);
         EXPECT_EQ(std::count(q.begin(), q.end(), CommandRecord(3)), 1);
         EXPECT_LE(q.size(), 200u);
-        EXPECT_TRUE(tp.prompter.asked.empty());
+        // The list names no rate: the user is told it shows no value.
+        ASSERT_EQ(tp.prompter.asked.size(), 1u);
+        const std::string& text = tp.prompter.asked[0].text;
+        EXPECT_EQ(text.rfind("These fields show no value and were not sent to the device:", 0), 0u) << text;
+        EXPECT_EQ(text.substr(text.find(':') + 1), "\r\nBaud Rate");
     }
 }
 
