@@ -49,9 +49,11 @@ std::string NumberText(double value) {
 
 namespace {
 
-// The reader itself; `found` says whether the text starts with a number at all.
-std::optional<double> ReadLeadingNumber(std::string_view text, bool& found) {
+// The reader itself; `found` says whether the text starts with a number at all, `used` where the
+// number ends.
+std::optional<double> ReadLeadingNumber(std::string_view text, bool& found, size_t& used) {
     found = false;
+    used = 0;
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -101,6 +103,7 @@ std::optional<double> ReadLeadingNumber(std::string_view text, bool& found) {
         if (negative)
             exponent = -exponent;
     }
+    used = end;
     const char* first = text.data() + start;
     if (*first == '+')
         ++first;
@@ -117,13 +120,27 @@ std::optional<double> ReadLeadingNumber(std::string_view text, bool& found) {
 
 std::optional<double> LeadingNumberInRange(std::string_view text) {
     bool found = false;
-    return ReadLeadingNumber(text, found);
+    size_t used = 0;
+    return ReadLeadingNumber(text, found, used);
 }
 
 std::optional<double> LeadingNumberIfAny(std::string_view text) {
     bool found = false;
-    std::optional<double> v = ReadLeadingNumber(text, found);
+    size_t used = 0;
+    std::optional<double> v = ReadLeadingNumber(text, found, used);
     return found ? v : std::nullopt;
+}
+
+std::optional<double> WholeTextNumber(std::string_view text) {
+    bool found = false;
+    size_t used = 0;
+    std::optional<double> v = ReadLeadingNumber(text, found, used);
+    if (!found)
+        return std::nullopt;
+    for (size_t i = used; i < text.size(); ++i)
+        if (text[i] != ' ' && text[i] != '\t')
+            return std::nullopt;
+    return v;
 }
 
 double LeadingNumber(std::string_view text) {

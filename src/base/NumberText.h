@@ -30,6 +30,11 @@ std::optional<double> LeadingNumberInRange(std::string_view text);
 // not 0.
 std::optional<double> LeadingNumberIfAny(std::string_view text);
 
+// The number that the whole text is, blanks either side apart: nothing when anything else stands
+// beside it ("2x", "0x10", "5 V"), as well as when the text holds no number or one beyond a double's
+// range. A typed entry is the number the user sees, not the number it happens to begin with.
+std::optional<double> WholeTextNumber(std::string_view text);
+
 // The leading number rounded to a whole T (halves to even); empty when it lies beyond a double's range
 // or its whole value does not fit T. A text with no number reads 0.
 template <typename T> std::optional<T> LeadingWholeNumber(std::string_view text);

@@ -324,7 +324,6 @@ void UserLevelReply(Program& p, double value) {
     if (value != 255 && (value >= 5 || value <= 0)) {
         level = 1;
     } else {
-        p.hyper.UserLevelReported(static_cast<int>(value));
         if (level == 4)
             p.hyper.W_Userlevel.setText(NumberText(value));
         else

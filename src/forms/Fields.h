@@ -159,11 +159,21 @@ public:
     void typeText(std::string t) {
         if (t == text_)
             return;
+        if (!typed_)
+            shown_ = text_;
         typed_ = true;
         change(text_, std::move(t));
         onChange();
     }
     bool typed() const { return typed_; }
+    // The user's entry was taken: it is what the field shows from now on.
+    void keepTyped() { typed_ = false; }
+    // The user's entry was refused: the field shows again what it showed when the typing began (the
+    // text code put there last, or an entry taken since), blank if it was blank.
+    void giveBack() {
+        if (typed_)
+            setText(shown_);
+    }
     // The keyboard left the field: `check` judges only text the user typed there. A value loaded from
     // the device, a file or the window's load is not the user's to be refused or cut; it stays as
     // loaded, and no box stops the click that moved the keyboard on.
@@ -213,6 +223,7 @@ public:
 private:
     std::string text_;
     bool typed_ = false;
+    std::string shown_; // while typed_: the text before the typing began
     size_t appended_ = 0;
     size_t droppedLines_ = 0;
 };

@@ -20,11 +20,11 @@ const char* const kSeuilGText = "SeuilG";
 const char* const kSeuilDText = "SeuilD";
 const char* const kSIterationText = "Iteration";
 
-// A typed entry: the number its text begins with, times `scale`, rounded halves to even; empty when
-// the text begins with no number or the number is beyond any value a field could take, so that it
-// is refused like an entry out of range.
+// A typed entry: the number its whole text is, times `scale`, rounded halves to even; empty when the
+// text is not a number throughout ("2x", "0x10") or the number is beyond any value a field could
+// take, so that it is refused like an entry out of range.
 std::optional<long long> Entry(const std::string& text, double scale = 1) {
-    std::optional<double> v = LeadingNumberIfAny(text);
+    std::optional<double> v = WholeTextNumber(text);
     if (!v)
         return std::nullopt;
     return RoundTo<long long>(*v * scale);
@@ -32,6 +32,27 @@ std::optional<long long> Entry(const std::string& text, double scale = 1) {
 
 bool InRange(std::optional<long long> v, long long lo, long long hi) {
     return v && *v >= lo && *v <= hi;
+}
+
+// What a calibration field takes, on Enter or leaving and again at its send. Each lies within the
+// range of the field's bar, which can stand where the field refuses (VDD at 5100).
+struct Range {
+    int lo, hi;
+};
+constexpr Range kOutputRange{-128, 127}, kOffsetRange{1, 4095}, kVddRange{4901, 5099}, kTpropRange{1, 250},
+    kTintRange{1, 249};
+
+bool InRange(std::optional<long long> v, Range r) {
+    return InRange(v, r.lo, r.hi);
+}
+
+// What a send button takes from its field: the value the field shows, when the field's own check would
+// take it. A blank field, a word, "Overflow" or a value beyond the field's range gives nothing, so that
+// the device is never sent a value the user cannot see or could not have entered, such as a bar's
+// position under a field that a reload left blank.
+std::optional<long long> Shown(const TextBox& field, Range range) {
+    std::optional<long long> v = Entry(field.text());
+    return InRange(v, range) ? v : std::nullopt;
 }
 
 // One byte on the link; a signed byte goes as its value plus 256 when negative. Empty when the value
@@ -65,33 +86,18 @@ std::string WholeText(long long v) {
     return FormatFixedOf(static_cast<std::int32_t>(v), false, 0);
 }
 
-// What a send button takes from its field: the value the field shows, when the bar beside it can stand
-// there (a minus bar at minus the value). A blank field, a word or "Overflow" gives nothing, so that
-// the device is never sent a value the user cannot see, such as a bar's position under a field that a
-// reload left blank.
-std::optional<long long> ShownOnBar(const TextBox& field, const ScrollBar& bar, bool barIsMinus) {
-    std::optional<long long> v = Entry(field.text());
-    if (!v)
-        return std::nullopt;
-    const long long position = barIsMinus ? -*v : *v;
-    if (position < std::min(bar.min(), bar.max()) || position > std::max(bar.min(), bar.max()))
-        return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 struct HyperUser::CalibrationField {
     TextBox& field;
     ScrollBar* bar;  // none for the gains
     bool barIsMinus; // the bar stands at minus the value
-    int lo, hi;
+    Range range;
     std::int16_t* value16;
     std::uint8_t* value8;
-    long long stored() const { return value16 ? *value16 : *value8; }
     void store(long long v) const {
         if (value16)
-            *value16 = static_cast<std::int16_t>(v); // within lo..hi, which fits
+            *value16 = static_cast<std::int16_t>(v); // within its range, which fits
         else
             *value8 = static_cast<std::uint8_t>(v);
     }
@@ -236,10 +242,6 @@ void HyperUser::ResetControls() {
         c.setValue(0);
     for (CheckBox* c : {&Check1, &Check2, &Check3, &Check4, &Check5})
         c->setValue(0);
-    seuilGSent_.reset();
-    seuilDSent_.reset();
-    sIterationSent_.reset();
-    userLevelSent_.reset();
 }
 
 void HyperUser::Form_Load() {
@@ -299,17 +301,17 @@ void HyperUser::Exit_Click() {
 
 void HyperUser::CheckCalibration(const CalibrationField& f) {
     std::optional<long long> v = Entry(f.field.text());
-    if (InRange(v, f.lo, f.hi)) {
-        // The bar first: when it moves, its handler writes the value's text back.
-        if (f.bar)
-            f.bar->setValue(static_cast<int>(f.barIsMinus ? -*v : *v));
-        f.store(*v);
+    if (!InRange(v, f.range)) {
+        // The field shows again what it showed, never the stored value: that may be one nothing showed
+        // (0 before anything was read), which the send would then take. The bar has not moved.
+        f.field.giveBack();
         return;
     }
-    long long stored = f.stored();
+    // The bar first: when it moves, its handler writes the value's text back.
     if (f.bar)
-        f.bar->setValue(static_cast<int>(f.barIsMinus ? -stored : stored));
-    f.field.setText(NumberText(static_cast<double>(stored)));
+        f.bar->setValue(static_cast<int>(f.barIsMinus ? -*v : *v));
+    f.store(*v);
+    f.field.keepTyped();
 }
 
 #define VX_CALIBRATION(name, ...)                                                                            \
@@ -321,15 +323,15 @@ void HyperUser::CheckCalibration(const CalibrationField& f) {
         CheckCalibration(__VA_ARGS__);                                                                       \
     }
 
-VX_CALIBRATION(GainVout, {GainVout, &Scroll_GVout, false, -128, 127, &p_.config.VoutGain, nullptr})
-VX_CALIBRATION(OffsetVout, {OffsetVout, &Scroll_OffVout, false, -128, 127, &p_.config.VoutOffset, nullptr})
-VX_CALIBRATION(OffsetVs, {OffsetVs, &Scroll_Vs, true, 1, 4095, &p_.config.VsOffset, nullptr})
-VX_CALIBRATION(OffsetVgnd, {OffsetVgnd, &Scroll_Vgnd, true, 1, 4095, &p_.config.VgndOffset, nullptr})
-VX_CALIBRATION(VDD, {VDD, &Scroll_VDD, true, 4901, 5099, &p_.config.VddAdjust, nullptr})
-VX_CALIBRATION(W_Tprop, {W_Tprop, nullptr, false, 1, 250, nullptr, &p_.config.TpropFast})
-VX_CALIBRATION(W_Tprop_Sl, {W_Tprop_Sl, nullptr, false, 1, 250, nullptr, &p_.config.TpropSlow})
-VX_CALIBRATION(W_Tint, {W_Tint, nullptr, false, 1, 249, nullptr, &p_.config.TintFast})
-VX_CALIBRATION(W_Tint_Sl, {W_Tint_Sl, nullptr, false, 1, 249, nullptr, &p_.config.TintSlow})
+VX_CALIBRATION(GainVout, {GainVout, &Scroll_GVout, false, kOutputRange, &p_.config.VoutGain, nullptr})
+VX_CALIBRATION(OffsetVout, {OffsetVout, &Scroll_OffVout, false, kOutputRange, &p_.config.VoutOffset, nullptr})
+VX_CALIBRATION(OffsetVs, {OffsetVs, &Scroll_Vs, true, kOffsetRange, &p_.config.VsOffset, nullptr})
+VX_CALIBRATION(OffsetVgnd, {OffsetVgnd, &Scroll_Vgnd, true, kOffsetRange, &p_.config.VgndOffset, nullptr})
+VX_CALIBRATION(VDD, {VDD, &Scroll_VDD, true, kVddRange, &p_.config.VddAdjust, nullptr})
+VX_CALIBRATION(W_Tprop, {W_Tprop, nullptr, false, kTpropRange, nullptr, &p_.config.TpropFast})
+VX_CALIBRATION(W_Tprop_Sl, {W_Tprop_Sl, nullptr, false, kTpropRange, nullptr, &p_.config.TpropSlow})
+VX_CALIBRATION(W_Tint, {W_Tint, nullptr, false, kTintRange, nullptr, &p_.config.TintFast})
+VX_CALIBRATION(W_Tint_Sl, {W_Tint_Sl, nullptr, false, kTintRange, nullptr, &p_.config.TintSlow})
 #undef VX_CALIBRATION
 
 // The two voltage bars stand upside down (minus the value), so their fields show the magnitude.
@@ -352,7 +354,7 @@ void HyperUser::Scroll_GVout_Change() {
 // ---- Calibration records: the send buttons take the values their fields show ----
 
 void HyperUser::SendGVout_Click() {
-    std::optional<long long> v = ShownOnBar(GainVout, Scroll_GVout, false);
+    std::optional<long long> v = Shown(GainVout, kOutputRange);
     std::optional<std::string> b = v ? OneByte(*v, true) : std::nullopt;
     if (!b)
         return;
@@ -362,7 +364,7 @@ void HyperUser::SendGVout_Click() {
 }
 
 void HyperUser::SendOffVout_Click() {
-    std::optional<long long> v = ShownOnBar(OffsetVout, Scroll_OffVout, false);
+    std::optional<long long> v = Shown(OffsetVout, kOutputRange);
     std::optional<std::string> b = v ? OneByte(*v, true) : std::nullopt;
     if (!b)
         return;
@@ -372,7 +374,7 @@ void HyperUser::SendOffVout_Click() {
 }
 
 void HyperUser::SendVgnd_Click() {
-    std::optional<long long> v = ShownOnBar(OffsetVgnd, Scroll_Vgnd, true);
+    std::optional<long long> v = Shown(OffsetVgnd, kOffsetRange);
     std::optional<std::string> w = v ? TwoBytes(*v) : std::nullopt;
     if (!w)
         return;
@@ -383,7 +385,7 @@ void HyperUser::SendVgnd_Click() {
 }
 
 void HyperUser::SendVDD_Click() {
-    std::optional<long long> v = ShownOnBar(VDD, Scroll_VDD, true);
+    std::optional<long long> v = Shown(VDD, kVddRange);
     std::optional<std::string> w = v ? TwoBytes(*v) : std::nullopt;
     if (!w)
         return;
@@ -395,7 +397,7 @@ void HyperUser::SendVDD_Click() {
 }
 
 void HyperUser::SendVs_Click() {
-    std::optional<long long> v = ShownOnBar(OffsetVs, Scroll_Vs, true);
+    std::optional<long long> v = Shown(OffsetVs, kOffsetRange);
     std::optional<std::string> w = v ? TwoBytes(*v) : std::nullopt;
     if (!w)
         return;
@@ -417,7 +419,7 @@ void HyperUser::SendTpropInt_Click() {
     // The gains the fields show, each one its field would take; a field blank, worded or beyond its
     // range sends nothing at all, rather than a stored gain the window does not show.
     const std::optional<long long> tprop = Entry(W_Tprop.text()), tint = Entry(W_Tint.text());
-    if (!InRange(tprop, 1, 250) || !InRange(tint, 1, 249))
+    if (!InRange(tprop, kTpropRange) || !InRange(tint, kTintRange))
         return;
     if (!editionValues.slowGains) {
         QueueParameterArea(p_);
@@ -428,7 +430,7 @@ void HyperUser::SendTpropInt_Click() {
         return;
     }
     const std::optional<long long> tpropSlow = Entry(W_Tprop_Sl.text()), tintSlow = Entry(W_Tint_Sl.text());
-    if (!InRange(tpropSlow, 1, 250) || !InRange(tintSlow, 1, 249))
+    if (!InRange(tpropSlow, kTpropRange) || !InRange(tintSlow, kTintRange))
         return;
     QueueParameterArea(p_);
     WriteParameter(p_, 0x28, *OneByte(*tprop) + *OneByte(*tpropSlow));
@@ -437,28 +439,27 @@ void HyperUser::SendTpropInt_Click() {
     RequestParameter(p_, 0x2A, 2);
 }
 
-void HyperUser::SendThreshold(TextBox& field, std::optional<int>& lastSent, const char* designText,
-                              int address) {
+void HyperUser::SendThreshold(TextBox& field, int address) {
     std::optional<long long> v = Entry(field.text());
     if (!InRange(v, 0, 255)) {
-        field.setText(lastSent ? NumberText(*lastSent) : std::string(designText));
+        field.giveBack();
         return;
     }
-    lastSent = static_cast<int>(*v);
+    field.keepTyped();
     QueueParameterArea(p_);
     WriteParameter(p_, address, *OneByte(*v));
     RequestParameter(p_, address, 1);
 }
 
 void HyperUser::SeuilG_MouseDown(int, int, int, int) {
-    SendThreshold(SeuilG, seuilGSent_, kSeuilGText, 0x28);
+    SendThreshold(SeuilG, 0x28);
 }
 void HyperUser::SeuilD_MouseDown(int button, int, int, int) {
     if (button == kRightButton)
-        SendThreshold(SeuilD, seuilDSent_, kSeuilDText, 0x29);
+        SendThreshold(SeuilD, 0x29);
 }
 void HyperUser::SIteration_MouseDown(int, int, int, int) {
-    SendThreshold(SIteration, sIterationSent_, kSIterationText, 0x2A);
+    SendThreshold(SIteration, 0x2A);
 }
 
 // ---- Identity ----
@@ -475,21 +476,28 @@ void HyperUser::CheckIdentity(const IdentityField& f) {
         if (std::find(tenths.begin(), tenths.end(), id.DeviceType) != tenths.end()) {
             // Kept as version x 10 in one byte: 1.2 is stored as 12 and shown as 1.2.
             std::optional<long long> v = Entry(f.field.text(), 10);
-            if (InRange(v, 0, 255))
-                *f.value = static_cast<int>(*v);
+            if (!InRange(v, 0, 255)) {
+                f.field.giveBack();
+                return;
+            }
+            *f.value = static_cast<int>(*v);
             f.field.setText(FormatFixedOf(*f.value, false, 1));
             return;
         }
     }
+    // A refused entry shows again what the field showed, not the identity held: after a reload that is
+    // blank, and "Send HW SW S/N" sends nothing while it is.
     std::optional<long long> v = Entry(f.field.text());
+    if (!InRange(v, 0, f.value ? 255 : 0xFFFF)) {
+        f.field.giveBack();
+        return;
+    }
     if (f.value) {
-        if (InRange(v, 0, 255))
-            *f.value = static_cast<int>(*v);
+        *f.value = static_cast<int>(*v);
         f.field.setText(WholeText(*f.value));
         return;
     }
-    if (InRange(v, 0, 0xFFFF))
-        id.DeviceSerial = static_cast<std::uint32_t>(*v);
+    id.DeviceSerial = static_cast<std::uint32_t>(*v);
     f.field.setText(NumberText(static_cast<double>(id.DeviceSerial)));
 }
 
@@ -515,7 +523,7 @@ void HyperUser::Send2_Click() {
 
 bool ShowNumbers(std::initializer_list<const TextBox*> fields) {
     return std::all_of(fields.begin(), fields.end(),
-                       [](const TextBox* f) { return LeadingNumberIfAny(f->text()).has_value(); });
+                       [](const TextBox* f) { return WholeTextNumber(f->text()).has_value(); });
 }
 
 void WriteIdentityThirdGeneration(Program& p) {
@@ -537,24 +545,19 @@ void WriteIdentityThirdGeneration(Program& p) {
 
 void HyperUser::SendUser_Click() {
     // The device keeps levels 1 to 4 only; it would take any other byte, and every later
-    // identification would drop the program to Basic.
-    std::optional<long long> v = Entry(W_Userlevel.text());
+    // identification would drop the program to Basic. A level is whole: "4.5" is no level, not 4.
+    const std::optional<double> typed = WholeTextNumber(W_Userlevel.text());
+    const std::optional<long long> v =
+        typed && std::trunc(*typed) == *typed ? RoundTo<long long>(*typed) : std::nullopt;
     if (!InRange(v, 1, 4)) {
-        // The level as last known: what was sent since the device last reported, else that report.
-        const std::optional<int> known = userLevelSent_ ? userLevelSent_ : userLevelReported_;
-        W_Userlevel.setText(known ? NumberText(*known) : std::string());
+        W_Userlevel.giveBack();
         return;
     }
-    userLevelSent_ = static_cast<int>(*v);
+    W_Userlevel.keepTyped();
     const int address = editionValues.userLevelParameter;
     QueueParameterArea(p_);
     WriteParameter(p_, address, *OneByte(*v));
     RequestParameter(p_, address, 1);
-}
-
-void HyperUser::UserLevelReported(int level) {
-    userLevelReported_ = level;
-    userLevelSent_.reset();
 }
 
 // ---- Probe used time ----

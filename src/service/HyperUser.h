@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,9 +115,6 @@ public:
     void W_SN_Validate();
     void Send2_Click();
     void SendUser_Click();
-    // The level the device reports keeping (1 to 4, or 255 for a device never set), at whatever level
-    // the program runs: a refused "User Level" shows it again.
-    void UserLevelReported(int level);
 
     // ---- Probe used time ----
     Frame Time_setup;
@@ -158,17 +154,12 @@ private:
     struct IdentityField;
     void CheckCalibration(const CalibrationField& f);
     void CheckIdentity(const IdentityField& f);
-    void SendThreshold(TextBox& field, std::optional<int>& lastSent, const char* designText, int address);
+    void SendThreshold(TextBox& field, int address);
     void ResetControls();
 
     Program& p_;
     bool ended_ = false;
     bool timeBoxOpen_ = false;
-    // The values last sent from the fields that have no program-wide value of their own; a refused
-    // entry puts them back (the design text before anything was sent).
-    std::optional<int> seuilGSent_, seuilDSent_, sIterationSent_, userLevelSent_;
-    // The device's last word on its user level; unlike the values sent, it outlives a reload.
-    std::optional<int> userLevelReported_;
     // Lines in the log, kept as texts are appended; unknown after the text was replaced.
     size_t logLines_ = 0;
     bool logLinesKnown_ = false;

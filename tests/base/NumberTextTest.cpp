@@ -94,6 +94,18 @@ TEST(LeadingNumberIfAny, ATextThatStartsWithNoNumberHasNone) {
         EXPECT_EQ(LeadingNumberIfAny(text), value) << '"' << text << '"';
 }
 
+TEST(WholeTextNumber, OnlyATextThatIsANumberThroughoutHasOne) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"4950", 4950.0},      {" 5000", 5000.0},        {"-200", -200.0},      {"+7", 7.0},
+        {"4.5", 4.5},          {" .5\t ", 0.5},          {"5E3", 5000.0},       {"1E-400", 0.0},
+        {"", std::nullopt},    {"   ", std::nullopt},    {"abc", std::nullopt}, {"-", std::nullopt},
+        {"2x", std::nullopt},  {"0x10", std::nullopt},   {"5 V", std::nullopt}, {"1e", std::nullopt},
+        {"4 5", std::nullopt}, {"1E+400", std::nullopt}, {"x2", std::nullopt},  {"3..", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(WholeTextNumber(text), value) << '"' << text << '"';
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, double> cases[] = {
         {2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},           {0.5, 0}, {1.5, 2},

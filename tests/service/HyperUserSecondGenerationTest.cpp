@@ -182,7 +182,7 @@ TEST_F(HyperUserSecondGenerationTest, VsOffsetTakesOneTo4095AndTheBarFollows) {
              {"1", true}, {"4095", true}, {"0", false}, {"4096", false}, {"abc", false}, {"-5", false}}) {
         p().config.VsOffset = 300;
         h().Scroll_Vs.setValue(-300);
-        h().OffsetVs.setText(c.entry);
+        h().OffsetVs.typeText(c.entry);
         h().OffsetVs_KeyPress(13);
         const int expected = c.accepted ? std::stoi(c.entry) : 300;
         EXPECT_EQ(p().config.VsOffset, expected) << c.entry;
@@ -190,7 +190,7 @@ TEST_F(HyperUserSecondGenerationTest, VsOffsetTakesOneTo4095AndTheBarFollows) {
         EXPECT_EQ(h().OffsetVs.text(), " " + std::to_string(expected)) << c.entry;
     }
     // Leaving the field checks it again.
-    h().OffsetVs.setText("4096");
+    h().OffsetVs.typeText("4096");
     h().OffsetVs_Validate();
     EXPECT_EQ(h().OffsetVs.text(), " 300");
     // Moving the bar shows its magnitude but keeps the stored offset.
@@ -219,7 +219,8 @@ TEST_F(HyperUserSecondGenerationTest, VersionFieldsByDevice) {
         id.DeviceType = c.device;
         id.HwMajor = id.FwMajor = 7;
         TextBox& field = c.firmware ? h().W_SW : h().W_HW;
-        field.setText(c.entry);
+        field.setText(std::string(c.device) == "QXA" ? " 0.7" : " 7"); // as the identification shows 7
+        field.typeText(c.entry);
         if (c.firmware)
             h().W_SW_KeyPress(13);
         else

@@ -242,13 +242,13 @@ TEST_F(HyperUserTest, CalibrationFieldsCheckTheirLimitsOnEnterAndOnLeaving) {
         void (HyperUser::*keyPress)(int);
         void (HyperUser::*validate)();
         std::function<double()> value;
-        std::function<void()> reset;
+        std::function<void()> reset; // the stored value and its bar, as the device's reply leaves them
     };
     ConfigState& c = p().config;
     std::map<std::string, Field> fields{
         {"VDD",
          {h().VDD, &HyperUser::VDD_KeyPress, &HyperUser::VDD_Validate, [&] { return c.VddAdjust; },
-          [&] { c.VddAdjust = 5000; }}},
+          [&] { c.VddAdjust = 5000, h().Scroll_VDD.setValue(-5000); }}},
         {"W_Tint",
          {h().W_Tint, &HyperUser::W_Tint_KeyPress, &HyperUser::W_Tint_Validate, [&] { return c.TintFast; },
           [&] { c.TintFast = 9; }}},
@@ -263,13 +263,13 @@ TEST_F(HyperUserTest, CalibrationFieldsCheckTheirLimitsOnEnterAndOnLeaving) {
           [&] { return c.TpropSlow; }, [&] { c.TpropSlow = 9; }}},
         {"GainVout",
          {h().GainVout, &HyperUser::GainVout_KeyPress, &HyperUser::GainVout_Validate,
-          [&] { return c.VoutGain; }, [&] { c.VoutGain = 9; }}},
+          [&] { return c.VoutGain; }, [&] { c.VoutGain = 9, h().Scroll_GVout.setValue(9); }}},
         {"OffsetVout",
          {h().OffsetVout, &HyperUser::OffsetVout_KeyPress, &HyperUser::OffsetVout_Validate,
-          [&] { return c.VoutOffset; }, [&] { c.VoutOffset = 9; }}},
+          [&] { return c.VoutOffset; }, [&] { c.VoutOffset = 9, h().Scroll_OffVout.setValue(9); }}},
         {"OffsetVgnd",
          {h().OffsetVgnd, &HyperUser::OffsetVgnd_KeyPress, &HyperUser::OffsetVgnd_Validate,
-          [&] { return c.VgndOffset; }, [&] { c.VgndOffset = 9; }}},
+          [&] { return c.VgndOffset; }, [&] { c.VgndOffset = 9, h().Scroll_Vgnd.setValue(-9); }}},
     };
     const std::vector<LimitCase> cases{
         {"VDD", "4900", false, 5000, " 5000"},
@@ -296,12 +296,16 @@ TEST_F(HyperUserTest, CalibrationFieldsCheckTheirLimitsOnEnterAndOnLeaving) {
         {"OffsetVgnd", "4096", false, 9, " 9"},
         {"OffsetVgnd", "1", true, 1, " 1"},
         {"OffsetVgnd", "99999999999999999999999", false, 9, " 9"},
+        {"GainVout", "0x10", false, 9, " 9"}, // not a number throughout
+        {"W_Tint", "12 V", false, 9, " 9"},
     };
     for (bool onEnter : {true, false}) {
         for (const LimitCase& lc : cases) {
             Field& f = fields.at(lc.field);
             f.reset();
-            f.box.setText(lc.entry);
+            // The field shows the stored value, as the reply left it too, and the user types over it.
+            f.box.setText(NumberText(f.value()));
+            f.box.typeText(lc.entry);
             if (onEnter)
                 (h().*f.keyPress)(13);
             else
@@ -319,13 +323,25 @@ TEST_F(HyperUserTest, CalibrationFieldsCheckTheirLimitsOnEnterAndOnLeaving) {
     EXPECT_EQ(h().VDD.text(), "4900");
 }
 
-TEST_F(HyperUserTest, ARefusedVgndPutsTheStoredValueAndTheBarBack) {
+// A refused entry shows again what its field showed: the value read, or nothing when nothing was read,
+// never the stored value on its own, which the send would then take. The bar stays where it stands.
+TEST_F(HyperUserTest, ARefusedVgndShowsWhatItsFieldShowedAndLeavesTheBar) {
     p().config.VgndOffset = 4095;
-    h().OffsetVgnd.setText("5000");
+    h().Scroll_Vgnd.setValue(-4095); // as the device's reply of 4095 leaves it
+    h().OffsetVgnd.typeText("5000");
     h().OffsetVgnd_Validate();
     EXPECT_EQ(h().OffsetVgnd.text(), " 4095");
     EXPECT_EQ(h().Scroll_Vgnd.value(), -4095) << "at its top";
     EXPECT_EQ(p().config.VgndOffset, 4095);
+
+    h().OffsetVgnd.setText(""); // a window loaded again over the stored value and the bar
+    h().OffsetVgnd.typeText("5000");
+    h().OffsetVgnd_KeyPress(13);
+    EXPECT_EQ(h().OffsetVgnd.text(), "");
+    EXPECT_EQ(h().Scroll_Vgnd.value(), -4095);
+    EmptyRing(p());
+    h().SendVgnd.click();
+    EXPECT_TRUE(Queued().empty());
 }
 
 TEST_F(HyperUserTest, AnAcceptedEntryMovesItsBar) {
@@ -334,21 +350,27 @@ TEST_F(HyperUserTest, AnAcceptedEntryMovesItsBar) {
     EXPECT_EQ(h().Scroll_Vgnd.value(), -300);
     EXPECT_EQ(h().OffsetVgnd.text(), " 300") << "the bar's handler writes the value back";
     EXPECT_EQ(p().config.VgndOffset, 300);
-    h().GainVout.setText("-5.5 dB");
+    h().GainVout.setText("-5.5");
     h().GainVout_Validate();
     EXPECT_EQ(h().Scroll_GVout.value(), -6);
     EXPECT_EQ(p().config.VoutGain, -6);
 }
 
-TEST_F(HyperUserTest, TheVddBarAtItsTopShowsItsMagnitudeAndIsWhatIsSent) {
+// The VDD bar reaches further than the field takes: at its top it shows 5100, which "Send VDD" does not
+// send, as the field would not take it typed; one step down is sent.
+TEST_F(HyperUserTest, TheVddBarShowsItsMagnitudeAndSendsOnlyWhatTheFieldTakes) {
     p().config.VddAdjust = 5000;
     h().Scroll_VDD.setValue(h().Scroll_VDD.min());
     EXPECT_EQ(h().VDD.text(), " 5100");
     EXPECT_EQ(p().config.VddAdjust, 5000) << "a bar does not change the stored value";
     EmptyRing(p());
     h().SendVDD.click();
+    EXPECT_TRUE(Queued().empty());
+    h().Scroll_VDD.setValue(h().Scroll_VDD.min() + 1);
+    EXPECT_EQ(h().VDD.text(), " 5099");
+    h().SendVDD.click();
     ASSERT_GE(Queued().size(), 2u);
-    EXPECT_EQ(Queued()[1], ":0200380013ECC7");
+    EXPECT_EQ(Queued()[1], ":0200380013EBC8");
 }
 
 struct IdentityCase {
@@ -387,13 +409,14 @@ TEST_F(HyperUserTest, IdentityFieldsTakeWhatFitsTheirBytes) {
         {"GRV", "W_SW", "5", 1, "5"},      {"GRV", "W_RHW", "5", 5, " 5"},
         {"GRV", "W_RSW", "300", 1, " 1"},  {"QX3", "W_SN", "65535", 65535, " 65535"},
         {"QX3", "W_SN", "65536", 1, " 1"}, {"GRV", "W_SN", "12.5", 12, " 12"},
-        {"QX3", "W_SN", "junk", 1, " 1"},
+        {"QX3", "W_SN", "junk", 1, " 1"},  {"QX3", "W_SN", "12x", 1, " 1"},
     };
     for (bool onEnter : {true, false}) {
         for (const IdentityCase& ic : cases) {
             id = DeviceIdentity{ic.device, 1, 1, 1, 1, 1};
             Field& f = fields.at(ic.field);
-            f.box.setText(ic.entry);
+            f.box.setText(" 1"); // as the identification shows it
+            f.box.typeText(ic.entry);
             if (onEnter)
                 (h().*f.keyPress)(13);
             else
@@ -409,12 +432,12 @@ struct NoNumberCase {
     const char* field;
     TextBox HyperUser::*box;
     std::function<void(HyperUser&, bool onEnter)> act; // Enter or leaving; a field that sends, its click
-    const char* shown;                                 // the stored value, written back
+    const char* shown;                                 // before the typing, as the device left it
 };
 
-// Every typed numeric field of the window, in both programs: a text that holds no number stores
-// nothing, sends nothing, and shows the stored value again.
-TEST(HyperUserEntryTest, ATextWithNoNumberIsRefusedInEveryTypedField) {
+// Every typed numeric field of the window, in both programs: a text that is not a number throughout
+// stores nothing, sends nothing, and shows again what the field showed.
+TEST(HyperUserEntryTest, ATextThatIsNoNumberIsRefusedInEveryTypedField) {
     auto checked = [](void (HyperUser::*keyPress)(int), void (HyperUser::*validate)()) {
         return [keyPress, validate](HyperUser& h, bool onEnter) {
             if (onEnter)
@@ -468,14 +491,6 @@ TEST(HyperUserEntryTest, ATextWithNoNumberIsRefusedInEveryTypedField) {
         c.VoutGain = -7, c.VoutOffset = 5, c.VsOffset = 300, c.VgndOffset = 400, c.VddAdjust = 5000;
         c.TpropFast = 20, c.TpropSlow = 21, c.TintFast = 22, c.TintSlow = 23;
         p.link.identity = DeviceIdentity{secondGeneration ? "QXA" : "QX3", 1234, 12, 4, 26, 6};
-        // The fields that keep no program-wide value show what they last sent.
-        for (auto [box, text] : {std::pair{&h.SeuilG, "7"}, {&h.SeuilD, "8"}, {&h.SIteration, "9"}})
-            box->setText(text);
-        h.SeuilG_MouseDown(HyperUser::kRightButton, 0, 0, 0);
-        h.SeuilD_MouseDown(HyperUser::kRightButton, 0, 0, 0);
-        h.SIteration_MouseDown(HyperUser::kRightButton, 0, 0, 0);
-        h.W_Userlevel.setText("4");
-        h.SendUser.click();
         auto values = [&] {
             const DeviceIdentity& id = p.link.identity;
             return std::vector<long long>{c.VoutGain,  c.VoutOffset,    c.VsOffset,  c.VgndOffset,
@@ -487,13 +502,15 @@ TEST(HyperUserEntryTest, ATextWithNoNumberIsRefusedInEveryTypedField) {
         std::vector<NoNumberCase> cases = both;
         for (const NoNumberCase& own : secondGeneration ? second : third)
             cases.push_back(own);
+        for (const NoNumberCase& nc : cases)
+            (h.*nc.box).setText(nc.shown);
         for (const NoNumberCase& nc : cases) {
-            for (const char* text : {"", "   ", "abc", "-", ".", "+.e5"}) {
+            for (const char* text : {"", "   ", "abc", "-", ".", "+.e5", "2x", "0x10", "5 V"}) {
                 for (bool onEnter : {true, false}) {
                     std::string where = std::string(secondGeneration ? "second " : "third ") + nc.field +
                                         " \"" + text + "\"" + (onEnter ? " on Enter" : " on leaving");
                     EmptyRing(p);
-                    (h.*nc.box).setText(text);
+                    (h.*nc.box).typeText(text);
                     nc.act(h, onEnter);
                     EXPECT_EQ(values(), before) << where;
                     EXPECT_TRUE(QueueIsEmpty(p)) << where << ": sent";
@@ -504,18 +521,18 @@ TEST(HyperUserEntryTest, ATextWithNoNumberIsRefusedInEveryTypedField) {
     }
 }
 
-TEST_F(HyperUserTest, ARefusedThresholdPutsBackWhatItLastSent) {
-    h().SeuilG.setText("12");
+TEST_F(HyperUserTest, ARefusedThresholdShowsWhatItsFieldShowed) {
+    h().SeuilG.typeText("12");
     h().SeuilG_MouseDown(HyperUser::kRightButton, 0, 0, 0);
-    h().SeuilG.setText("1000");
+    h().SeuilG.typeText("1000");
     EmptyRing(p());
     h().SeuilG_MouseDown(HyperUser::kRightButton, 0, 0, 0);
     EXPECT_TRUE(Queued().empty());
-    EXPECT_EQ(h().SeuilG.text(), " 12");
-    h().SeuilD.setText("-1");
+    EXPECT_EQ(h().SeuilG.text(), "12") << "the entry it sent";
+    h().SeuilD.typeText("-1");
     h().SeuilD_MouseDown(HyperUser::kRightButton, 0, 0, 0);
     EXPECT_TRUE(Queued().empty());
-    EXPECT_EQ(h().SeuilD.text(), "SeuilD") << "nothing sent yet: the design text";
+    EXPECT_EQ(h().SeuilD.text(), "SeuilD") << "nothing typed there was taken: the design text";
 }
 
 TEST_F(HyperUserTest, AnyTextInAnyFieldSendsOnlyWholeBytes) {

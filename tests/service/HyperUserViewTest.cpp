@@ -174,8 +174,9 @@ TEST_F(HyperUserViewTest, WidgetsMirrorTheFieldsAndHandTheUsersActionsBack) {
     p.hyper.BufferLevel.setValue(42);
     EXPECT_EQ(view.findChild<QProgressBar*>()->value(), 42);
 
-    // Enter in a calibration field runs its check.
+    // Enter in a calibration field runs its check: a refused entry shows again what the field showed.
     p.config.VddAdjust = 5000;
+    p.hyper.VDD.setText(" 5000");
     QLineEdit* vdd = EditWithTip(view, "Double click pour lire la valeur dans le controleur", 1);
     ASSERT_NE(vdd, nullptr);
     vdd->setText("4900");
@@ -344,7 +345,10 @@ protected:
         tp.port.open(1);
         p.link.LinkUp = true;
         p.link.identity = DeviceIdentity{"QX3", 1234, 2, 1, 7, 3};
+        // As the identification shows them.
         p.hyper.W_SN.setText(" 1234");
+        p.hyper.W_HW.setText(" 2");
+        p.hyper.W_RHW.setText(" 1");
         view.show();
         view.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -372,8 +376,8 @@ protected:
     HyperUserView view{p};
 };
 
-TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredValue) {
-    // A user level emptied or typed as a word is not level 0.
+TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsWhatTheFieldShowed) {
+    // A user level emptied or typed as a word is not level 0: the field shows again the level sent.
     QLineEdit* level = Named<QLineEdit>("W_Userlevel");
     QPushButton* sendUser = Named<QPushButton>("SendUser");
     Retype(level, "4");
@@ -384,7 +388,7 @@ TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredVa
         Retype(level, text);
         Click(sendUser);
         EXPECT_TRUE(Queued(p).empty()) << text;
-        EXPECT_EQ(level->text().toStdString(), " 4") << text;
+        EXPECT_EQ(level->text().toStdString(), "4") << text;
     }
 
     // A click into SeuilG or SIteration as the window shows them sends no 0.
@@ -397,7 +401,7 @@ TEST_F(HyperUserViewLinkedTest, ATextWithNoNumberSendsNothingAndShowsTheStoredVa
         EXPECT_EQ(w->text().toStdString(), design.toStdString()) << name;
     }
 
-    // An identity field emptied and left keeps the device's serial, which "Send HW SW S/N" writes.
+    // An identity field emptied and left shows the device's serial again, which "Send HW SW S/N" writes.
     QLineEdit* serial = Named<QLineEdit>("W_SN");
     Retype(serial, "");
     QTest::keyClick(serial, Qt::Key_Tab);
@@ -483,9 +487,9 @@ TEST_F(HyperUserViewLinkedTest, TheFieldsThatSendOnAClickShowNoMenuAndPasteNothi
 }
 
 // An empty or worded "User Level", or a level the device does not keep (it keeps 1 to 4), sends
-// nothing and shows again the level the simulated device reported keeping, whether it reported it at
-// Master or before the user reached Master.
-TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsTheLevelTheDeviceReported) {
+// nothing and shows again what the field showed: the level the simulated device reported at Master, and
+// nothing when it reported it before the user reached Master, when the field was not shown.
+TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsWhatTheFieldShowed) {
     struct Controller {
         const Edition& (*edition)();
         const char* code;
@@ -530,7 +534,7 @@ TEST(HyperUserViewDeviceTest, ARefusedUserLevelShowsTheLevelTheDeviceReported) {
                 view.sections()->ensureWidgetVisible(sendUser);
                 QTest::mouseClick(sendUser, Qt::LeftButton);
                 EXPECT_TRUE(Queued(p).empty());
-                EXPECT_EQ(level->text().toStdString(), " 2");
+                EXPECT_EQ(level->text().toStdString(), reportedAtMaster ? " 2" : "");
                 linked.Settle();
                 EXPECT_EQ(device.parameter(Param::UserLevel), 2u);
             }
