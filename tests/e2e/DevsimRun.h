@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "apps/Program.h"
+#include "link/Link.h"
 #include "platform/SerialPortView.h"
 #include "platform/TimerBindingView.h"
 #include "support/ScriptedPrompter.h"
@@ -141,6 +142,14 @@ struct SearchingProgram {
                 return false;
         }
         return true;
+    }
+
+    // Runs the event loop until the program is linked and every record it queued has left and been
+    // answered, so that no late reply (the user level read after identification) changes what a test
+    // then sets up.
+    bool Settle(const QDeadlineTimer& deadline) {
+        return RunUntil(deadline,
+                        [&] { return program.link.LinkUp && QueueIsEmpty(program) && program.link.TxOn; });
     }
 
     static constexpr unsigned char kXon = 0x11;

@@ -48,11 +48,11 @@ void UploadUntilThePumpStops(FirmwareRun& run, SearchingProgram& s, const std::s
                              const std::string& extension = "QX3") {
     Program& program = s.program;
     ASSERT_TRUE(s.Search(run.deadline) && program.link.LinkUp) << "the program did not find the simulator";
+    // The version request goes out once the device is ready for a record.
+    ASSERT_TRUE(s.Settle(run.deadline));
 
     Load_Firmware& f = program.firmware;
     TimerBindingView pump(f.Timer1);
-    // The version request goes out once the device is ready for a record.
-    ASSERT_TRUE(RunUntil(run.deadline, [&] { return program.link.TxOn; }));
     program.main.Firmware_Click();
     ASSERT_TRUE(f.loaded);
     // The boot-loader version request has been answered.

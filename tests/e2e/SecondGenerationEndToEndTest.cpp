@@ -64,7 +64,10 @@ TEST_P(SecondGenerationEndToEnd, ProgramIdentifiesTheControllerAndTakesItsLiveDa
     EXPECT_TRUE(main.Timer2.isEnabled()) << "the usage-time poll starts with a controller's identification";
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");
 
-    // From here the receiver logs every record it takes.
+    // The user level read after the identification is answered below Master, which hides the service
+    // window: its reply is in before the window is shown. From here the receiver logs every record it
+    // takes.
+    ASSERT_TRUE(run.Settle(deadline));
     program.hyper.Show();
     program.hyper.StartWlog_Click();
 
