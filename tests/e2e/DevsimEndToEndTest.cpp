@@ -79,9 +79,9 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     EXPECT_EQ(main.Panel(1).text(), "COM:??");
 }
 
-// The device unplugged and plugged in again on the same port path: the path is a link that moves from
-// one simulator's terminal to the next one's. The watchdog opens the port again and the program links
-// to the device with no click; the loss is said once.
+// The device unplugged and plugged in again on the same port path: the path is a link in the test's own
+// folder, taken away with the first simulator and made again to the next one's terminal. The watchdog
+// opens the port again and the program links to the device with no click; the loss is said once.
 TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     const QDeadlineTimer deadline(3 * kDeadlineMs);
     TempDir dir;
@@ -97,6 +97,7 @@ TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     ASSERT_TRUE(run.Search(deadline));
     ASSERT_TRUE(program.link.LinkUp);
 
+    ASSERT_TRUE(UnplugPort(port));
     first.stop();
     ASSERT_TRUE(RunUntil(deadline, [&] { return !program.svc.port.isOpen(); }));
     DevsimProcess second({"--serial", "22"}, deadline);

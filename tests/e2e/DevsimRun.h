@@ -99,6 +99,13 @@ inline bool PointPortAt(const std::string& link, const std::string& target) {
     return ::symlink(target.c_str(), next.c_str()) == 0 && ::rename(next.c_str(), link.c_str()) == 0;
 }
 
+// Takes the port path `link` away, as an adapter's device name goes when it is pulled out. Done before
+// its simulator ends: the system gives a freed terminal's number to the next one opened, maybe another
+// test's simulator, which a program opening this path again must never reach.
+inline bool UnplugPort(const std::string& link) {
+    return ::unlink(link.c_str()) == 0;
+}
+
 // Runs the event loop until the condition holds or the deadline passes.
 inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done) {
     while (!done() && !deadline.hasExpired())

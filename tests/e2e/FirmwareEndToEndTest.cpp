@@ -94,6 +94,7 @@ TEST(FirmwareEndToEnd, SearchFindsTheDeviceRepluggedAfterAnUpdate) {
     ASSERT_EQ(s.prompter.asked.size(), 1u);
     ASSERT_EQ(s.main.Panel(3).text(), "BOOT Mode");
 
+    ASSERT_TRUE(UnplugPort(port));
     run.sim.stop();
     ASSERT_TRUE(RunUntil(run.deadline, [&] { return !s.program.svc.port.isOpen(); }));
     ASSERT_TRUE(s.program.firmware.Form_Unload());
