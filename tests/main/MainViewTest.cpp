@@ -310,7 +310,8 @@ TEST(MainViewTest, EscAtTheExitsQuestionKeepsItOpenAndYesSaves) {
     r.tp.files.saveAnswers = {folder.file("kept.DA1")};
     bool stillOpen = false;
     bool exitWaited = false;
-    QTimer::singleShot(0, [&] {
+    // Tied to the window: if no box opened, the call goes with the test.
+    QTimer::singleShot(0, &r.view, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), "Data not saved. Do you want save them?");
