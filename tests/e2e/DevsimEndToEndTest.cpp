@@ -38,15 +38,12 @@ TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity
     Main& main = run.main;
     ScriptedPrompter& prompter = run.prompter;
 
-    const bool identified =
-        RunUntil(deadline, [&] { return program.link.LinkUp && main.Panel(3).text() == c.identityPanel; });
-    EXPECT_TRUE(identified) << "panel 3: \"" << main.Panel(3).text() << "\", panel 1: \""
-                            << main.Panel(1).text() << "\"";
+    // The tick after the device identified names the port, stops the search and switches live data on.
+    ASSERT_TRUE(run.Search(deadline)) << "panel 1: \"" << main.Panel(1).text() << "\"";
+    EXPECT_TRUE(program.link.LinkUp);
+    EXPECT_EQ(main.Panel(3).text(), c.identityPanel);
     EXPECT_EQ(program.link.identity.DeviceType, c.code);
     EXPECT_EQ(program.link.identity.DeviceSerial, static_cast<std::uint32_t>(std::stoul(c.serial)));
-
-    // The search's next tick names the port, stops itself and switches live data on.
-    EXPECT_TRUE(RunUntil(deadline, [&] { return !main.Timer_SearchPort.isEnabled(); }));
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");
     EXPECT_TRUE(RunUntil(deadline, [&] { return program.link.live.LiveVout == c.liveVout; }))
         << "no live data reached the receiver; LiveVout " << program.link.live.LiveVout;
@@ -73,8 +70,8 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     Main& main = run.main;
     ScriptedPrompter& prompter = run.prompter;
 
-    // COM2 to COM32 have no path here, so the search runs out quickly once COM1 is passed over.
-    EXPECT_TRUE(RunUntil(deadline, [&] { return !prompter.asked.empty(); }));
+    // COM2 to COM32 have no path here, so the search runs out once COM1 is passed over.
+    ASSERT_TRUE(run.Search(deadline));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "No device found");
     EXPECT_EQ(program.link.identity.DeviceType, "QX2");
@@ -82,9 +79,9 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     EXPECT_EQ(main.Panel(1).text(), "COM:??");
 }
 
-// The device unplugged and plugged in again on the same port path: the path is a link that moves from
-// one simulator's terminal to the next one's. The watchdog opens the port again and the program links
-// to the device with no click; the loss is said once.
+// The device unplugged and plugged in again on the same port path: the path is a link in the test's own
+// folder, taken away with the first simulator and made again to the next one's terminal. The watchdog
+// opens the port again and the program links to the device with no click; the loss is said once.
 TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     const QDeadlineTimer deadline(3 * kDeadlineMs);
     TempDir dir;
@@ -97,9 +94,10 @@ TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     SearchingProgram run;
     Program& program = run.program;
     TimerBindingView watchdog(run.main.Timer1);
-    ASSERT_TRUE(
-        RunUntil(deadline, [&] { return program.link.LinkUp && !run.main.Timer_SearchPort.isEnabled(); }));
+    ASSERT_TRUE(run.Search(deadline));
+    ASSERT_TRUE(program.link.LinkUp);
 
+    ASSERT_TRUE(UnplugPort(port));
     first.stop();
     ASSERT_TRUE(RunUntil(deadline, [&] { return !program.svc.port.isOpen(); }));
     DevsimProcess second({"--serial", "22"}, deadline);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "apps/Program.h"
+#include "link/Link.h"
 #include "platform/SerialPortView.h"
 #include "platform/TimerBindingView.h"
 #include "support/ScriptedPrompter.h"
@@ -98,6 +99,13 @@ inline bool PointPortAt(const std::string& link, const std::string& target) {
     return ::symlink(target.c_str(), next.c_str()) == 0 && ::rename(next.c_str(), link.c_str()) == 0;
 }
 
+// Takes the port path `link` away, as an adapter's device name goes when it is pulled out. Done before
+// its simulator ends: the system gives a freed terminal's number to the next one opened, maybe another
+// test's simulator, which a program opening this path again must never reach.
+inline bool UnplugPort(const std::string& link) {
+    return ::unlink(link.c_str()) == 0;
+}
+
 // Runs the event loop until the condition holds or the deadline passes.
 inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>& done) {
     while (!done() && !deadline.hasExpired())
@@ -106,18 +114,54 @@ inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>
 }
 
 // A program on the real serial port, its port search started with no saved port, so the search
-// begins at COM1 (the simulator's terminal).
+// begins at COM1 (the simulator's terminal). The test drives the search's ticks (Search).
 struct SearchingProgram {
     explicit SearchingProgram(const Edition& edition = ThirdGenerationEdition())
-        : program(edition, Services{portView.port(), prompter, files, colours, clock}), main(program.main),
-          searchTimer(main.Timer_SearchPort) {
+        : program(edition, Services{portView.port(), prompter, files, colours, clock}), main(program.main) {
         program.link.SavedPort = 0;
         program.link.CurrentPort = 0;
         program.link.FirstSearch = true;
         main.Timer_SearchPort.setInterval(50);
         main.Timer_SearchPort.start();
+        // The device sends its XON once it has answered a record; counted after the program has taken
+        // the byte, so by then the answer before it has been handled.
+        SerialPort& port = program.svc.port;
+        port.onByte = [this, take = std::move(port.onByte)](unsigned char c) {
+            take(c);
+            if (c == kXon || c == kLoaderXon)
+                ++xons;
+        };
     }
     ~SearchingProgram() { program.svc.port.close(); }
+
+    // Ticks the port search until it stops. The program gives a port one tick to answer, but the
+    // simulator is another process, which a busy machine may not run within it: after each tick that
+    // asked a port who is there, the event loop runs until the answer has been handled.
+    bool Search(const QDeadlineTimer& deadline) {
+        while (main.Timer_SearchPort.isEnabled()) {
+            if (deadline.hasExpired())
+                return false;
+            const unsigned before = xons;
+            main.Timer_SearchPort.fire();
+            const bool asked =
+                main.Timer_SearchPort.isEnabled() && program.svc.port.isOpen() && !program.link.LinkUp;
+            if (asked && !RunUntil(deadline, [&] { return xons != before; }))
+                return false;
+        }
+        return true;
+    }
+
+    // Runs the event loop until the program is linked and every record it queued has left and been
+    // answered, so that no late reply (the user level read after identification) changes what a test
+    // then sets up.
+    bool Settle(const QDeadlineTimer& deadline) {
+        return RunUntil(deadline,
+                        [&] { return program.link.LinkUp && QueueIsEmpty(program) && program.link.TxOn; });
+    }
+
+    static constexpr unsigned char kXon = 0x11;
+    static constexpr unsigned char kLoaderXon = 0x91;
+
     SerialPortView portView;
     ScriptedPrompter prompter;
     ScriptedFiles files;
@@ -125,7 +169,7 @@ struct SearchingProgram {
     FixedClock clock;
     Program program;
     Main& main;
-    TimerBindingView searchTimer;
+    unsigned xons = 0;
 };
 
 } // namespace vx::test

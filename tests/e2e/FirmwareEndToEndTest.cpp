@@ -47,14 +47,12 @@ struct FirmwareRun {
 void UploadUntilThePumpStops(FirmwareRun& run, SearchingProgram& s, const std::string& loaderVersion = " 1.1",
                              const std::string& extension = "QX3") {
     Program& program = s.program;
-    ASSERT_TRUE(RunUntil(run.deadline, [&] { return program.link.LinkUp && program.link.LinkSeen; }))
-        << "the program did not find the simulator";
-    ASSERT_TRUE(RunUntil(run.deadline, [&] { return !s.main.Timer_SearchPort.isEnabled(); }));
+    ASSERT_TRUE(s.Search(run.deadline) && program.link.LinkUp) << "the program did not find the simulator";
+    // The version request goes out once the device is ready for a record.
+    ASSERT_TRUE(s.Settle(run.deadline));
 
     Load_Firmware& f = program.firmware;
     TimerBindingView pump(f.Timer1);
-    // The version request goes out once the device is ready for a record.
-    ASSERT_TRUE(RunUntil(run.deadline, [&] { return program.link.TxOn; }));
     program.main.Firmware_Click();
     ASSERT_TRUE(f.loaded);
     // The boot-loader version request has been answered.
@@ -96,6 +94,7 @@ TEST(FirmwareEndToEnd, SearchFindsTheDeviceRepluggedAfterAnUpdate) {
     ASSERT_EQ(s.prompter.asked.size(), 1u);
     ASSERT_EQ(s.main.Panel(3).text(), "BOOT Mode");
 
+    ASSERT_TRUE(UnplugPort(port));
     run.sim.stop();
     ASSERT_TRUE(RunUntil(run.deadline, [&] { return !s.program.svc.port.isOpen(); }));
     ASSERT_TRUE(s.program.firmware.Form_Unload());
@@ -103,11 +102,8 @@ TEST(FirmwareEndToEnd, SearchFindsTheDeviceRepluggedAfterAnUpdate) {
     ASSERT_TRUE(PointPortAt(port, replugged.path()));
 
     s.main.SearchPort.click();
-    EXPECT_TRUE(RunUntil(run.deadline,
-                         [&] {
-                             return s.program.link.LinkUp && s.program.link.identity.DeviceSerial == 22 &&
-                                    !s.main.Timer_SearchPort.isEnabled();
-                         }))
+    EXPECT_TRUE(s.Search(run.deadline));
+    EXPECT_TRUE(s.program.link.LinkUp && s.program.link.identity.DeviceSerial == 22)
         << "panel 1: \"" << s.main.Panel(1).text() << "\", panel 3: \"" << s.main.Panel(3).text() << "\"";
     EXPECT_TRUE(s.program.svc.port.isOpen());
     EXPECT_EQ(s.main.Panel(1).text(), "COM: 1");

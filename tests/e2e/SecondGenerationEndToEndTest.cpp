@@ -54,20 +54,20 @@ TEST_P(SecondGenerationEndToEnd, ProgramIdentifiesTheControllerAndTakesItsLiveDa
     Program& program = run.program;
     Main& main = run.main;
 
-    const bool identified =
-        RunUntil(deadline, [&] { return program.link.LinkUp && main.Panel(3).text() == c.identityPanel; });
-    EXPECT_TRUE(identified) << "panel 3: \"" << main.Panel(3).text() << "\", panel 1: \""
-                            << main.Panel(1).text() << "\"";
+    // The tick after the device identified names the port, stops the search and switches live data on.
+    ASSERT_TRUE(run.Search(deadline)) << "panel 1: \"" << main.Panel(1).text() << "\"";
+    EXPECT_TRUE(program.link.LinkUp);
+    EXPECT_EQ(main.Panel(3).text(), c.identityPanel);
     EXPECT_EQ(program.link.identity.DeviceType, c.code);
     EXPECT_EQ(program.link.identity.DeviceSerial, 1234u);
     EXPECT_EQ(main.window.caption(), "Vexilo_Monitor 2.10");
     EXPECT_TRUE(main.Timer2.isEnabled()) << "the usage-time poll starts with a controller's identification";
-
-    // The search's next tick names the port, stops itself and switches live data on.
-    EXPECT_TRUE(RunUntil(deadline, [&] { return !main.Timer_SearchPort.isEnabled(); }));
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");
 
-    // From here the receiver logs every record it takes.
+    // The user level read after the identification is answered below Master, which hides the service
+    // window: its reply is in before the window is shown. From here the receiver logs every record it
+    // takes.
+    ASSERT_TRUE(run.Settle(deadline));
     program.hyper.Show();
     program.hyper.StartWlog_Click();
 

@@ -176,6 +176,11 @@ TEST(MainViewTest, EveryTextIsWholeUnderTheDefaultAndAWiderFont) {
             Main& m = p.main;
             MainView view(p);
             m.Form_Load();
+            // The program's ticks would draw the displays and lamps again with what they hold (" 0", the
+            // lamps' short names): the texts judged are the longest ones, set here.
+            m.Timer1.stop();
+            m.Timer2.stop();
+            m.Timer_SearchPort.stop();
             view.show();
             p.link.identity.DeviceType = device;
             m.ConfigurePanelForDevice();
@@ -195,6 +200,8 @@ TEST(MainViewTest, EveryTextIsWholeUnderTheDefaultAndAWiderFont) {
             }
             m.Alarme_DiagRouge[0].setVisible(true);
             QApplication::processEvents();
+            EXPECT_EQ(m.Display[17].drawnText(), "-32768");
+            EXPECT_EQ(m.Alarme_DiagVert[8].drawnText(), "Short Circuit");
             const std::string at = std::string(device) + " at stretch " + std::to_string(stretch);
             ExpectEveryTextWhole(view, m, at + ", start-up size");
             view.resize(800, 600);
@@ -303,7 +310,8 @@ TEST(MainViewTest, EscAtTheExitsQuestionKeepsItOpenAndYesSaves) {
     r.tp.files.saveAnswers = {folder.file("kept.DA1")};
     bool stillOpen = false;
     bool exitWaited = false;
-    QTimer::singleShot(0, [&] {
+    // Tied to the window: if no box opened, the call goes with the test.
+    QTimer::singleShot(0, &r.view, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), "Data not saved. Do you want save them?");

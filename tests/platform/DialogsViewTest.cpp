@@ -30,10 +30,12 @@
 namespace vx {
 namespace {
 
-// Acts on the box once it is open (from its own loop), as the user would.
+// Acts on the box once it is open (from its own loop), as the user would. The call goes with `scope`
+// if no box opened, instead of acting on a later test's box.
 MsgAnswer AskAndThen(const MessageRequest& request, std::function<void(QMessageBox&)> user,
                      QString* shownText = nullptr) {
-    QTimer::singleShot(0, [&] {
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         if (shownText)
@@ -132,13 +134,30 @@ TEST(MessageBoxPrompter, ShowsTheCodePageTextInUnicode) {
     EXPECT_EQ(shown, QString::fromUtf8("Temp\u00E9rature 20\u00BA"));
 }
 
-// A dialog its owner did not take along is closed a moment later, so that a failing test ends.
-void CloseWhatStaysOpen() {
-    QTimer::singleShot(50, [] {
-        if (QWidget* still = QApplication::activeModalWidget())
-            still->close();
-    });
-}
+// Closes the dialog it is given a moment later if its owner did not take it along, so that a failing
+// test ends, and tells the test it had to. It acts on that dialog alone, and its timer, like the test's
+// calls tied to it, goes when the test ends: left running, it would close the next test's dialog.
+class StrayDialogCloser : public QObject {
+public:
+    StrayDialogCloser() {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (dialog_ && dialog_->isVisible()) {
+                closedOne = true;
+                dialog_->close();
+            }
+        });
+    }
+    void closeLater(QWidget* dialog) {
+        dialog_ = dialog;
+        timer_.start(50);
+    }
+    bool closedOne = false;
+
+private:
+    QPointer<QWidget> dialog_;
+    QTimer timer_;
+};
 
 // A box or dialog opens over the window the user works in, not beneath it over the main window; and
 // one whose owner closes while it waits is closed without an answer, never used after its owner took
@@ -153,13 +172,14 @@ TEST(MessageBoxPrompter, OpensOverTheActiveWindowAndOutlivesNoOwner) {
         QApplication::setActiveWindow(service);
         ASSERT_EQ(QApplication::activeWindow(), service);
         QPointer<QWidget> owner;
-        QTimer::singleShot(0, [&] {
+        StrayDialogCloser stray;
+        QTimer::singleShot(0, &stray, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             owner = box->parentWidget();
             if (ownerCloses) {
+                stray.closeLater(box);
                 delete service;
-                CloseWhatStaysOpen();
             } else
                 Press(*box, QMessageBox::Yes);
         });
@@ -167,6 +187,7 @@ TEST(MessageBoxPrompter, OpensOverTheActiveWindowAndOutlivesNoOwner) {
         prompter.parent = &mainWindow;
         const MsgAnswer answer = prompter.ask({"Text", "Title", MsgButtons::YesNoCancel, MsgIcon::None});
         EXPECT_EQ(answer, ownerCloses ? MsgAnswer::Cancel : MsgAnswer::Yes);
+        EXPECT_FALSE(stray.closedOne) << "the box outlived its owner";
         if (!ownerCloses) {
             EXPECT_EQ(owner.data(), service);
             delete service;
@@ -182,19 +203,21 @@ TEST(QtFileDialogs, ADialogWhoseOwnerClosesGivesNoFile) {
     service->show();
     QApplication::setActiveWindow(service);
     QPointer<QWidget> owner;
-    QTimer::singleShot(0, [&] {
+    StrayDialogCloser stray;
+    QTimer::singleShot(0, &stray, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         owner = dialog->parentWidget();
         EXPECT_EQ(owner.data(), service);
+        stray.closeLater(dialog);
         delete service;
-        CloseWhatStaysOpen();
     });
     QtFileDialogs dialogs;
     dialogs.useOwnDialog = true;
     dialogs.parent = &mainWindow;
     EXPECT_EQ(dialogs.openFile({"Open", "Setup archive (*.DA1)|*.DA1", dir.path(), "Default", "DA1"}),
               std::nullopt);
+    EXPECT_FALSE(stray.closedOne) << "the dialog outlived its owner";
 }
 
 TEST(QtFileDialogs, NameTypedWithoutExtensionIsAskedAboutBeforeAFileIsReplaced) {
@@ -343,7 +366,8 @@ TEST(QtFileDialogs, ListFilesWithoutOpeningThem) {
         ASSERT_TRUE(file.held()) << "no lease on a file of the temporary folder";
         QString listedType;
         bool closedByEsc = false;
-        QTimer::singleShot(0, [&] {
+        QObject scope; // the call goes with this case if no dialog opened
+        QTimer::singleShot(0, &scope, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             auto* model = dialog->findChild<QFileSystemModel*>();

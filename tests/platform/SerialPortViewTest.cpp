@@ -54,15 +54,22 @@ TEST_F(SerialPortViewTest, NestedLoopHandsOnLaterBytesInOrder) {
     };
     ASSERT_TRUE(pty.send("123456"));
     EXPECT_TRUE(test::RunLoopUntil([&] { return received.size() >= 9; }));
-    test::RunLoopUntil([] { return false; }, 50); // nothing more may come
-    EXPECT_EQ(received, "123456789");
+    // A byte sent last comes after anything more the loop would hand on.
+    ASSERT_TRUE(pty.send("."));
+    EXPECT_TRUE(test::RunLoopUntil([&] { return received.find('.') != std::string::npos; }));
+    EXPECT_EQ(received, "123456789.");
     EXPECT_EQ(duringBox, "23456789");
 }
 
 TEST_F(SerialPortViewTest, FarEndGoneIsToldOnceAndLaterWritesFail) {
     pty.closeMaster();
     EXPECT_TRUE(test::RunLoopUntil([&] { return failures > 0; }));
-    test::RunLoopUntil([] { return false; }, 100);
+    // The port is closed, so nothing more can come from its descriptor; what the failure left queued
+    // runs before a call queued after it.
+    bool flushed = false;
+    QMetaObject::invokeMethod(
+        &view, [&] { flushed = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(test::RunLoopUntil([&] { return flushed; }));
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(view.port().isOpen());
     EXPECT_FALSE(view.port().write("\x02"));

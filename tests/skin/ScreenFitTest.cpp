@@ -139,7 +139,8 @@ TEST_P(ScreenFit, ServiceWindowShownAtMasterLiesWithinTheScreen) {
             MainView& main = *started.main;
             ASSERT_FALSE(p.hyper.isVisible());
 
-            QTimer::singleShot(0, [&p] {
+            // Tied to the window: if no dialog opened, the call goes with the test.
+            QTimer::singleShot(0, &main, [&p] {
                 QWidget* dialog = QApplication::activeModalWidget();
                 ASSERT_NE(dialog, nullptr);
                 auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("Code"));
