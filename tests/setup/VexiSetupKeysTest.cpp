@@ -755,11 +755,42 @@ void ChooseFromFileMenu(VexiSetupView& view, const MenuItem& item) {
     ADD_FAILURE() << "no item " << item.caption();
 }
 
+// An item's text as a menu shows it, without its accelerator and its shortcut: "&Paste\tCtrl+V" is
+// "Paste".
+QString PlainItemText(QString text) {
+    return text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+// Clicks the item of the pop-up menu open now, waiting for the menu with a deadline only against a
+// hang.
+void ChooseFromPopup(const QString& item) {
+    QMenu* menu = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    ASSERT_TRUE(opened && QTest::qWaitForWindowExposed(menu)) << "no pop-up menu for " << item.toStdString();
+    for (QAction* a : menu->actions())
+        if (PlainItemText(a->text()) == PlainItemText(item)) {
+            ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            return;
+        }
+    ADD_FAILURE() << "no item " << item.toStdString();
+    menu->close();
+}
+
+// A right click on a grid's cell, which opens the grid's pop-up menu, and the menu's item clicked.
+void ChooseFromGridMenu(QTableWidget* grid, int row, int col, const MenuItem& item) {
+    ClickCell(grid, row, col, Qt::RightButton);
+    ChooseFromPopup(ToQt(item.caption()));
+}
+
 // Both grids in both programs, against a linked device: an editor opened with a click, a value typed
 // and not confirmed, then a command that takes no focus (a tool button, a menu item, a tab, the close
 // box, the wheel). A command that keeps the cells first takes the value into the cell the editor was
-// opened on, and writes or saves it; one that replaces the cells drops it. No other cell changes,
-// and no editor is left over another cell.
+// opened on, and writes or saves it; one that replaces the cells (Open, Read, a table file or a
+// library file loaded) drops it. No other cell changes, and no editor is left over another cell. A
+// load whose dialog is cancelled replaces nothing: the editor stays with what was typed, for a later
+// command to take.
 TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
     enum class Command {
         ToolbarWrite,
@@ -771,7 +802,11 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         Tab2,
         CloseBox,
         MenuExit,
-        Wheel
+        Wheel,
+        MenuLoadMap,
+        LibraryDoubleClick,
+        MenuOpenCancelled,
+        MenuLoadMapCancelled
     };
     struct Case {
         const char* program;
@@ -809,15 +844,27 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         {"second", second, "QX2", "GrilleCan", 3, 11, "55", Command::MenuOpen, false},
         {"second", second, "QX2", "GrilleCan", 2, 6, "67", Command::CloseBox, false},
         {"second", second, "QX2", "GrilleConversion", 8, 1, "0.95", Command::Wheel, false},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMap, false},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMap, false},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMap, false},
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::LibraryDoubleClick, false},
+        {"third", third, "KMV", "GrilleCan", 3, 11, "55", Command::LibraryDoubleClick, false},
+        {"second", second, "QX2", "GrilleCan", 2, 3, "7", Command::LibraryDoubleClick, false},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMapCancelled, false},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMapCancelled, false},
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::MenuOpenCancelled, false},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "777", Command::MenuOpenCancelled, false},
     };
     test::TempDir dir;
     const std::string file = dir.file("setup.VXP");
+    const std::string tableFile = dir.file("A.TAB");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid + " (" + std::to_string(c.row) +
                      ", " + std::to_string(c.col) + ") command " +
                      std::to_string(static_cast<int>(c.command)));
         const bool can = std::string(c.grid) == "GrilleCan";
-        const bool drops = c.command == Command::MenuOpen || c.command == Command::ToolbarRead;
+        const bool drops = c.command == Command::MenuOpen || c.command == Command::ToolbarRead ||
+                           c.command == Command::MenuLoadMap || c.command == Command::LibraryDoubleClick;
         test::TestProgram t(c.edition);
         Program& p = t.program;
         test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
@@ -837,6 +884,17 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         Grid& model = can ? s.GrilleCan : s.GrilleConversion;
         auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
         ASSERT_NE(grid, nullptr);
+        // What the loads read back: the table as it stands, the channel's row as it stands.
+        if (c.command == Command::MenuLoadMap) {
+            t.files.saveAnswers = {tableFile};
+            ChooseFromGridMenu(grid, 1, 0, s.SaveMapFile);
+            ASSERT_TRUE(ReadFileBytes(tableFile));
+            t.files.saveAnswers = {file};
+        }
+        if (c.command == Command::LibraryDoubleClick) {
+            p.shared.AppPath = dir.path();
+            ChooseFromGridMenu(grid, c.row, 0, s.AddToLibrary);
+        }
         const std::vector<std::string> textsBefore = Texts(model);
         const std::vector<std::string> linesBefore = HeldLines(p);
         const size_t editedLine = can                            ? static_cast<size_t>(c.row - 1)
@@ -881,6 +939,26 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         case Command::MenuExit:
             ChooseFromFileMenu(view, s.Exit_Setup);
             break;
+        case Command::MenuLoadMap:
+        case Command::MenuLoadMapCancelled:
+            t.files.openAnswers = {c.command == Command::MenuLoadMap ? std::optional(tableFile)
+                                                                     : std::nullopt};
+            ChooseFromGridMenu(grid, 1, 0, s.LoadMapFile);
+            break;
+        case Command::LibraryDoubleClick: {
+            ChooseFromGridMenu(grid, c.row, 0, s.SelFromLibrary);
+            auto* list = view.findChild<QListWidget*>(QStringLiteral("FileListLib"));
+            ASSERT_TRUE(list && list->isVisible());
+            const QList<QListWidgetItem*> saved = list->findItems(
+                ToQt(p.config.ChannelTable[static_cast<size_t>(c.row)].Name + ".lib"), Qt::MatchExactly);
+            ASSERT_FALSE(saved.isEmpty());
+            DoubleClick(list->viewport(), list->visualItemRect(saved.front()).center());
+            break;
+        }
+        case Command::MenuOpenCancelled:
+            t.files.openAnswers = {std::nullopt};
+            ChooseFromFileMenu(view, s.Open);
+            break;
         case Command::Wheel: {
             // Over the editor: the editor takes no wheel, so it reaches the grid beneath.
             const QPoint at = editor->geometry().center();
@@ -896,6 +974,12 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         }
         }
         QApplication::processEvents();
+        if (c.command == Command::MenuOpenCancelled || c.command == Command::MenuLoadMapCancelled) {
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), typed) << "a cancelled load keeps what was typed";
+            // Still the user's edit, which a command that keeps the cells takes.
+            ClickToolbarButton(view, 2);
+        }
         linked.Settle();
 
         EXPECT_FALSE(s.SaisieText.visible() || s.SaisieTextCan.visible()) << "no editor outlives the command";
