@@ -298,7 +298,6 @@ void VexiSetup::ResetToDesign() {
     SaisieTextCan.setText("Text1");
     SaisieText.setVisible(false);
     SaisieTextCan.setVisible(false);
-    EditPending = false;
     EditorRow = EditorCol = EditorTable = 0;
     LibraryPopupX = LibraryPopupY = 0;
 
@@ -624,21 +623,22 @@ void VexiSetup::ShowNoDeviceMessage() {
 }
 
 void VexiSetup::HideCellEditors() {
+    // The open editor shows its cell's text again: text put there by code is no edit, so nothing
+    // typed or pasted before is left for a later command to take.
+    if (SaisieTextCan.visible())
+        SaisieTextCan.setText(GrilleCan.text(EditorRow, EditorCol));
+    if (SaisieText.visible())
+        SaisieText.setText(GrilleConversion.text(EditorRow, EditorCol));
     SaisieText.setVisible(false);
     SaisieTextCan.setVisible(false);
-    EditPending = false;
 }
 
 void VexiSetup::CommitCellEditor() {
-    // Nothing typed, nothing to take: the cell may hold a newer value by now (a device's reply), which
+    // Nothing edited, nothing to take: the cell may hold a newer value by now (a device's reply), which
     // the editor's old copy must not undo.
-    if (!EditPending) {
-        HideCellEditors();
-        return;
-    }
-    if (SaisieTextCan.visible())
+    if (SaisieTextCan.visible() && SaisieTextCan.typed())
         SaisieTextCan_KeyPress(keys::Enter);
-    else if (SaisieText.visible())
+    else if (SaisieText.visible() && SaisieText.typed())
         SaisieText_KeyPress(keys::Enter);
     HideCellEditors();
 }

@@ -113,8 +113,6 @@ public:
     // The cell being edited or chosen in either grid.
     int CurrentGridRow = 1;
     int CurrentGridCol = 1;
-    // A key was typed in a cell editor since it was last accepted or abandoned.
-    bool EditPending = false;
     // The cell a floating editor was opened on and lies over (the skin places it over that cell's
     // rectangle), and the display table shown then: its text goes there and nowhere else, whatever
     // cell or tab is chosen meanwhile. The grid is the one whose editor is shown.
@@ -185,6 +183,8 @@ public:
     void EditCanCell();
     void SaisieTextCan_KeyPress(int key);
     void SaisieTextCan_DblClick();
+    // The focus left the editor: only the user's edit is taken (TextBox::typed), never the text the
+    // editor was opened with.
     void SaisieTextCan_Validate();
 
     // Coefficient toolbox
@@ -200,6 +200,7 @@ public:
     void GrilleConversion_Scroll();
     void EditConversionCell();
     void SaisieText_KeyPress(int key);
+    // As SaisieTextCan_Validate, for the table editor.
     void SaisieText_Validate();
     void OptionRich_Click();
     void OptionLbda_Click();
@@ -215,11 +216,11 @@ public:
     void WriteCfg_selection_Click();
     void WriteCfgCAN_Click();
 
-    // Commands that replace the cells (reads, Open, the factory set, the unit options) hide the open
-    // editor and drop its text.
+    // Commands that replace the cells (reads, Open, a table or library file loaded, the factory set,
+    // the unit options) hide the open editor and drop its text.
     void HideCellEditors();
     // Commands that keep the cells (writes, saves, a tab change, closing) first take the open editor's
-    // typed text into the cell it was opened on, as Enter does. A tool button, a menu or a tab takes
+    // edited text into the cell it was opened on, as Enter does. A tool button, a menu or a tab takes
     // no focus, so the editor's focus-out never runs for them.
     void CommitCellEditor();
 
@@ -261,6 +262,10 @@ private:
     void ValidateStoichio();
     void ValidateAtomCount(TextBox& field);
     bool TakeCanEntry(int row, int col, std::string& text);
+    // The open editor's text goes into the cell it was opened on, which is marked: on Enter whatever
+    // the editor shows, on leaving it or on a command only what the user edited there.
+    void AcceptCanEntry();
+    void AcceptTableEntry();
     // Save as; the file written becomes the current setup file when asked.
     SaveOutcome SaveAs(bool becomesCurrent);
     Program& p_;

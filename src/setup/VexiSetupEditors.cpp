@@ -305,17 +305,15 @@ void VexiSetup::EditCanCell() {
 }
 
 void VexiSetup::SaisieTextCan_KeyPress(int key) {
-    EditPending = true;
+    // Other keys are the widget's own: what they change reaches the field as the user's edit.
     if (key == keys::Enter) {
-        SaisieTextCan_Validate();
+        AcceptCanEntry();
         SaisieTextCan.setVisible(false);
         // The colour column's back colour is the channel's colour, never a mark.
         if (EditorCol != 14)
             MarkCell(GrilleCan, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
-        SaisieTextCan.setText(GrilleCan.text(EditorRow, EditorCol));
-        SaisieTextCan.setVisible(false);
-        EditPending = false;
+        HideCellEditors();
     }
 }
 
@@ -389,6 +387,11 @@ bool VexiSetup::TakeCanEntry(int row, int col, std::string& text) {
 }
 
 void VexiSetup::SaisieTextCan_Validate() {
+    if (SaisieTextCan.typed())
+        AcceptCanEntry();
+}
+
+void VexiSetup::AcceptCanEntry() {
     // Giving the grid the focus at the end moves it out of the editor, which asks again.
     if (validatingCan_)
         return;
@@ -402,10 +405,9 @@ void VexiSetup::SaisieTextCan_Validate() {
     if (row < 1 || col < 1 || !GrilleCan.inRange(row, col)) {
         // The header row names no channel: nothing to store.
         HideCellEditors();
-        EditPending = false;
         return;
     }
-    if (EditPending && col != 14)
+    if (col != 14)
         MarkCell(GrilleCan, row, col);
     std::string text = CommasToPoints(SaisieTextCan.text());
     SaisieTextCan.setText(text);
@@ -418,7 +420,6 @@ void VexiSetup::SaisieTextCan_Validate() {
             SaisieTextCan.setText(GrilleCan.text(row, col));
         }
     }
-    EditPending = false;
     RefreshCanGrid(p_, 0);
 }
 
@@ -654,21 +655,24 @@ void VexiSetup::EditConversionCell() {
 }
 
 void VexiSetup::SaisieText_KeyPress(int key) {
-    EditPending = true;
+    // Other keys are the widget's own: what they change reaches the field as the user's edit.
     if (key == keys::Enter) {
-        SaisieText_Validate();
+        AcceptTableEntry();
         SaisieText.setVisible(false);
         // After a tab change the grid shows another table; the edited point carries its own mark.
         if (p_.link.identity.DeviceType != "KMV" || EditorTable == TabStripCarto.selected())
             MarkCell(GrilleConversion, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
-        SaisieText.setText(GrilleConversion.text(EditorRow, EditorCol));
-        SaisieText.setVisible(false);
-        EditPending = false;
+        HideCellEditors();
     }
 }
 
 void VexiSetup::SaisieText_Validate() {
+    if (SaisieText.typed())
+        AcceptTableEntry();
+}
+
+void VexiSetup::AcceptTableEntry() {
     if (validatingTable_)
         return;
     validatingTable_ = true;
@@ -681,12 +685,9 @@ void VexiSetup::SaisieText_Validate() {
     Grid& grid = GrilleConversion;
     if (row < 1 || col < 1 || !grid.inRange(row, col)) {
         HideCellEditors();
-        EditPending = false;
         return;
     }
-    const bool typed = EditPending;
-    if (typed)
-        MarkCell(grid, row, col);
+    MarkCell(grid, row, col);
     std::string text = CommasToPoints(SaisieText.text());
     SaisieText.setText(text);
     const bool vout = ShowsVoutTable(p_);
@@ -698,8 +699,8 @@ void VexiSetup::SaisieText_Validate() {
             SaisieText.setText("5000");
         text = SaisieText.text();
     }
-    // Merely visiting a cell stores nothing: the text shown is rounded and would drift the value.
-    const bool changed = typed && text != grid.text(row, col);
+    // Enter on a cell's own text stores nothing: the text shown is rounded and would drift the value.
+    const bool changed = text != grid.text(row, col);
     if (changed && (vout || display)) {
         const double v = LeadingNumber(text);
         std::optional<double> stored;
@@ -735,7 +736,6 @@ void VexiSetup::SaisieText_Validate() {
             }
         }
     }
-    EditPending = false;
     RefreshConversionGrid(p_, 0);
 }
 

@@ -204,6 +204,8 @@ void VexiSetup::LoadMapFile_Click() {
     std::optional<int> table = TableShown(p_);
     if (!table)
         return;
+    // The file replaces the table's cells: what an open editor holds goes with them.
+    HideCellEditors();
     // A table line cut short would load its last value cut too, and the table's Write would send it:
     // nothing is loaded, and the user is told why.
     if (TableReadResult read = ReadTableFile(p_, *table, file.bytes); read.cutAtLine != 0)
@@ -247,6 +249,8 @@ void VexiSetup::FileListLib_DblClick() {
                   "Lib file error");
         return;
     }
+    // The file replaces the row's cells: what an open editor holds goes with them.
+    HideCellEditors();
     if (!read.line || !ParseChannelLine(p_, CurrentGridRow, *read.line)) {
         p_.MsgBox("Channel Library file not find", MsgButtons::Ok, MsgIcon::Critical, "Lib file error");
         return;

@@ -177,13 +177,13 @@ TEST_F(SetupEditingTest, CanEditorKeysAndLeaving) {
     s.SaisieTextCan_KeyPress(keys::Esc);
     EXPECT_FALSE(s.SaisieTextCan.visible());
     EXPECT_EQ(s.SaisieTextCan.text(), "CAN2");
-    EXPECT_FALSE(s.EditPending);
+    EXPECT_FALSE(s.SaisieTextCan.typed());
     EXPECT_EQ(p.config.ChannelTable[2].Name, "CAN2");
     EXPECT_NE(s.GrilleCan.cellColour(2, 1), ChangedColour);
-    // Leaving without typing takes the entry again unmarked; the editor stays over its cell.
+    // Leaving without an edit takes nothing and marks nothing; the editor stays over its cell.
     s.GrilleCan_MouseDown(mouse::Left, 2, 1, 0, 0);
     s.SaisieTextCan_Validate();
-    EXPECT_TRUE(p.shared.SetupModified);
+    EXPECT_FALSE(p.shared.SetupModified);
     EXPECT_NE(s.GrilleCan.cellColour(2, 1), ChangedColour);
     EXPECT_TRUE(s.SaisieTextCan.visible());
     // A left click on a header hides the editor; a right click on the header row opens no menu.

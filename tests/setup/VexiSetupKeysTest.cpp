@@ -2,8 +2,10 @@
 // cell editor keeps the keys it has no use for, so its grid neither moves nor scrolls under it; after a
 // cell editor closes, the keys go back to its grid with the current cell where it was; Esc never closes
 // the window; the marks the load makes are drawn from the first paint; the window opens with the
-// keyboard on the CAN grid, and the grid with the keyboard frames its current cell; and after the
-// load's read the CAN grid's current cell is the first data cell. Both programs share the window.
+// keyboard on the CAN grid, and the grid with the keyboard frames its current cell; after the load's
+// read the CAN grid's current cell is the first data cell; and a cell editor's text is taken by a
+// command only when the editor says it was edited (a key, a paste, its menu's Undo or Delete). Both
+// programs share the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -40,6 +43,7 @@
 #include "config/ParameterMap.h"
 #include "config/Tables.h"
 #include "forms/FieldBindingView.h"
+#include "link/Codec.h"
 #include "setup/SetupFile.h"
 #include "setup/VexiSetupView.h"
 #include "support/FileContent.h"
@@ -755,11 +759,56 @@ void ChooseFromFileMenu(VexiSetupView& view, const MenuItem& item) {
     ADD_FAILURE() << "no item " << item.caption();
 }
 
+// An item's text as a menu shows it, without its accelerator and its shortcut: "&Paste\tCtrl+V" is
+// "Paste".
+QString PlainItemText(QString text) {
+    return text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+// Clicks the item of the pop-up menu open now, waiting for the menu with a deadline only against a
+// hang.
+void ChooseFromPopup(const QString& item) {
+    QMenu* menu = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    ASSERT_TRUE(opened && QTest::qWaitForWindowExposed(menu)) << "no pop-up menu for " << item.toStdString();
+    for (QAction* a : menu->actions())
+        if (PlainItemText(a->text()) == PlainItemText(item)) {
+            ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            return;
+        }
+    ADD_FAILURE() << "no item " << item.toStdString();
+    menu->close();
+}
+
+// A right click on a grid's cell, which opens the grid's pop-up menu, and the menu's item clicked.
+void ChooseFromGridMenu(QTableWidget* grid, int row, int col, const MenuItem& item) {
+    ClickCell(grid, row, col, Qt::RightButton);
+    ChooseFromPopup(ToQt(item.caption()));
+}
+
+// A right click on a line edit as the platform delivers it, to its window, which gives the widget
+// its context menu; then the menu's item ("Paste", "Undo", "Delete") clicked.
+void ChooseFromEditMenu(QLineEdit* edit, const QString& item) {
+    // The user first scrolls the window to the editor: a click outside the window reaches nothing.
+    for (QWidget* w = edit->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(edit);
+            break;
+        }
+    QTest::mouseClick(edit->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      edit->mapTo(edit->window(), edit->rect().center()));
+    ChooseFromPopup(item);
+}
+
 // Both grids in both programs, against a linked device: an editor opened with a click, a value typed
 // and not confirmed, then a command that takes no focus (a tool button, a menu item, a tab, the close
 // box, the wheel). A command that keeps the cells first takes the value into the cell the editor was
-// opened on, and writes or saves it; one that replaces the cells drops it. No other cell changes,
-// and no editor is left over another cell.
+// opened on, and writes or saves it; one that replaces the cells (Open, Read, a table file or a
+// library file loaded) drops it. No other cell changes, and no editor is left over another cell. A
+// load whose dialog is cancelled replaces nothing: the editor stays with what was typed, for a later
+// command to take.
 TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
     enum class Command {
         ToolbarWrite,
@@ -771,7 +820,11 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         Tab2,
         CloseBox,
         MenuExit,
-        Wheel
+        Wheel,
+        MenuLoadMap,
+        LibraryDoubleClick,
+        MenuOpenCancelled,
+        MenuLoadMapCancelled
     };
     struct Case {
         const char* program;
@@ -809,15 +862,27 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         {"second", second, "QX2", "GrilleCan", 3, 11, "55", Command::MenuOpen, false},
         {"second", second, "QX2", "GrilleCan", 2, 6, "67", Command::CloseBox, false},
         {"second", second, "QX2", "GrilleConversion", 8, 1, "0.95", Command::Wheel, false},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMap, false},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMap, false},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMap, false},
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::LibraryDoubleClick, false},
+        {"third", third, "KMV", "GrilleCan", 3, 11, "55", Command::LibraryDoubleClick, false},
+        {"second", second, "QX2", "GrilleCan", 2, 3, "7", Command::LibraryDoubleClick, false},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMapCancelled, false},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMapCancelled, false},
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::MenuOpenCancelled, false},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "777", Command::MenuOpenCancelled, false},
     };
     test::TempDir dir;
     const std::string file = dir.file("setup.VXP");
+    const std::string tableFile = dir.file("A.TAB");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid + " (" + std::to_string(c.row) +
                      ", " + std::to_string(c.col) + ") command " +
                      std::to_string(static_cast<int>(c.command)));
         const bool can = std::string(c.grid) == "GrilleCan";
-        const bool drops = c.command == Command::MenuOpen || c.command == Command::ToolbarRead;
+        const bool drops = c.command == Command::MenuOpen || c.command == Command::ToolbarRead ||
+                           c.command == Command::MenuLoadMap || c.command == Command::LibraryDoubleClick;
         test::TestProgram t(c.edition);
         Program& p = t.program;
         test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
@@ -837,6 +902,17 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         Grid& model = can ? s.GrilleCan : s.GrilleConversion;
         auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
         ASSERT_NE(grid, nullptr);
+        // What the loads read back: the table as it stands, the channel's row as it stands.
+        if (c.command == Command::MenuLoadMap) {
+            t.files.saveAnswers = {tableFile};
+            ChooseFromGridMenu(grid, 1, 0, s.SaveMapFile);
+            ASSERT_TRUE(ReadFileBytes(tableFile));
+            t.files.saveAnswers = {file};
+        }
+        if (c.command == Command::LibraryDoubleClick) {
+            p.shared.AppPath = dir.path();
+            ChooseFromGridMenu(grid, c.row, 0, s.AddToLibrary);
+        }
         const std::vector<std::string> textsBefore = Texts(model);
         const std::vector<std::string> linesBefore = HeldLines(p);
         const size_t editedLine = can                            ? static_cast<size_t>(c.row - 1)
@@ -881,6 +957,26 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         case Command::MenuExit:
             ChooseFromFileMenu(view, s.Exit_Setup);
             break;
+        case Command::MenuLoadMap:
+        case Command::MenuLoadMapCancelled:
+            t.files.openAnswers = {c.command == Command::MenuLoadMap ? std::optional(tableFile)
+                                                                     : std::nullopt};
+            ChooseFromGridMenu(grid, 1, 0, s.LoadMapFile);
+            break;
+        case Command::LibraryDoubleClick: {
+            ChooseFromGridMenu(grid, c.row, 0, s.SelFromLibrary);
+            auto* list = view.findChild<QListWidget*>(QStringLiteral("FileListLib"));
+            ASSERT_TRUE(list && list->isVisible());
+            const QList<QListWidgetItem*> saved = list->findItems(
+                ToQt(p.config.ChannelTable[static_cast<size_t>(c.row)].Name + ".lib"), Qt::MatchExactly);
+            ASSERT_FALSE(saved.isEmpty());
+            DoubleClick(list->viewport(), list->visualItemRect(saved.front()).center());
+            break;
+        }
+        case Command::MenuOpenCancelled:
+            t.files.openAnswers = {std::nullopt};
+            ChooseFromFileMenu(view, s.Open);
+            break;
         case Command::Wheel: {
             // Over the editor: the editor takes no wheel, so it reaches the grid beneath.
             const QPoint at = editor->geometry().center();
@@ -896,6 +992,12 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         }
         }
         QApplication::processEvents();
+        if (c.command == Command::MenuOpenCancelled || c.command == Command::MenuLoadMapCancelled) {
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), typed) << "a cancelled load keeps what was typed";
+            // Still the user's edit, which a command that keeps the cells takes.
+            ClickToolbarButton(view, 2);
+        }
         linked.Settle();
 
         EXPECT_FALSE(s.SaisieText.visible() || s.SaisieTextCan.visible()) << "no editor outlives the command";
@@ -947,6 +1049,299 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         if (s.loaded)
             s.Form_Unload();
     }
+}
+
+// The device's parameter behind a CAN cell of the columns the next test edits, if the device keeps it.
+const ParameterInfo* CanCellParameter(const Program& p, int row, int col) {
+    const std::map<int, Param> params = {{3, Param::ChannelMsb}, {6, Param::BlockA}, {12, Param::BlockMax}};
+    const auto param = params.find(col);
+    return param == params.end() ? nullptr : p.edition.parameterMap().find(param->second, row);
+}
+
+// The device's bytes that hold a cell: a CAN cell's parameter in the configuration memory, a table
+// point in the program memory (the output table, or the display's first table). Empty for a cell
+// the device keeps nowhere.
+std::vector<std::uint8_t> DeviceBytesOfCell(const Program& p, const devsim::SimDevice& device, bool can,
+                                            int row, int col) {
+    if (!can) {
+        const bool display = p.link.identity.DeviceType == "KMV";
+        const int base = display ? devsim::kDisplayTableAddress : p.edition.programMemory.voutTableBase;
+        const int address = base + (col == 2 ? (display ? 0x20 : 0x40) : 0) + 2 * (row - 1);
+        const std::vector<std::uint8_t>& memory = device.programMemory();
+        return {memory.begin() + address, memory.begin() + address + 2};
+    }
+    const ParameterInfo* info = CanCellParameter(p, row, col);
+    if (!info)
+        return {};
+    const auto& memory = device.configMemory();
+    return {memory.begin() + info->address, memory.begin() + info->address + info->width};
+}
+
+// A cell editor's text is the user's change only when the editor says it was edited: a key that types,
+// a paste from its menu or from the selection with the middle button, its menu's Undo or Delete. Ctrl+C
+// and Ctrl+A alone change no text and so nothing. Both grids in both programs, against a linked
+// device: the editor opened with a click, one kind of edit, then a command (the toolbar's Write or
+// Save, "Write selected cells", a table tab, the close box, a click into another field). An edit is
+// taken into the cell the editor was opened on, marked, written or saved, and makes the closing ask;
+// no edit leaves the cell as read, unmarked, unsent and unsaved.
+TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
+    enum class Edit { Typed, MenuPaste, MiddlePaste, MenuUndo, MenuDelete, CtrlC, CtrlA };
+    enum class Command {
+        ToolbarWrite,
+        WriteSelected,
+        TableWrite,
+        ToolbarSave,
+        CloseBox,
+        Tab2,
+        FocusElsewhere
+    };
+    const char* const editNames[] = {"typed",       "menu paste", "middle paste", "menu undo",
+                                     "menu delete", "Ctrl+C",     "Ctrl+A"};
+    const char* const commandNames[] = {"toolbar Write", "Write selected", "table Write",    "toolbar Save",
+                                        "close box",     "tab 2",          "focus elsewhere"};
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        Edit edit;
+        const char* text; // typed, pasted, or pasted and undone after a second paste
+    };
+    const Edition& third = ThirdGenerationEdition();
+    const Edition& second = SecondGenerationEdition();
+    const Case cases[] = {
+        {"third", third, "QX3", "GrilleCan", 3, 12, Edit::Typed, "250"},
+        {"third", third, "QX3", "GrilleCan", 3, 12, Edit::MenuPaste, "250"},
+        {"third", third, "QX3", "GrilleCan", 2, 6, Edit::MiddlePaste, "5"},
+        {"third", third, "QX3", "GrilleCan", 3, 12, Edit::MenuUndo, "250"},
+        {"third", third, "QX3", "GrilleCan", 3, 1, Edit::MenuDelete, ""},
+        {"third", third, "QX3", "GrilleCan", 3, 3, Edit::CtrlC, ""},
+        {"third", third, "QX3", "GrilleCan", 2, 3, Edit::CtrlA, ""},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, Edit::Typed, "1234"},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, Edit::MenuPaste, "1234"},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, Edit::MiddlePaste, "5"},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, Edit::MenuUndo, "1234"},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, Edit::MenuDelete, ""},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, Edit::CtrlC, ""},
+        {"third", third, "QX3", "GrilleConversion", 3, 1, Edit::CtrlA, ""},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, Edit::MenuPaste, "777"},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, Edit::MiddlePaste, "5"},
+        {"third", third, "KMV", "GrilleConversion", 3, 1, Edit::MenuDelete, ""},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, Edit::CtrlC, ""},
+        {"third", third, "KMV", "GrilleCan", 3, 12, Edit::MenuPaste, "250"},
+        {"third", third, "KMV", "GrilleCan", 3, 12, Edit::CtrlA, ""},
+        {"second", second, "QX2", "GrilleCan", 3, 12, Edit::MenuPaste, "250"},
+        {"second", second, "QX2", "GrilleCan", 2, 6, Edit::MiddlePaste, "5"},
+        {"second", second, "QX2", "GrilleCan", 3, 3, Edit::CtrlC, ""},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, Edit::MenuUndo, "1234"},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, Edit::MenuDelete, ""},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, Edit::CtrlA, ""},
+    };
+    const Command commands[] = {Command::ToolbarWrite,  Command::WriteSelected, Command::TableWrite,
+                                Command::ToolbarSave,   Command::CloseBox,      Command::Tab2,
+                                Command::FocusElsewhere};
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    test::TempDir dir;
+    const std::string file = dir.file("setup.VXP");
+    for (const Case& c : cases)
+        for (Command command : commands) {
+            const bool can = std::string(c.grid) == "GrilleCan";
+            const bool display = std::string(c.type) == "KMV";
+            // "Write selected cells" acts on the CAN section, the table's Write on the table; only the
+            // display has table tabs.
+            if ((command == Command::WriteSelected && !can) || (command == Command::TableWrite && can) ||
+                (command == Command::Tab2 && !display))
+                continue;
+            SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid + " (" + std::to_string(c.row) +
+                         ", " + std::to_string(c.col) + ") " + editNames[static_cast<int>(c.edit)] + ", " +
+                         commandNames[static_cast<int>(command)]);
+            const bool edited = c.edit != Edit::CtrlC && c.edit != Edit::CtrlA;
+            test::TestProgram t(c.edition);
+            Program& p = t.program;
+            test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+            ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
+            VexiSetupView view(p);
+            view.show();
+            view.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+            linked.Settle();
+            VexiSetup& s = p.setup;
+            const SetupFileFormat& format = p.edition.procedures().SetupFile();
+            const std::string fileBefore = WriteSetupFile(p, format);
+            ASSERT_TRUE(SaveFileAtomic(file, fileBefore));
+            p.shared.SetupFilePath = file;
+            p.shared.SetupModified = false;
+            Grid& model = can ? s.GrilleCan : s.GrilleConversion;
+            auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+            ASSERT_NE(grid, nullptr);
+            const std::string cellBefore = model.text(c.row, c.col);
+            const std::set<std::pair<int, int>> marksBefore = MarkedCells(model);
+            const std::vector<std::string> textsBefore = Texts(model);
+            const std::vector<std::string> linesBefore = HeldLines(p);
+            const size_t editedLine = can ? static_cast<size_t>(c.row - 1) : display ? 13 : 12;
+            const std::vector<std::uint8_t> deviceBefore =
+                DeviceBytesOfCell(p, linked.device, can, c.row, c.col);
+
+            QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
+            ASSERT_NE(editor, nullptr);
+            const QString text = QString::fromLatin1(c.text);
+            switch (c.edit) {
+            case Edit::Typed:
+                Type(text);
+                break;
+            case Edit::MenuPaste:
+                clipboard->setText(text);
+                ChooseFromEditMenu(editor, QStringLiteral("Paste"));
+                break;
+            case Edit::MiddlePaste: {
+                // The press puts the cursor at the end of the text; the release pastes the selection
+                // there. The offscreen platform keeps no selection, so its release pastes nothing:
+                // the text goes in by the call the release makes with the selection's text.
+                const bool selection = clipboard->supportsSelection();
+                if (selection)
+                    clipboard->setText(text, QClipboard::Selection);
+                QTest::mouseClick(editor, Qt::MiddleButton, Qt::NoModifier,
+                                  QPoint(editor->width() - 2, editor->height() / 2));
+                if (!selection)
+                    editor->insert(text);
+                break;
+            }
+            case Edit::MenuUndo:
+                clipboard->setText(text);
+                ChooseFromEditMenu(editor, QStringLiteral("Paste"));
+                clipboard->setText(QStringLiteral("9"));
+                ChooseFromEditMenu(editor, QStringLiteral("Paste"));
+                ASSERT_EQ(editor->text(), text + QStringLiteral("9"));
+                ChooseFromEditMenu(editor, QStringLiteral("Undo"));
+                break;
+            case Edit::MenuDelete:
+                // The last character chosen with keys that type nothing, then deleted from the menu.
+                Press(Qt::Key_End);
+                QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+                ChooseFromEditMenu(editor, QStringLiteral("Delete"));
+                break;
+            case Edit::CtrlC:
+            case Edit::CtrlA:
+                // As the keyboard delivers them: the control character is the key's text.
+                QTest::sendKeyEvent(QTest::Click, editor, c.edit == Edit::CtrlC ? Qt::Key_C : Qt::Key_A,
+                                    QString(QChar(c.edit == Edit::CtrlC ? 3 : 1)), Qt::ControlModifier);
+                break;
+            }
+            const std::string shown = editor->text().toStdString();
+            ASSERT_TRUE(editor->isVisible());
+            ASSERT_EQ(Keyboard(), editor);
+            ASSERT_EQ(shown != cellBefore, edited) << shown;
+            if (c.edit == Edit::MenuUndo || c.edit == Edit::MenuPaste || c.edit == Edit::Typed) {
+                ASSERT_EQ(shown, c.text);
+            }
+
+            t.prompter.asked.clear();
+            const size_t recordsBefore = linked.device.records().size();
+            switch (command) {
+            case Command::ToolbarWrite:
+                ClickToolbarButton(view, 4);
+                break;
+            case Command::WriteSelected: {
+                auto* button = view.findChild<QPushButton*>(QStringLiteral("WriteCfg_selection"));
+                ASSERT_TRUE(button && button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+            case Command::TableWrite: {
+                auto* button = view.findChild<QPushButton*>(QStringLiteral("WriteVout"));
+                ASSERT_TRUE(button && button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+            case Command::ToolbarSave:
+                ClickToolbarButton(view, 2);
+                break;
+            case Command::CloseBox:
+                view.close();
+                break;
+            case Command::Tab2: {
+                auto* tabs = view.findChild<QTabBar*>();
+                ASSERT_NE(tabs, nullptr);
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                ASSERT_EQ(s.TabStripCarto.selected(), 2);
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                break;
+            }
+            case Command::FocusElsewhere: {
+                auto* field = view.findChild<QLineEdit*>(QStringLiteral("ID(0)"));
+                ASSERT_TRUE(field && field->isEnabled());
+                QTest::mouseClick(field, Qt::LeftButton);
+                ASSERT_FALSE(editor->hasFocus());
+                break;
+            }
+            }
+            QApplication::processEvents();
+            // Before the device's replies repaint what they read back, and before a save paints the
+            // CAN grid as the file's.
+            std::set<std::pair<int, int>> marks = marksBefore;
+            if (edited)
+                marks.insert({c.row, c.col});
+            if (!(command == Command::ToolbarSave && can)) {
+                EXPECT_EQ(MarkedCells(model), marks);
+            }
+            if (command == Command::CloseBox || command == Command::Tab2 ||
+                command == Command::FocusElsewhere) {
+                EXPECT_EQ(p.shared.SetupModified, edited && can);
+            }
+            if (command == Command::CloseBox) {
+                EXPECT_EQ(t.prompter.asked.size(), edited && can ? 1u : 0u) << "the closing asks to save";
+            }
+            linked.Settle();
+
+            std::vector<std::string> texts = textsBefore;
+            texts[static_cast<size_t>(c.row * model.cols() + c.col)] = model.text(c.row, c.col);
+            EXPECT_EQ(Texts(model), texts) << "no other cell changed";
+            if (!edited) {
+                EXPECT_EQ(model.text(c.row, c.col), cellBefore);
+            } else if (can && (c.col == 1 || c.col == 13)) {
+                EXPECT_EQ(model.text(c.row, c.col), shown);
+            } else {
+                EXPECT_DOUBLE_EQ(LeadingNumber(model.text(c.row, c.col)), LeadingNumber(shown));
+            }
+            const std::vector<std::string> lines = HeldLines(p);
+            for (size_t k = 0; k < lines.size(); ++k) {
+                if (k == editedLine && edited) {
+                    EXPECT_NE(lines[k], linesBefore[k]) << "the edit was taken";
+                } else {
+                    EXPECT_EQ(lines[k], linesBefore[k]) << "line " << k;
+                }
+            }
+            // The second program's Write all leaves the table to the table's own Write.
+            const bool writes = command == Command::WriteSelected || command == Command::TableWrite ||
+                                (command == Command::ToolbarWrite && (can || &c.edition == &third));
+            if (!deviceBefore.empty()) {
+                EXPECT_EQ(DeviceBytesOfCell(p, linked.device, can, c.row, c.col) != deviceBefore,
+                          writes && edited)
+                    << "what the device holds for the cell";
+            }
+            if (const ParameterInfo* info = CanCellParameter(p, c.row, c.col);
+                info && command == Command::WriteSelected) {
+                // ":", the length, "00", the address, "00": a write of the cell's parameter.
+                const std::string write =
+                    ":" + HexByteOf(info->width) + "00" + HexByteOf(info->address) + "00";
+                const std::vector<std::string>& taken = linked.device.records();
+                const bool wrote = std::any_of(taken.begin() + static_cast<long>(recordsBefore), taken.end(),
+                                               [&](const std::string& r) { return r.rfind(write, 0) == 0; });
+                EXPECT_EQ(wrote, edited) << "the cell's write reached the device";
+            }
+            if (command == Command::ToolbarSave) {
+                EXPECT_EQ(ReadFileBytes(file), WriteSetupFile(p, format))
+                    << "the file holds what the window holds";
+                EXPECT_EQ(ReadFileBytes(file) != fileBefore, edited) << "the file keeps the edit";
+            }
+            if (command != Command::FocusElsewhere) {
+                EXPECT_FALSE(s.SaisieText.visible() || s.SaisieTextCan.visible())
+                    << "no editor outlives the command";
+            }
+            if (s.loaded)
+                s.Form_Unload();
+        }
 }
 
 // Tab out of a cell editor takes the value and keeps the keyboard by its grid, in a window too small
