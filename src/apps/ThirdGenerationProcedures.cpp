@@ -50,12 +50,16 @@ public:
             SendStartStream(p);
     }
     void WriteCfg_selection_Click(Program& p) const override {
+        if (!p.setup.BeginWrite())
+            return;
         SendStopStream(p);
         vx::WriteConfiguration(p, false);
         if (p.link.Running)
             SendStartStream(p);
     }
     void WriteCfgCAN_Click(Program& p) const override {
+        if (!p.setup.BeginWrite())
+            return;
         SendStopStream(p);
         // The configuration and the tables are one sequence: when the ring cannot take all of it (and
         // the stream's restart after it), none of it is queued and the user is told once.

@@ -249,6 +249,8 @@ public:
             p.setup.ShowNoDeviceMessage();
             return;
         }
+        if (!p.setup.BeginWrite())
+            return;
         ConfigurationWrite plan = PlanConfigurationWrite(p, writeAll);
         std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
         const bool running = p.link.Running;

@@ -100,10 +100,9 @@ void LinkIdentifiedDevice(Program& p) {
     p.link.LinkUp = true;
     p.link.PortLossTold = false;
     m.Timer1.setEnabled(true);
-    // The open setup window was laid out for the device named before, which a write must not follow;
-    // laid out with the link up, it takes this device's firmware as known.
+    // What the open setup window holds stays with the device it was read from.
     if (p.setup.loaded)
-        p.setup.LayOutAgainForDevice();
+        p.setup.DeviceIdentified();
 }
 
 void AskForLiveData(Program& p) {

@@ -25,7 +25,7 @@ namespace {
 
 const char* const kSensorIdPrefix = "0x005AFF0";
 const char* const kIdTip = "Write 0x000 for hexa format 11bit or 0x00000000 for 29bit format";
-// Design texts that a device's layout replaces and a later layout puts back.
+// Design texts that a device's layout replaces and the design state puts back.
 const char* const kTableCaption = "Vout=f(richness)";
 const char* const kFilterCaption = "Richness filter coefficient";
 const char* const kThirdMessageCaption = "ID Display";
@@ -290,6 +290,7 @@ void VexiSetup::ResetToDesign() {
     GrilleCan.resize(0, 0);
     GrilleCan.resize(10, 15);
     GrilleCan.move(120, 2280, 9255, 1575);
+    GrilleCan.setEnabled(true);
     GrilleCan.setVisible(true);
     GrilleConversion.resize(0, 0);
     GrilleConversion.resize(33, 3);
@@ -359,7 +360,7 @@ void VexiSetup::ResetToDesign() {
 }
 
 void VexiSetup::Form_Load() {
-    ResetToDesign();
+    owner_.Reset();
     loaded = true;
     window.setVisible(true);
     const SetupEditionValues& edition = p_.edition.setupWindow;
@@ -369,6 +370,31 @@ void VexiSetup::Form_Load() {
         p_.main.Timer2.stop();
     p_.shared.SetupOpen = true;
     p_.link.Timer2HoldOff = 3;
+    LayOutForLinkedDevice();
+
+    MsgAnswer answer =
+        p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
+    InitGrids();
+    if (answer == MsgAnswer::Yes) {
+        if (!p_.shared.SetupFilePath.empty())
+            LoadLastSetupFile();
+        if (DeviceLinked())
+            owner_.TakeFrom(p_.link.identity);
+    } else if (p_.link.LinkSeen) {
+        ReadWholeDevice();
+    } else {
+        CurrentGridRow = 1;
+        CurrentGridCol = 1;
+        RefreshConversionGrid(p_, 0);
+        RefreshCanGrid(p_, 0);
+    }
+    FinishFill();
+    if (p_.link.Running && edition.loadPausesLiveData)
+        SendStartStream(p_);
+}
+
+void VexiSetup::LayOutForLinkedDevice() {
+    ResetToDesign();
     SplitTableLine(p_.config, FactoryVoutLine());
     HideCellEditors();
     OptionRich.setValue(true);
@@ -393,48 +419,75 @@ void VexiSetup::Form_Load() {
     GrilleCan.resize(p_.shared.UserLevel == 4 ? 13 : 11, 15);
     FileListLib.setVisible(false);
     p_.edition.procedures().LayOutSetupForDevice(p_);
-    laidOutFor_ = DeviceNow();
+}
 
-    MsgAnswer answer =
-        p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
+void VexiSetup::InitGrids() {
     InitConversionGrid(p_);
     InitCanGrid(p_);
     OptionAx.setValue(true);
+}
 
-    if (answer == MsgAnswer::Yes) {
-        if (!p_.shared.SetupFilePath.empty())
-            LoadLastSetupFile();
-    } else if (p_.link.LinkSeen) {
-        ReadCfgCAN_Click();
-        if (p_.link.identity.DeviceType != "KMV") {
-            ReadVout_Click();
-        } else {
-            p_.link.Timer2HoldOff = 2;
-            if (edition.tableReadsPauseLiveData)
-                SendStopStream(p_);
-            for (int block = 0; block < 10; ++block)
-                RequestMemoryBlock(p_, 0x0E00 + 0x20 * block, 32);
-            if (p_.link.Running || edition.tableReadsPauseLiveData)
-                SendStartStream(p_);
-        }
-        CurrentGridRow = 1;
-        CurrentGridCol = 1;
-        RefreshCanGrid(p_, 0);
-        RefreshConversionGrid(p_, 0);
+void VexiSetup::ReadWholeDevice() {
+    // What the replies fill is this device's: a write may follow them back to it.
+    owner_.TakeFrom(p_.link.identity);
+    p_.edition.procedures().ReadCfgCAN_Click(p_);
+    if (p_.link.identity.DeviceType != "KMV") {
+        ReadTable();
     } else {
-        CurrentGridRow = 1;
-        CurrentGridCol = 1;
-        RefreshConversionGrid(p_, 0);
-        RefreshCanGrid(p_, 0);
+        const SetupEditionValues& edition = p_.edition.setupWindow;
+        p_.link.Timer2HoldOff = 2;
+        if (edition.tableReadsPauseLiveData)
+            SendStopStream(p_);
+        for (int block = 0; block < 10; ++block)
+            RequestMemoryBlock(p_, 0x0E00 + 0x20 * block, 32);
+        if (p_.link.Running || edition.tableReadsPauseLiveData)
+            SendStartStream(p_);
     }
+    CurrentGridRow = 1;
+    CurrentGridCol = 1;
+    RefreshCanGrid(p_, 0);
+    RefreshConversionGrid(p_, 0);
+}
+
+void VexiSetup::FinishFill() {
     Set_Time.setText("0000:00:00");
     Frame_CalculCoef.move(VOUT_SETUP.left(), VOUT_SETUP.top(), Frame_CalculCoef.width(),
                           Frame_CalculCoef.height());
     ApplyUserLevelToSetup();
     RefreshLibraryList();
     p_.shared.SetupModified = false;
+}
+
+bool VexiSetup::DeviceLinked() const {
+    return p_.link.LinkUp || p_.link.LinkSeen;
+}
+
+bool VexiSetup::RefillForAnotherDevice() {
+    if (!p_.link.LinkUp || owner_.Is(p_.link.identity))
+        return false;
+    // The read replaces every cell, as at opening: an open editor's text goes with them.
+    HideCellEditors();
+    if (p_.shared.SetupModified) {
+        const MsgAnswer answer = p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
+                                           MsgIcon::Question, "Setup message");
+        // A question that was never answered backs out; a save that did not happen keeps the edits.
+        if (answer == MsgAnswer::Yes) {
+            if (SaveAs(false) != SaveOutcome::Saved)
+                return true;
+        } else if (answer != MsgAnswer::No) {
+            return true;
+        }
+    }
+    const SetupEditionValues& edition = p_.edition.setupWindow;
+    if (edition.loadPausesLiveData)
+        SendStopStream(p_);
+    LayOutForLinkedDevice();
+    InitGrids();
+    ReadWholeDevice();
+    FinishFill();
     if (p_.link.Running && edition.loadPausesLiveData)
         SendStartStream(p_);
+    return true;
 }
 
 bool FilterOffered(const Program& p) {
@@ -519,48 +572,23 @@ void VexiSetup::LayOutForDevice() {
     }
 }
 
-VexiSetup::LayoutDevice VexiSetup::DeviceNow() const {
-    const LinkState& l = p_.link;
-    if (!l.LinkUp && !l.LinkSeen)
-        return {l.identity.DeviceType};
-    return {l.identity.DeviceType, l.identity.FwMajor, l.identity.FwMinor};
-}
-
-void VexiSetup::LayOutAgainForDevice() {
-    if (DeviceNow() == laidOutFor_)
+void VexiSetup::DeviceIdentified() {
+    if (owner_.Is(p_.link.identity))
         return;
-    laidOutFor_ = DeviceNow();
-    UndoDeviceLayout();
-    p_.edition.procedures().LayOutSetupForDevice(p_);
-    ApplyUserLevelToSetup();
+    HideCellEditors();
+    Frame_CalculCoef.setVisible(false);
+    FileListLib.setVisible(false);
 }
 
-// What any device's layout changes, as the load's steps before the layout leave it: the design, with
-// the identifier boxes that the chosen protocol shows and the filter as far as it is offered.
-void VexiSetup::UndoDeviceLayout() {
-    GrilleCan.move(GrilleCan.left(), 2280, GrilleCan.width(), 1575);
-    GrilleCan.setEnabled(true);
-    Linearisation_Vout.setCaption(kTableCaption);
-    Linearisation_Vout.setEnabled(true);
-    GrilleConversion.setVisible(true);
-    GrilleConversion.resize(33, 3);
-    TypeDataMSG1.setItems(WordItems());
-    for (Control* c : std::initializer_list<Control*>{
-             &TabStripCarto, &FactorySet,      &Label_NotAllowed, &OptionRich,  &OptionLbda,
-             &OptionAF,      &Label22,         &Label1,           &Label11,     &Rich_NOT,
-             &Rich_HS,       &ListeProtocoles, &Option_Ovrena,    &Option_User, &ID[1],
-             &Label4,        &SelMsg[0],       &SelMsg[1],        &SelMsg[2],   &Combo_Filtre})
-        c->setVisible(true);
-    const int protocol = ListeProtocoles.listIndex();
-    Label7.setVisible(protocol == 1 || protocol == 2);
-    ID[4].setVisible(protocol == 2);
-    Label22.setCaption(kFilterCaption);
-    Combo_Filtre.setEnabled(FilterOffered(p_));
-    for (TextBox* fallback : {&Vout_NOT, &Vout_HS, &Rich_NOT, &Rich_HS})
-        fallback->setEnabled(true);
-    Label5.setCaption(kThirdMessageCaption);
-    Label9.setCaption(kVoutInvalidCaption);
-    Label10.setCaption(kVoutProbeOutCaption);
+bool VexiSetup::BeginWrite() {
+    CommitCellEditor();
+    if (!p_.link.LinkUp || owner_.Is(p_.link.identity))
+        return true;
+    p_.MsgBox("The device linked now is not the one this setup was read from, so nothing was written to "
+              "it.\r\nRead the setup from this device (Read all), or open a setup file, before writing. "
+              "Save as keeps the setup shown in a file.",
+              MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    return false;
 }
 
 bool VexiSetup::Form_Unload() {

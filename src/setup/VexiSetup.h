@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/Fields.h"
+#include "setup/SetupOwner.h"
 
 namespace vx {
 
@@ -131,10 +132,15 @@ public:
     void ShowNoDeviceMessage();
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
-    // The window laid out anew for the device linked now, when another device or firmware identifies
-    // while it is open: nothing stays offered that only the device before had. The same device
-    // answering again (a lost link found, "Identify") leaves the window as it stands.
-    void LayOutAgainForDevice();
+    // A device identified while the window is open. Another device than the one the window's values
+    // belong to takes nothing of them: the open editor's text is dropped, the floating parts close, and
+    // the window stays as it stands until a read or an opened file gives it this device's values. The
+    // same device answering again (a lost link found, "Identify") changes nothing.
+    void DeviceIdentified();
+    // Every write from the window begins here: the open editor's text is taken into its cell, then
+    // false, with the reason told, when the window's values belong to another device than the one
+    // linked now. With no device linked it gives true and leaves it to the write's own check to say so.
+    bool BeginWrite();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();
     void ApplyUserConfiguration();
@@ -243,17 +249,22 @@ public:
     void RefreshLibraryList();
 
 private:
-    // What the device layout depends on: the device type, and its firmware once a device has answered.
-    struct LayoutDevice {
-        std::string type;
-        int fwMajor = -1, fwMinor = -1;
-        bool operator==(const LayoutDevice&) const = default;
-    };
-    LayoutDevice DeviceNow() const;
-    LayoutDevice laidOutFor_;
-
     void ResetToDesign();
-    void UndoDeviceLayout();
+    // The steps the load and the refill share, in the load's order: the design state, the lists' fill
+    // and the layout for the device type, firmware and user level; the grids' set-up; the whole read of
+    // the linked device, its tables included; and the closing steps, which leave nothing unsaved.
+    void LayOutForLinkedDevice();
+    void InitGrids();
+    void ReadWholeDevice();
+    void FinishFill();
+    // A read on a window whose values belong to another device than the one linked now fills it anew
+    // from that device, as if it had just been opened on it, after asking about unsaved edits. True
+    // when the read was taken over so (done, or backed out of), false for a read of the window's own
+    // device or with no device linked.
+    bool RefillForAnotherDevice();
+    bool DeviceLinked() const;
+    // The table's read, as the load asks for it.
+    void ReadTable();
     void Mark(Control& c);
     void MarkCell(Grid& g, int r, int c);
     void RewriteInColumn(const char* header);
@@ -269,6 +280,7 @@ private:
     // Save as; the file written becomes the current setup file when asked.
     SaveOutcome SaveAs(bool becomesCurrent);
     Program& p_;
+    SetupOwner owner_;
     bool designing_ = false;
     bool validatingCan_ = false;
     bool validatingTable_ = false;

@@ -209,6 +209,8 @@ void VexiSetup::Send_Time_Click() {
         ShowNoDeviceMessage();
         return;
     }
+    if (!BeginWrite())
+        return;
     const std::string& t = Set_Time.text();
     auto part = [&t](size_t from, size_t count) {
         return from < t.size() ? LeadingNumber(std::string_view(t).substr(from, count)) : 0.0;
@@ -571,6 +573,11 @@ void VexiSetup::OptionAF_Click() {
 }
 
 void VexiSetup::ReadVout_Click() {
+    if (!RefillForAnotherDevice())
+        ReadTable();
+}
+
+void VexiSetup::ReadTable() {
     const bool pause = p_.edition.setupWindow.tableReadsPauseLiveData;
     if (pause)
         SendStopStream(p_);
@@ -585,7 +592,8 @@ void VexiSetup::ReadVout_Click() {
 }
 
 void VexiSetup::WriteVout_Click() {
-    WriteTables(p_);
+    if (BeginWrite())
+        WriteTables(p_);
 }
 
 void VexiSetup::FactorySet_Click() {
@@ -742,11 +750,13 @@ void VexiSetup::AcceptTableEntry() {
 // ---- Read and write buttons ----
 
 void VexiSetup::ReadCfg_Selection_Click() {
-    p_.edition.procedures().ReadCfg_Selection_Click(p_);
+    if (!RefillForAnotherDevice())
+        p_.edition.procedures().ReadCfg_Selection_Click(p_);
 }
 
 void VexiSetup::ReadCfgCAN_Click() {
-    p_.edition.procedures().ReadCfgCAN_Click(p_);
+    if (!RefillForAnotherDevice())
+        p_.edition.procedures().ReadCfgCAN_Click(p_);
 }
 
 void VexiSetup::WriteCfg_selection_Click() {

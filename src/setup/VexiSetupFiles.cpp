@@ -127,7 +127,22 @@ void VexiSetup::Open_Click() {
     HideCellEditors();
     p_.shared.SetupFilePath = *path;
     DirectoryOfPath(*path, p_.shared.SetupDir);
+    // Opened while a device is linked, the file's setup is for that device. A window that holds another
+    // device's is first laid out for this one, as at opening, so that no row, table or choice of the
+    // other is left for a write to send.
+    const bool forLinkedDevice = DeviceLinked();
+    const bool layOutAnew = forLinkedDevice && !owner_.Is(p_.link.identity);
+    if (layOutAnew) {
+        LayOutForLinkedDevice();
+        InitGrids();
+    }
     SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
+    if (layOutAnew)
+        FinishFill();
+    if (forLinkedDevice)
+        owner_.TakeFrom(p_.link.identity);
+    else
+        owner_.Reset();
     p_.shared.SetupModified = false;
     window.setCaption("SETUP (" + PathToDisplay(*path) + ")");
     NoteHowTheFileWasRead(p_, read);

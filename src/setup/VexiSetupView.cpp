@@ -487,7 +487,7 @@ VexiSetupView::VexiSetupView(Program& program, QWidget* parent) : QDialog(parent
         watch(timeEdit, {{}, {}, {}, [&s] { s.Set_Time.leave([&s] { s.Set_Time_Validate(); }); }});
     }
     time->addWidget(timeEdit);
-    time->addWidget(push(timeBox, s.Send_Time));
+    time->addWidget(Named(push(timeBox, s.Send_Time), QStringLiteral("Send_Time")));
 
     // ---- Table ----
     auto* tableBox = new QGroupBox(body_);

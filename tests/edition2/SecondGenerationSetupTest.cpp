@@ -282,8 +282,10 @@ TEST(SecondGenerationSetupTables, ReadButtonPausesLiveDataAroundItsRequests) {
         test::TestProgram t(*c.edition);
         Program& p = t.program;
         p.link.Running = false;
-        test::OpenSetupWindow(p, c.type, 3);
-        p.link.LinkUp = c.linked;
+        if (c.linked)
+            test::OpenSetupWindowOnLinkedDevice(p, c.type, 3);
+        else
+            test::OpenSetupWindow(p, c.type, 3);
         p.link.TxOn = false;
         EmptyRing(p);
         t.prompter.asked.clear();
@@ -320,8 +322,7 @@ TEST(SecondGenerationSetupTables, WriteReadsTheTableBackAsTheReadButtonDoes) {
         test::TestProgram t(*c.edition);
         Program& p = t.program;
         p.link.Running = false;
-        test::OpenSetupWindow(p, c.type, 3);
-        p.link.LinkUp = true;
+        test::OpenSetupWindowOnLinkedDevice(p, c.type, 3);
         p.link.TxOn = false;
         EmptyRing(p);
         p.setup.WriteVout.click();
@@ -377,8 +378,7 @@ TEST(SecondGenerationSetupFields, HeaterTimeoutWritesOneByteWithinTheLimit) {
         SCOPED_TRACE(c.typed);
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
-        test::OpenSetupWindow(p, "QX2", 3);
-        p.link.LinkUp = true;
+        test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
         p.link.TxOn = false;
         EmptyRing(p);
         t.prompter.asked.clear();
@@ -430,8 +430,7 @@ TEST(SecondGenerationSetupFields, RatioWrittenIsTheRatioInUse) {
     auto written = [](const char* typed) {
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
-        test::OpenSetupWindow(p, "QX2", 3);
-        p.link.LinkUp = true;
+        test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
         p.link.TxOn = false;
         p.setup.W_Stoichio.setText(typed);
         p.setup.Field_KeyPress(p.setup.W_Stoichio, keys::Enter);

@@ -108,8 +108,7 @@ protected:
     void Open(const std::string& type, int level = 3) {
         p.link.identity.DeviceSerial = 1234;
         p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
-        test::OpenSetupWindow(p, type, level);
-        p.link.LinkUp = true;
+        test::OpenSetupWindowOnLinkedDevice(p, type, level);
         p.link.TxOn = false;
         EmptyRing(p);
         t.prompter.asked.clear();

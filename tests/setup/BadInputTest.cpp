@@ -35,8 +35,7 @@ const std::string kTexts[] = {"",
 class BadInputTest : public ::testing::TestWithParam<const char*> {
 protected:
     void Open(int level) {
-        test::OpenSetupWindow(p, GetParam(), level);
-        p.link.LinkUp = true;
+        test::OpenSetupWindowOnLinkedDevice(p, GetParam(), level);
         EmptyRing(p);
     }
     void TypeInto(TextBox& editor, const std::string& text) {

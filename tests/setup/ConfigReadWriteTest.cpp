@@ -41,9 +41,7 @@ protected:
     void Open(const std::string& type, int level = 3) {
         p.link.identity.DeviceSerial = 1234;
         p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
-        test::OpenSetupWindow(p, type, level);
-        p.link.LinkUp = true;
-        p.link.LinkSeen = true;
+        test::OpenSetupWindowOnLinkedDevice(p, type, level);
         Unmark();
         EmptyRing(p);
         tp.prompter.asked.clear();

@@ -32,6 +32,10 @@ protected:
         test::OpenSetupWindow(p, type, 3);
         EmptyRing(p);
     }
+    void OpenLinked(const std::string& type) {
+        test::OpenSetupWindowOnLinkedDevice(p, type, 3);
+        EmptyRing(p);
+    }
     test::TestProgram tp;
     Program& p = tp.program;
     VexiSetup& s = p.setup;
@@ -203,8 +207,7 @@ TEST_F(GridsTest, RepliesOfAnyLengthAtAnyAddressAreSafe) {
 }
 
 TEST_F(GridsTest, OutputTableWriteQueuesBlocksReadsAndAreaSelects) {
-    Open("QX3");
-    p.link.LinkUp = true;
+    OpenLinked("QX3");
     p.config.VoutTable[32].Out = -4;
     s.WriteVout.click();
     std::vector<std::string> q = Queued(p);
@@ -217,8 +220,7 @@ TEST_F(GridsTest, OutputTableWriteQueuesBlocksReadsAndAreaSelects) {
 }
 
 TEST_F(GridsTest, DisplayTableWriteSendsTheChosenTabs) {
-    Open("KMV");
-    p.link.LinkUp = true;
+    OpenLinked("KMV");
     s.TabStripCarto.setHighlighted(1, false);
     s.TabStripCarto.setSelected(2);
     s.TabStripCarto.setHighlighted(4, true);

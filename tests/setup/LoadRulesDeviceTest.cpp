@@ -1,7 +1,7 @@
 // What a setup file and the device's replies leave in the setup window, against the simulated device:
 // a loaded value runs its control's rule whatever the control showed before, a filter that the
 // device's firmware or the user level rules out stays out of "Write all", and a write follows the
-// device linked now, not one linked or remembered before.
+// device linked now, not one linked or remembered before, once the window has read it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,9 +118,11 @@ TEST(FilterOffer, WriteAllSendsTheFilterOnlyWhereTheFirmwareAndTheLevelAllowIt) 
 
 // The user edits what the first device offers, then another controller (or the same one with other
 // firmware, or the same one again) takes its place on the port while the window stays open at level
-// Master: "Identify" names it, or the link is lost and the watchdog finds it again. Neither write
-// sends what the device now linked is not offered.
-TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingItsLayoutTakesAway) {
+// Master: "Identify" names it, or the link is lost and the watchdog finds it again. Another device gets
+// nothing from either write, and is told why, until Read all has laid the window out for it and read
+// it; then neither write sends what that device is not offered. The same device takes the writes at
+// once.
+TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingUntilReadThenNothingItsLayoutTakesAway) {
     struct Case {
         const char* name;
         const Edition& edition;
@@ -148,6 +150,8 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingItsLayoutTakesAway) {
         for (Arrival arrival : {Arrival::Identify, Arrival::LinkLostAndFound}) {
             SCOPED_TRACE(testing::Message()
                          << c.name << (arrival == Arrival::Identify ? ", Identify" : ", link found again"));
+            const bool sameDevice = std::string(c.first) == c.second && c.firstMajor == c.secondMajor &&
+                                    c.firstMinor == c.secondMinor;
             test::TestProgram t(c.edition);
             Program& p = t.program;
             test::LinkedSimDevice linked(t);
@@ -198,6 +202,27 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingItsLayoutTakesAway) {
             linked.Settle();
             ASSERT_TRUE(p.link.LinkUp);
             ASSERT_EQ(p.link.identity.DeviceType, c.second);
+
+            if (!sameDevice) {
+                for (Button* write : {&s.WriteCfg_selection, &s.WriteCfgCAN}) {
+                    SCOPED_TRACE(write->caption());
+                    const size_t before = device.records().size();
+                    t.prompter.asked.clear();
+                    write->click();
+                    linked.Settle();
+                    EXPECT_EQ(device.records().size(), before) << "nothing reached the device";
+                    ASSERT_EQ(t.prompter.asked.size(), 1u);
+                    EXPECT_NE(t.prompter.asked[0].text.find("is not the one this setup was read from"),
+                              std::string::npos);
+                }
+                // The edits are asked about, then the window is this device's.
+                t.prompter.asked.clear();
+                t.prompter.script = {MsgAnswer::No};
+                s.ReadCfgCAN.click();
+                linked.Settle();
+                ASSERT_EQ(t.prompter.asked.size(), 1u);
+                EXPECT_EQ(t.prompter.asked[0].text, "Data not save. Do you want to save them?");
+            }
             EXPECT_FALSE(s.Combo_Filtre.enabled());
 
             for (Button* write : {&s.WriteCfg_selection, &s.WriteCfgCAN}) {

@@ -26,4 +26,12 @@ inline void OpenSetupWindow(Program& p, const std::string& deviceType, int level
     p.setup.Form_Load();
 }
 
+// The same, opened while a device of that type is linked: the window's values are that device's, so a
+// write may go to it. The load's read is queued and never answered.
+inline void OpenSetupWindowOnLinkedDevice(Program& p, const std::string& deviceType, int level) {
+    p.link.LinkUp = true;
+    p.link.LinkSeen = true;
+    OpenSetupWindow(p, deviceType, level);
+}
+
 } // namespace vx::test

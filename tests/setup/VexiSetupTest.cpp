@@ -23,6 +23,9 @@ using test::Queued;
 class VexiSetupTest : public ::testing::Test {
 protected:
     void Open(const std::string& type, int level = 3) { test::OpenSetupWindow(p, type, level); }
+    void OpenLinked(const std::string& type, int level = 3) {
+        test::OpenSetupWindowOnLinkedDevice(p, type, level);
+    }
     test::TestProgram tp;
     Program& p = tp.program;
     VexiSetup& s = p.setup;
@@ -209,8 +212,7 @@ TEST_F(VexiSetupTest, WriterPutsOnlyWellFormedRecordsOnTheWireWhateverTheControl
                            "0x", "0xZZZ", "0x123456789", "12.5.6",      "\xBA"};
     for (const char* type : {"QX3", "KMV", "KRB", "GRV"}) {
         for (size_t k = 0; k < std::size(odd); ++k) {
-            Open(type, static_cast<int>(k % 4) + 1);
-            p.link.LinkUp = true;
+            OpenLinked(type, static_cast<int>(k % 4) + 1);
             EmptyRing(p);
             const char* text = texts[k % std::size(texts)];
             for (TextBox* box :
@@ -244,8 +246,7 @@ TEST_F(VexiSetupTest, WriterPutsOnlyWellFormedRecordsOnTheWireWhateverTheControl
 }
 
 TEST_F(VexiSetupTest, SendTimeWritesTheUsedTimeInHundredthsWithoutReadBack) {
-    Open("QX3");
-    p.link.LinkUp = true;
+    OpenLinked("QX3");
     struct Case {
         const char* typed;
         const char* write; // the write record, or nothing when the time cannot be sent

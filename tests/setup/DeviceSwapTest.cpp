@@ -1,0 +1,746 @@
+// The setup window open at level Master while another device takes the place of the one its values
+// were read from, driven with real clicks and keys against simulated devices. No write sends anything
+// of those values to the device linked now, and each says why; an open editor's text goes nowhere;
+// Save as keeps them in a file. Read all, once any unsaved edits are asked about, fills the window as
+// if it had been opened on the new device, and the writes then send only what that device holds. Both
+// programs share the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include "base/NumberText.h"
+#include "config/ChannelTable.h"
+#include "config/ParameterMap.h"
+#include "config/Tables.h"
+#include "devsim/SimDevice.h"
+#include "forms/FieldBindingView.h"
+#include "link/Link.h"
+#include "setup/SetupFile.h"
+#include "setup/VexiSetupView.h"
+#include "support/FileContent.h"
+#include "support/TempDir.h"
+#include "support/TestProgram.h"
+
+namespace vx {
+namespace {
+
+const char* const kNotThisDevice =
+    "The device linked now is not the one this setup was read from, so nothing was written to it.\r\n"
+    "Read the setup from this device (Read all), or open a setup file, before writing. Save as keeps the "
+    "setup shown in a file.";
+
+// One unit as the simulated device plays it: who it says it is and what its memories hold.
+struct Unit {
+    const char* code;
+    std::uint8_t fwMajor, fwMinor;
+    std::uint16_t serial;
+    std::function<void(devsim::SimDevice&)> holds;
+};
+
+void Put(devsim::SimDevice& d, Param key, std::uint32_t value, int channel = 0) {
+    const ParameterInfo* row = d.parameterMap().find(key, channel);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::uint8_t> bytes;
+    for (int k = row->width - 1; k >= 0; --k)
+        bytes.push_back(static_cast<std::uint8_t>((value >> (8 * k)) & 0xFF));
+    d.setConfigBytes(row->address, bytes);
+}
+
+// A controller's heater strategy: threshold, time-out, delay and flags.
+std::function<void(devsim::SimDevice&)> Heater(std::uint32_t rpm, std::uint32_t timeout, std::uint32_t delay,
+                                               std::uint32_t flags) {
+    return [=](devsim::SimDevice& d) {
+        Put(d, Param::HeaterRpm, rpm);
+        Put(d, Param::HeaterTimeout, timeout);
+        if (d.parameterMap().find(Param::HeaterDelay))
+            Put(d, Param::HeaterDelay, delay);
+        Put(d, Param::HeaterFlags, flags);
+    };
+}
+
+// A controller's output table, its own straight line.
+std::function<void(devsim::SimDevice&)> OutputTable(int first, int step) {
+    return [=](devsim::SimDevice& d) {
+        std::vector<std::int16_t> out;
+        for (int k = 0; k < 16; ++k)
+            out.push_back(static_cast<std::int16_t>(first + step * k));
+        d.setTableWords(devsim::kOutputTableAddress + 0x40, out);
+    };
+}
+
+// A display whose first table and fifth channel are its own.
+void DisplayOwnTableAndChannel(devsim::SimDevice& d) {
+    std::vector<std::int16_t> out;
+    for (int k = 0; k < 16; ++k)
+        out.push_back(static_cast<std::int16_t>(40 + 7 * k));
+    d.setTableWords(devsim::kDisplayTableAddress + 0x20, out);
+    Put(d, Param::BlockA, 3, 5);
+    Put(d, Param::BlockD, 1, 5);
+    Put(d, Param::BlockMax, 900, 5);
+}
+
+// The fourth CAN word a second-generation controller sends, with the first message on.
+std::function<void(devsim::SimDevice&)> Word4(std::uint32_t quantityBits) {
+    return [=](devsim::SimDevice& d) { Put(d, Param::CanOptions, 0x20 | quantityBits); };
+}
+constexpr std::uint32_t kLambda = 2, kAirFuel = 0x10;
+
+// A controller's channel coefficients are the program's own, which no read asks it for: every unit
+// starts with the program's, so that a write sending them sends what the unit holds.
+void ProgramChannels(devsim::SimDevice& d) {
+    ConfigState config;
+    for (int n = 1; n <= 5; ++n) {
+        ASSERT_TRUE(ParseChannelLine(config, n, DefaultChannelLine(n)));
+        const ChannelRecord& ch = config.ChannelTable[static_cast<size_t>(n)];
+        auto word = [](double v) {
+            return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) & 0xFFFF;
+        };
+        const double scale = std::pow(10.0, ch.Dec);
+        Put(d, Param::BlockA, word(ch.A), n);
+        Put(d, Param::BlockB, word(ch.B), n);
+        Put(d, Param::BlockC, word(ch.C), n);
+        Put(d, Param::BlockD, word(ch.D), n);
+        Put(d, Param::BlockDec, ch.Dec, n);
+        Put(d, Param::BlockMin, word(ch.Min * scale), n);
+        Put(d, Param::BlockMax, word(ch.Max * scale), n);
+        Put(d, Param::BlockMap, ch.Map, n);
+    }
+}
+
+void Become(devsim::SimDevice& d, const Unit& u) {
+    d.setDeviceCode(u.code);
+    d.setSerial(u.serial);
+    d.setVersions(1, 0, u.fwMajor, u.fwMinor);
+    // Master, so that the window stays open while another unit identifies.
+    Put(d, Param::UserLevel, 4);
+    // A sensor identifier the window takes, where the simulated device's unset one reads as none.
+    Put(d, Param::SensorId, 0x805AFF00);
+    ProgramChannels(d);
+    if (u.holds)
+        u.holds(d);
+}
+
+// The bytes of a unit's configuration and program memories.
+struct DeviceBytes {
+    explicit DeviceBytes(const devsim::SimDevice& d)
+        : config(d.configMemory().begin(), d.configMemory().end()), program(d.programMemory()) {}
+    std::vector<std::uint8_t> config, program;
+};
+// The bytes that differ between two looks at a unit's memories, for a failure to show.
+std::string Changes(const DeviceBytes& before, const DeviceBytes& after) {
+    std::string out;
+    auto list = [&out](const char* memory, const std::vector<std::uint8_t>& a,
+                       const std::vector<std::uint8_t>& b) {
+        for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+            if (a[k] != b[k])
+                out += std::string(" ") + memory + "[" + std::to_string(k) + "] " + std::to_string(a[k]) +
+                       " to " + std::to_string(b[k]);
+    };
+    list("config", before.config, after.config);
+    list("program", before.program, after.program);
+    return out;
+}
+
+// What the program holds of the channels and tables, one line each as the setup file keeps them.
+std::vector<std::string> HeldLines(const Program& p) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 12; ++k)
+        lines.push_back(FormatChannelLine(p, k));
+    lines.push_back(FormatVoutTableLine(p.config));
+    for (int t = 1; t <= 5; ++t)
+        lines.push_back(FormatConversionTableLine(p.config, t));
+    return lines;
+}
+
+// The back colour a control is drawn with: a disabled one is drawn greyed whatever its colour.
+std::string ColourOf(const QWidget* w) {
+    if (!w->isEnabled())
+        return "greyed";
+    const bool typed = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTableWidget*>(w);
+    return w->palette().color(typed ? QPalette::Base : QPalette::Button).name().toStdString();
+}
+
+// What the window shows, control by control in the order the view built them: texts, choices, marks,
+// what is shown and what may be used, and every cell of both grids. A hidden editor's text shows
+// nothing.
+std::vector<std::string> Screen(const VexiSetupView& view) {
+    std::vector<std::string> out{view.windowTitle().toStdString()};
+    for (const QWidget* w : view.findChildren<const QWidget*>()) {
+        std::string line;
+        if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+            line = "edit " + (e->isVisibleTo(&view) ? e->text().toStdString() : std::string());
+        } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+            line = "list";
+            for (int k = 0; k < c->count(); ++k)
+                line += " " + c->itemText(k).toStdString();
+            line += " [" + std::to_string(c->currentIndex()) + "] " + c->currentText().toStdString();
+        } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            line = "button " + b->text().toStdString() + (b->isChecked() ? " on" : " off");
+        } else if (auto* l = qobject_cast<const QLabel*>(w)) {
+            line = "label " + l->text().toStdString();
+        } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+            line = "frame " + g->title().toStdString();
+        } else if (auto* t = qobject_cast<const QTabBar*>(w)) {
+            line = "tabs " + std::to_string(t->count()) + " at " + std::to_string(t->currentIndex());
+        } else if (auto* g = qobject_cast<const QTableWidget*>(w)) {
+            line = "grid " + std::to_string(g->rowCount()) + "x" + std::to_string(g->columnCount());
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int col = 0; col < g->columnCount(); ++col)
+                    if (const QTableWidgetItem* item = g->item(r, col))
+                        line += " |" + item->text().toStdString() + " " +
+                                item->background().color().name().toStdString();
+        } else {
+            continue;
+        }
+        out.push_back(w->objectName().toStdString() + " " + line +
+                      (w->isVisibleTo(&view) ? " shown" : " hidden") +
+                      (w->isEnabled() ? " enabled " : " disabled ") + ColourOf(w));
+    }
+    return out;
+}
+
+// Where two lists (what the window shows, the records sent) differ, entry by entry; empty when alike.
+std::string Differences(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    std::string out;
+    for (size_t k = 0; k < std::max(got.size(), want.size()); ++k) {
+        const std::string g = k < got.size() ? got[k] : "(nothing)";
+        const std::string w = k < want.size() ? want[k] : "(nothing)";
+        if (g != w)
+            out += "\n  is        " + g + "\n  should be " + w;
+    }
+    return out;
+}
+
+void ClickCell(QTableWidget* grid, int row, int col) {
+    grid->scrollToItem(grid->item(row, col));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualItemRect(grid->item(row, col)).center());
+}
+
+// The program with two units for COM1, one plugged in at a time: a re-plug brings the second.
+class Bench {
+public:
+    Bench(const Edition& edition, const Unit& firstUnit, const Unit& secondUnit) : t(edition) {
+        Become(first, firstUnit);
+        Become(second, secondUnit);
+        t.port.attach(1, first);
+        for (int k = 1; k <= 13; ++k)
+            ParseChannelLine(p, k, DefaultChannelLine(k));
+        // No live data: what a unit takes is what the commands send.
+        p.link.Running = false;
+    }
+    ~Bench() {
+        if (p.setup.loaded)
+            p.setup.Form_Unload();
+    }
+
+    // Lets `ms` pass on the unit plugged in, then hands what it sent to the program.
+    void Step(int ms) {
+        plugged->advance(ms);
+        t.port.pump();
+        QApplication::processEvents();
+    }
+    // Until the ring is empty, the port holds nothing for the program and the unit sends no live data,
+    // three steps in a row.
+    void Settle() {
+        int quiet = 0;
+        for (int guard = 0; guard < 3000 && quiet < 3; ++guard) {
+            Step(5);
+            quiet = QueueIsEmpty(p) && t.port.pending() == 0 && !plugged->streaming() ? quiet + 1 : 0;
+        }
+    }
+    // The program's own port search, from nothing.
+    bool Link() {
+        Main& m = p.main;
+        m.Timer_SearchPort.setEnabled(true);
+        for (int guard = 0; guard < 100 && m.Timer_SearchPort.isEnabled(); ++guard) {
+            m.Timer_SearchPort.fire();
+            Step(m.Timer_SearchPort.interval());
+        }
+        Settle();
+        return p.link.LinkUp;
+    }
+    // Opens the setup window and shows it. No to its question reads the unit linked (if any), Yes loads
+    // the last setup file.
+    void OpenSetup(MsgAnswer loadLastFile = MsgAnswer::No) {
+        t.prompter.script = {loadLastFile};
+        p.setup.Form_Load();
+        view.emplace(p);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*view));
+        Settle();
+        t.prompter.asked.clear();
+    }
+    // Closes the setup window with its close box, keeping nothing.
+    void CloseSetup() {
+        t.prompter.script = {MsgAnswer::No};
+        view->close();
+        QApplication::processEvents();
+        ASSERT_FALSE(p.setup.loaded);
+        view.reset();
+        t.prompter.asked.clear();
+    }
+    // The first unit unplugged, the second plugged in behind the same port and named by "Identify".
+    void Replug() {
+        Settle();
+        t.port.attach(1, second);
+        plugged = &second;
+        p.main.Identifie_Click();
+        Settle();
+    }
+
+    template <typename W = QWidget> W* Find(const char* name) {
+        auto* w = view->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton);
+        Settle();
+    }
+    QWidget* ToolbarButton(int button) {
+        auto* bar = view->findChild<QToolBar*>();
+        return bar ? bar->widgetForAction(bar->actions().at(button - 1)) : nullptr;
+    }
+    void ChooseFromFileMenu(const MenuItem& item) {
+        auto* bar = view->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QAction* file = bar->actions().at(0);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+        QMenu* menu = file->menu();
+        ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
+        for (QAction* a : menu->actions())
+            if (a->text() == ToQt(item.caption())) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                Settle();
+                return;
+            }
+        ADD_FAILURE() << "no item " << item.caption();
+    }
+    // The records the unit plugged in takes while `act` runs.
+    std::vector<std::string> Taken(const std::function<void()>& act) {
+        const size_t before = plugged->records().size();
+        act();
+        Settle();
+        return {plugged->records().begin() + static_cast<std::ptrdiff_t>(before), plugged->records().end()};
+    }
+    // Whether the window offers the table's Write now.
+    bool TableWriteOffered() {
+        auto* write = Find<QPushButton>("WriteVout");
+        return write && write->isVisible() && write->isEnabled();
+    }
+    // Clicks each write the window offers; each must send nothing and say why.
+    void EachWriteIsRefused() {
+        const size_t before = plugged->records().size();
+        std::vector<std::pair<const char*, QWidget*>> writes = {
+            {"Write all", Find("WriteCfgCAN")},
+            {"Write selected cells", Find("WriteCfg_selection")},
+            {"toolbar Write", ToolbarButton(4)},
+            {"SEND TIME", Find("Send_Time")}};
+        if (TableWriteOffered())
+            writes.push_back({"table Write", Find("WriteVout")});
+        for (auto [name, button] : writes) {
+            SCOPED_TRACE(name);
+            t.prompter.asked.clear();
+            Click(button);
+            EXPECT_EQ(plugged->records().size(), before)
+                << "nothing reached the device: " << plugged->records().back();
+            ASSERT_EQ(t.prompter.asked.size(), 1u);
+            const MessageRequest& box = t.prompter.asked[0];
+            EXPECT_EQ(box.text, kNotThisDevice);
+            EXPECT_EQ(box.title, "Error");
+            EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+            EXPECT_EQ(box.buttons, MsgButtons::Ok);
+        }
+        t.prompter.asked.clear();
+    }
+
+    test::TestProgram t;
+    Program& p = t.program;
+    devsim::SimDevice first{ToProgram()}, second{ToProgram()};
+    devsim::SimDevice* plugged = &first;
+    std::optional<VexiSetupView> view;
+
+private:
+    devsim::SimDevice::Sink ToProgram() {
+        return [this](const std::string& bytes) { t.port.toProgram(bytes); };
+    }
+};
+
+// What a window shows, then what Write all and the table's Write send from it.
+struct Opened {
+    std::vector<std::string> screen, writeAll, tableWrite;
+};
+Opened LookAndWrite(Bench& b) {
+    Opened o;
+    o.screen = Screen(*b.view);
+    o.writeAll = b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); });
+    if (b.TableWriteOffered())
+        o.tableWrite = b.Taken([&b] { b.Click(b.Find("WriteVout")); });
+    return o;
+}
+// The window opened on the first unit, closed, and opened again on the second after the swap: what
+// Read all after the swap must come to.
+Opened ClosedAndOpenedOn(const Edition& edition, const Unit& from, const Unit& to) {
+    Bench b(edition, from, to);
+    EXPECT_TRUE(b.Link());
+    b.OpenSetup();
+    b.CloseSetup();
+    b.Replug();
+    b.OpenSetup();
+    return LookAndWrite(b);
+}
+
+// Text typed into a grid's cell editor and left there.
+struct Typing {
+    const char* grid;
+    int row, col;
+    const char* text;
+};
+// A list the two units fill differently, and what it shows for each.
+struct Choice {
+    const char* list;
+    const char *from, *to;
+};
+struct Swap {
+    const char* name;
+    const Edition& edition;
+    Unit from, to;
+    std::optional<Typing> typing; // none where no editor opens
+    std::optional<Choice> choice;
+    const char* read; // the read clicked after the swap: a button's name, or the toolbar's
+};
+
+const Edition& Third() {
+    return ThirdGenerationEdition();
+}
+const Edition& Second() {
+    return SecondGenerationEdition();
+}
+const char* const kToolbarRead = "toolbar";
+
+const Unit kQx3At36{"QX3", 3, 6, 1234, Heater(1000, 20, 4, 1)};
+const Unit kQx3At37{"QX3", 3, 7, 1234, [](devsim::SimDevice& d) {
+                        Heater(1500, 30, 5, 3)(d);
+                        OutputTable(100, 300)(d);
+                    }};
+const Unit kQx3Other{"QX3", 3, 7, 5678, [](devsim::SimDevice& d) {
+                         Heater(2000, 40, 6, 2)(d);
+                         OutputTable(200, 250)(d);
+                     }};
+const Unit kDisplay{"KMV", 1, 6, 1234, DisplayOwnTableAndChannel};
+const Unit kGrv{"GRV", 1, 2, 1234, Heater(1500, 30, 5, 3)};
+const Unit kQx2AirFuel{"QX2", 2, 7, 1234, Word4(kAirFuel)};
+const Unit kQxaLambda{"QXA", 1, 0, 1234, Word4(kLambda)};
+
+const Swap kSwaps[] = {
+    {"QX3 3.6 to KMV 1.6",
+     Third(),
+     kQx3At36,
+     kDisplay,
+     Typing{"GrilleConversion", 3, 2, "777"},
+     {},
+     "ReadCfgCAN"},
+    {"KMV to QX3", Third(), kDisplay, kQx3At37, Typing{"GrilleCan", 2, 6, "67"}, {}, kToolbarRead},
+    {"KMV to GRV", Third(), kDisplay, kGrv, Typing{"GrilleConversion", 3, 2, "777"}, {}, "ReadCfg_Selection"},
+    {"QX2 2.7 with A/F to QXA", Second(), kQx2AirFuel, kQxaLambda, Typing{"GrilleConversion", 3, 2, "3333"},
+     Choice{"TypeDataMSG1", "A/F", "Lambda"}, "ReadVout"},
+    {"QXA to QX2 2.7",
+     Second(),
+     kQxaLambda,
+     kQx2AirFuel,
+     {},
+     Choice{"TypeDataMSG1", "Lambda", "A/F"},
+     "ReadCfg_Selection"},
+    {"QX3 S/N 1234 to 5678", Third(), kQx3At37, kQx3Other, Typing{"GrilleCan", 1, 11, "55"}, {}, "ReadVout"},
+};
+
+// Each swap, with nothing left open, with a cell editor left open with typed text, and with the
+// coefficient toolbox open. After the swap nothing of the window changes but what was left open, which
+// is gone, the typed text with it; every write sends nothing and says why. The read clicked then (each
+// read of the window in turn, in both programs) makes the window show what it shows when closed and
+// opened again on the new unit, and the writes send what that window sends, which leaves the unit's
+// memories as they were.
+TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) {
+    enum class LeftOpen { Nothing, Editor, Toolbox };
+    for (const Swap& c : kSwaps) {
+        const Opened reopened = ClosedAndOpenedOn(c.edition, c.from, c.to);
+        for (LeftOpen open : {LeftOpen::Nothing, LeftOpen::Editor, LeftOpen::Toolbox}) {
+            // The first-generation controller's window opens neither: its channel grid is disabled.
+            if (open != LeftOpen::Nothing && !c.typing)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (open == LeftOpen::Editor    ? ", editor open"
+                                                : open == LeftOpen::Toolbox ? ", toolbox open"
+                                                                            : ""));
+            Bench b(c.edition, c.from, c.to);
+            ASSERT_TRUE(b.Link());
+            b.OpenSetup();
+            Program& p = b.p;
+            const std::vector<std::string> shown = Screen(*b.view);
+            const std::vector<std::string> held = HeldLines(p);
+            if (c.choice) {
+                EXPECT_EQ(b.Find<QComboBox>(c.choice->list)->currentText().toStdString(), c.choice->from);
+            }
+
+            QWidget* floating = nullptr;
+            if (open == LeftOpen::Editor) {
+                ClickCell(b.Find<QTableWidget>(c.typing->grid), c.typing->row, c.typing->col);
+                floating = QApplication::focusWidget();
+                ASSERT_TRUE(qobject_cast<QLineEdit*>(floating) && floating->isVisible())
+                    << "the click opened the cell's editor";
+                QTest::keyClicks(floating, QString::fromLatin1(c.typing->text));
+            } else if (open == LeftOpen::Toolbox) {
+                ClickCell(b.Find<QTableWidget>("GrilleCan"), 1, 0);
+                floating = b.view->toolbox();
+                ASSERT_TRUE(floating->isVisible()) << "the row header's click opened the toolbox";
+            }
+            b.Replug();
+            ASSERT_TRUE(p.link.LinkUp);
+            ASSERT_EQ(p.link.identity.DeviceType, c.to.code);
+            ASSERT_EQ(p.link.identity.DeviceSerial, c.to.serial);
+            if (floating) {
+                EXPECT_FALSE(floating->isVisible()) << "what was left open went with the device";
+            }
+            EXPECT_EQ(Differences(Screen(*b.view), shown), "")
+                << "the window still shows the first unit's setup";
+
+            const DeviceBytes memory(b.second);
+            b.EachWriteIsRefused();
+            EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "");
+            EXPECT_EQ(HeldLines(p), held) << "the typed text went nowhere";
+            EXPECT_EQ(Differences(Screen(*b.view), shown), "");
+
+            // Whatever the window holds unsaved is asked about first (the question has its own test).
+            b.t.prompter.script = {MsgAnswer::No};
+            b.Click(c.read == kToolbarRead ? b.ToolbarButton(3) : b.Find(c.read));
+            b.t.prompter.asked.clear();
+            EXPECT_EQ(Differences(Screen(*b.view), reopened.screen), "") << "as if opened on the new unit";
+            // Only the first-generation controller has no channels to edit, whatever unit came before.
+            EXPECT_EQ(b.Find("GrilleCan")->isEnabled(), std::string(c.to.code) != "QXA");
+            if (c.choice) {
+                EXPECT_EQ(b.Find<QComboBox>(c.choice->list)->currentText().toStdString(), c.choice->to);
+            }
+            const std::vector<std::string> all = b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); });
+            EXPECT_FALSE(all.empty());
+            EXPECT_EQ(Differences(all, reopened.writeAll), "");
+            if (b.TableWriteOffered()) {
+                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteVout")); }), reopened.tableWrite),
+                          "");
+            }
+            EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "")
+                << "every value written is one the unit held";
+            EXPECT_TRUE(b.t.prompter.asked.empty());
+        }
+    }
+}
+
+// An edit the user made to the first unit's setup is asked about before Read all replaces it with the
+// new unit's: a save cancelled or failed reads nothing and keeps the edit, and the writes stay refused;
+// No, or a save made, reads the new unit.
+TEST(DeviceSwap, UnsavedEditsAreAskedAboutBeforeReadAllTakesTheNewDevice) {
+    const Unit& from = kQx3At36;
+    const Unit& to = kDisplay;
+    const Opened reopened = ClosedAndOpenedOn(Third(), from, to);
+    enum class Save { None, Cancelled, Failed, Made };
+    struct Case {
+        const char* name;
+        MsgAnswer answer;
+        Save save;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"Yes, save cancelled", MsgAnswer::Yes, Save::Cancelled, false},
+        {"Yes, save failed", MsgAnswer::Yes, Save::Failed, false},
+        {"Yes, saved", MsgAnswer::Yes, Save::Made, true},
+        {"No", MsgAnswer::No, Save::None, true},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b(Third(), from, to);
+        ASSERT_TRUE(b.Link());
+        b.OpenSetup();
+        Program& p = b.p;
+        auto* grid = b.Find<QTableWidget>("GrilleCan");
+        ClickCell(grid, 1, 11);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("55"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(LeadingNumber(p.setup.GrilleCan.text(1, 11)), 55);
+        ASSERT_TRUE(p.shared.SetupModified);
+        const std::string edited = WriteSetupFile(p, p.edition.procedures().SetupFile());
+
+        b.Replug();
+        const std::vector<std::string> shown = Screen(*b.view);
+        const DeviceBytes memory(b.second);
+        const std::string file = dir.file(std::string(c.name) + ".VXP");
+        if (c.save == Save::Cancelled)
+            b.t.files.saveAnswers = {std::nullopt};
+        else if (c.save == Save::Failed)
+            b.t.files.saveAnswers = {dir.file("no such folder/setup.VXP")};
+        else
+            b.t.files.saveAnswers = {file};
+        b.t.prompter.script = {c.answer};
+        const std::vector<std::string> taken = b.Taken([&b] { b.Click(b.Find("ReadCfgCAN")); });
+        ASSERT_FALSE(b.t.prompter.asked.empty());
+        const MessageRequest& question = b.t.prompter.asked[0];
+        EXPECT_EQ(question.text, "Data not save. Do you want to save them?");
+        EXPECT_EQ(question.title, "Setup message");
+        EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(question.icon, MsgIcon::Question);
+        if (c.save == Save::Made) {
+            EXPECT_EQ(ReadFileBytes(file), edited) << "the edited setup of the first unit";
+        }
+        if (!c.reads) {
+            EXPECT_TRUE(taken.empty()) << "nothing was read";
+            EXPECT_EQ(Differences(Screen(*b.view), shown), "") << "the edit stays";
+            EXPECT_TRUE(p.shared.SetupModified);
+            b.EachWriteIsRefused();
+        } else {
+            EXPECT_FALSE(taken.empty());
+            EXPECT_EQ(Differences(Screen(*b.view), reopened.screen), "");
+            EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), reopened.writeAll), "");
+        }
+        EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "");
+    }
+}
+
+// Save as after the swap keeps in a file what the window holds, the first unit's setup, as a save
+// before the swap did; an editor left open gives nothing to it.
+TEST(DeviceSwap, SaveAsAfterTheSwapKeepsTheFirstDevicesSetup) {
+    for (const Swap& c : kSwaps) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        Bench b(c.edition, c.from, c.to);
+        ASSERT_TRUE(b.Link());
+        b.OpenSetup();
+        Program& p = b.p;
+        b.t.files.saveAnswers = {dir.file("before.VXP"), dir.file("after.VXP")};
+        b.ChooseFromFileMenu(p.setup.Save_as);
+        if (c.typing) {
+            ClickCell(b.Find<QTableWidget>(c.typing->grid), c.typing->row, c.typing->col);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typing->text));
+        }
+        b.Replug();
+        b.ChooseFromFileMenu(p.setup.Save_as);
+        const std::optional<std::string> before = ReadFileBytes(dir.file("before.VXP"));
+        ASSERT_TRUE(before.has_value());
+        EXPECT_EQ(ReadFileBytes(dir.file("after.VXP")), before);
+    }
+}
+
+// A window opened at Master with no device linked holds no device's values: when a device then
+// identifies, every write is refused until Read all has filled the window from it.
+TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) {
+    struct Case {
+        const Edition& edition;
+        Unit unit;
+    };
+    const Case cases[] = {
+        {Third(), kQx3At37},
+        {Third(), kDisplay},
+        {Second(), kQx2AirFuel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit.code);
+        Opened opened;
+        {
+            Bench first(c.edition, c.unit, c.unit);
+            ASSERT_TRUE(first.Link());
+            first.OpenSetup();
+            opened = LookAndWrite(first);
+        }
+        Bench b(c.edition, c.unit, c.unit);
+        Program& p = b.p;
+        p.shared.UserLevel = 4;
+        p.link.identity.DeviceType = c.unit.code;
+        b.OpenSetup();
+        ASSERT_TRUE(b.Link());
+        const DeviceBytes memory(b.first);
+        b.EachWriteIsRefused();
+        EXPECT_EQ(Changes(memory, DeviceBytes(b.first)), "");
+
+        b.Click(b.Find("ReadCfgCAN"));
+        EXPECT_EQ(Differences(Screen(*b.view), opened.screen), "");
+        EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), opened.writeAll), "");
+        EXPECT_EQ(Changes(memory, DeviceBytes(b.first)), "");
+    }
+}
+
+// Open on a window that holds another unit's setup first lays it out for the unit linked now, as the
+// window's opening does before it loads the last setup file: the window then shows what that opening
+// shows, and the writes go to the unit.
+TEST(DeviceSwap, OpenOnAnotherDevicesWindowLaysItOutForTheLinkedDevice) {
+    struct Case {
+        const char* name;
+        const Edition& edition;
+        Unit from, to;
+    };
+    const Case cases[] = {
+        {"QX3 3.6 to KMV 1.6", Third(), kQx3At36, kDisplay},
+        {"KMV to QX3", Third(), kDisplay, kQx3At37},
+        {"QX2 2.7 with A/F to QXA", Second(), kQx2AirFuel, kQxaLambda},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string file = dir.file("setup.VXP");
+        {
+            // The new unit's setup, kept in a file.
+            Bench keep(c.edition, c.to, c.to);
+            ASSERT_TRUE(keep.Link());
+            keep.OpenSetup();
+            keep.t.files.saveAnswers = {file};
+            keep.ChooseFromFileMenu(keep.p.setup.Save_as);
+        }
+        Opened loaded;
+        {
+            // The window closed on the first unit and opened again on the new one, loading that file.
+            Bench r(c.edition, c.from, c.to);
+            ASSERT_TRUE(r.Link());
+            r.OpenSetup();
+            r.CloseSetup();
+            r.Replug();
+            r.p.shared.SetupFilePath = file;
+            r.OpenSetup(MsgAnswer::Yes);
+            loaded = LookAndWrite(r);
+        }
+        Bench b(c.edition, c.from, c.to);
+        ASSERT_TRUE(b.Link());
+        b.OpenSetup();
+        b.Replug();
+        b.t.files.openAnswers = {file};
+        b.ChooseFromFileMenu(b.p.setup.Open);
+        EXPECT_EQ(Differences(Screen(*b.view), loaded.screen), "");
+        const DeviceBytes memory(b.second);
+        EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), loaded.writeAll), "");
+        if (b.TableWriteOffered()) {
+            EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteVout")); }), loaded.tableWrite), "");
+        }
+        EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "");
+        EXPECT_TRUE(b.t.prompter.asked.empty());
+    }
+}
+
+} // namespace
+} // namespace vx
