@@ -194,6 +194,7 @@ void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& r, bool disp
 
 void KeepDataWithItsDevice(Program& p) {
     p.link.live.BelongTo(p.link.identity);
+    KeepSamplesWithTheirDevice(p);
 }
 
 void ApplyLiveData(Program& p, const ReceivedRecord& r) {
