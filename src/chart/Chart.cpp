@@ -91,6 +91,7 @@ void AddSample(Program& p) {
     ChartState& c = p.chart;
     const LiveValues& v = p.link.live;
     c.DataNotSaved = true;
+    c.Source.Recorded(p.link.identity);
     SampleRecord& s = c.Samples[static_cast<size_t>(SlotOf(c.SampleWriteIndex))];
     // The live values are clamped well inside these widths already; saturating keeps an odd value
     // from wrapping into a different sample.

@@ -16,6 +16,10 @@ void AddSample(Program& p);
 void DrawSampleSegment(Program& p, long i, long j);
 void StartRecording(Program& p);
 void StopRecording(Program& p);
+// After an identification: when the ring holds samples of another device than the one that
+// identified, a recording ends as Stop ends it, and the samples keep the channel definitions they were
+// converted with.
+void KeepSamplesWithTheirDevice(Program& p);
 void ApplyZoomWindow(Program& p);
 void ResetChart(Program& p);
 void RedrawChart(Program& p);

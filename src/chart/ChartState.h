@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/Canvas.h"
+#include "chart/SampleSource.h"
 
 namespace vx {
 
@@ -45,6 +46,8 @@ struct ChartState {
 
     // Slots 0..64999 hold the ring; the extra slot is never written by recording.
     std::vector<SampleRecord> Samples = std::vector<SampleRecord>(SampleRingSize + 1);
+    // The device the ring's samples are of.
+    SampleSource Source;
 
     long CursorSample = 0;
     long DragStart = 0;

@@ -85,6 +85,7 @@ void Main::DataNew_Click() {
     c.ViewEnd = c.TimeBaseSamples;
     c.SampleCount = 0;
     c.BufferWrapped = false;
+    c.Source.Clear();
     UpdateZoomBand(p_);
     RedrawChart(p_);
     ShowDataMemoryUsed(p_);

@@ -24,6 +24,8 @@ constexpr const char* kFixedNames = ";Vout;Richness;O2;Lambda;AFR;TProbe;Vs;Diag
 constexpr const char* kFixedUnits = ";mV;x;%;Lambda;A/F;TProbe;mV;x;";
 constexpr const char* kFixedNone = ";x;x;x;x;x;x;x;x;";
 constexpr int kRowFields = 14;
+constexpr const char* kDeviceIntro = " : Data file from ";
+constexpr const char* kDateIntro = " created: ";
 
 // " 1250", "-3": the program's number text for whole numbers, without going through floating point.
 void AppendWhole(std::string& out, long long v) {
@@ -40,6 +42,18 @@ std::string DateTimeText(const DateTime& t) {
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
                   t.second);
     return buf;
+}
+
+// The device a header line names: what stands between "Data file from " and " created: ", or the
+// rest of the line; nothing when the line names none.
+std::string HeaderDeviceOf(std::string_view line) {
+    constexpr std::string_view from = "Data file from ";
+    size_t start = line.find(from);
+    if (start == std::string_view::npos)
+        return {};
+    start += from.size();
+    const size_t end = line.find(kDateIntro, start);
+    return std::string(line.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
 // Splits a line at ";" into its first fourteen fields; fields the line lacks are empty.
@@ -172,10 +186,9 @@ std::string FormatDataFile(Program& p) {
     const long count = full ? SampleRingSize : std::max(0L, c.SampleWriteIndex - c.OldestSampleIndex);
     out.reserve(static_cast<size_t>(count) * 72 + 4096);
 
-    const std::string product = p.link.identity.DeviceType == "KMV" ? "Kalto" : "Vexilo";
-    out += p.edition.dataFileBanner + " : Data file from " + product + " N\xBA" +
-           NumberText(static_cast<double>(p.link.identity.DeviceSerial)) +
-           " created: " + DateTimeText(p.svc.clock.now()) + "\r\n";
+    // Headed with the device the samples are of, whichever is linked now.
+    out += p.edition.dataFileBanner + kDeviceIntro + c.Source.HeaderDevice(p.link.identity) + kDateIntro +
+           DateTimeText(p.svc.clock.now()) + "\r\n";
     out += "CONFIG\r\n";
 
     auto row = [&](const char* label, const char* fixed, auto&& field) {
@@ -187,7 +200,7 @@ std::string FormatDataFile(Program& p) {
         }
     };
     auto number = [](double v) { return NumberText(v); };
-    const auto ch = [&](int k) -> const ChannelRecord& { return table[static_cast<size_t>(k)]; };
+    const auto ch = [&](int k) -> const ChannelRecord& { return c.Source.Channel(table, k); };
     row("Name", kFixedNames, [&](int k) { return ch(k).Name; });
     row("ID", kFixedNone, [&](int k) { return ch(k).ID; });
     row("MSB", kFixedNone, [&](int k) { return number(ch(k).MSB); });
@@ -235,6 +248,7 @@ DataFileReadResult ReadDataFile(Program& p, const std::string& bytes) {
         result.status = DataFileStatus::Refused;
         return result;
     }
+    std::string headerDevice = HeaderDeviceOf(line);
 
     // Stage the whole file first: the program changes only once the reading is over.
     std::array<ChannelRecord, 4> channels;
@@ -292,6 +306,7 @@ DataFileReadResult ReadDataFile(Program& p, const std::string& bytes) {
 
     ChartState& c = p.chart;
     ClearSamples(p, 0, SampleRingSize);
+    c.Source.ReadFromFile(std::move(headerDevice));
     c.AfrColumnPresent = afrColumn;
     for (size_t k = 0; k < 4; ++k)
         p.config.ChannelTable[k + 1] = channels[k];

@@ -51,6 +51,14 @@ bool KeepOrSaveBeforeStart(Program& p) {
         if (answer == "2")
             return false;
     }
+    // A recording holds one device: samples of another device in the ring take none of the linked
+    // one's. Samples the user kept (not saved, or a file chosen to append to) stop the start; saved
+    // ones make room for a new recording.
+    if (p.link.LinkUp && c.Source.OfAnotherDevice(p.link.identity)) {
+        if (c.DataNotSaved || c.DataFileOpened)
+            return false;
+        p.main.DataNew_Click();
+    }
     return true;
 }
 
@@ -102,15 +110,37 @@ void PauseRecording(Program& p) {
     EnableToolbarButton(p, "Start_Record");
 }
 
-void StopRecording(Program& p) {
-    if (BehindRecordingQuestion(p))
-        return;
+namespace {
+
+void EndRecording(Program& p) {
     p.chart.RecordPaused = false;
     p.chart.Recording = false;
     SetDataCommandsEnabled(p, true);
     DisableToolbarButton(p, "Stop_Record");
     DisableToolbarButton(p, "Pause_Record");
     EnableToolbarButton(p, "Start_Record");
+}
+
+} // namespace
+
+void StopRecording(Program& p) {
+    if (BehindRecordingQuestion(p))
+        return;
+    EndRecording(p);
+}
+
+void KeepSamplesWithTheirDevice(Program& p) {
+    ChartState& c = p.chart;
+    if (!c.Source.OfAnotherDevice(p.link.identity))
+        return;
+    std::array<ChannelRecord, 5> channels;
+    for (size_t k = 0; k < channels.size(); ++k)
+        channels[k] = p.config.ChannelTable[k + 1];
+    c.Source.KeepChannels(channels);
+    // Not even a start's open question keeps it going: whatever the answer, none of this device's
+    // samples may join the ring.
+    if (c.Recording)
+        EndRecording(p);
 }
 
 // A record button's greyed image follows its own in the image list; the enabled state guards the

@@ -93,6 +93,7 @@ void ShowVersionsInService(Program& p) {
 }
 
 void LinkIdentifiedDevice(Program& p) {
+    KeepDataWithItsDevice(p);
     Main& m = p.main;
     m.ConfigurePanelForDevice();
     m.Form_Resize();

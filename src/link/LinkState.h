@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ struct LiveValues {
     // The display's own values.
     int LiveVin = 0, LiveVlux = 0, LiveKlux = 0;
     int LiveShownChannel = 0, LiveFuelType = 0, LiveBrightness = 0;
+
+    // The values are the linked device's: when another device identifies, none of the values before
+    // it stays, and until its first live record there is no value to show. The same device
+    // identifying again keeps them.
+    void BelongTo(const DeviceIdentity& linked) {
+        if (from_ && SameDevice(*from_, linked))
+            return;
+        *this = LiveValues{};
+        from_ = linked;
+        awaiting_ = true;
+    }
+    // A live record of the linked device was decoded into the values.
+    void Decoded() { awaiting_ = false; }
+    // False from another device's identification to its first live record.
+    bool HoldValues() const { return !awaiting_; }
+
+private:
+    std::optional<DeviceIdentity> from_;
+    bool awaiting_ = false;
 };
 
 struct LinkState {

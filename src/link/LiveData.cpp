@@ -192,6 +192,11 @@ void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& r, bool disp
     p.link.LastFrameCounter = r.addressHigh;
 }
 
+void KeepDataWithItsDevice(Program& p) {
+    p.link.live.BelongTo(p.link.identity);
+    KeepSamplesWithTheirDevice(p);
+}
+
 void ApplyLiveData(Program& p, const ReceivedRecord& r) {
     LinkState& l = p.link;
     if (!l.Running)
@@ -210,6 +215,7 @@ void ApplyLiveData(Program& p, const ReceivedRecord& r) {
     } else if (type == "KRB") {
         KrbValues(p, r);
     }
+    l.live.Decoded();
 
     ChartState& c = p.chart;
     if (c.Recording) {

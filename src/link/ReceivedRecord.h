@@ -43,6 +43,9 @@ void ApplyControllerSlowValues(Program& p, const ReceivedRecord& record, const S
 void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& record, bool display);
 // After a known identification: the panel for the device, "Link ON", the link up, the refresh tick.
 void LinkIdentifiedDevice(Program& p);
+// After a known identification: when it is another device, the live values and a recording of the
+// device before it are not taken for its own.
+void KeepDataWithItsDevice(Program& p);
 // After a known identification while live data is wanted: the stoichiometric ratio and the stream.
 void AskForLiveData(Program& p);
 

@@ -40,63 +40,80 @@ const char* FuelName(int code) {
     }
 }
 
+// Whether the linked device's live records carry the value display slot k shows: a steering wheel
+// sends only its channels, a drain tool no heater voltage, duty cycle, slew rate or fifth channel, and
+// only the display has a fifth channel at all.
+bool DeviceFeedsSlot(const Edition& edition, const std::string& type, size_t k) {
+    if (type == "KMV")
+        return true;
+    if (k == 17)
+        return false;
+    if (edition.isLambdaController(type))
+        return true;
+    if (type == "GRV")
+        return k != 8 && k != 9 && k != 12;
+    return k >= 13 && k <= 16;
+}
+
 } // namespace
 
 void Main::FormatDisplayFields(std::array<bool, 19>& changed) {
     const LiveValues& v = p_.link.live;
     const std::string& type = p_.link.identity.DeviceType;
     const auto& channels = p_.config.ChannelTable;
-    auto set = [&](size_t k, std::string text) {
-        if (DisplayText[k] != text) {
-            DisplayText[k] = std::move(text);
-            changed[k] = true;
-        }
-    };
+    std::array<std::string, 18> text;
 
     if (p_.edition.isLambdaController(type) || type == "KMV") {
-        set(0, Fixed(v.LiveVout, 0));
-        set(1, Fixed(v.LiveRichness, 3));
-        set(2, Fixed(v.LiveLambda, 3));
-        set(3, Fixed(v.LiveO2, 2, true));
-        set(4, Fixed(v.LiveAfr, 2));
-        set(7, Fixed(v.LiveBatteryVoltage, 1));
+        text[0] = Fixed(v.LiveVout, 0);
+        text[1] = Fixed(v.LiveRichness, 3);
+        text[2] = Fixed(v.LiveLambda, 3);
+        text[3] = Fixed(v.LiveO2, 2, true);
+        text[4] = Fixed(v.LiveAfr, 2);
+        text[7] = Fixed(v.LiveBatteryVoltage, 1);
     } else if (type == "GRV") {
-        set(0, Fixed(v.LiveVout, 1));
-        set(1, Fixed(v.LiveRichness, 1));
-        set(2, Fixed(v.LiveLambda, 1));
-        set(3, Fixed(v.LiveO2, 0, true));
-        set(4, Fixed(v.LiveAfr, 0));
-        set(7, Fixed(v.LiveBatteryVoltage, 1));
+        text[0] = Fixed(v.LiveVout, 1);
+        text[1] = Fixed(v.LiveRichness, 1);
+        text[2] = Fixed(v.LiveLambda, 1);
+        text[3] = Fixed(v.LiveO2, 0, true);
+        text[4] = Fixed(v.LiveAfr, 0);
+        text[7] = Fixed(v.LiveBatteryVoltage, 1);
     }
 
     if (type != "KMV") {
-        set(5, Fixed(v.LiveProbeTemp, 0));
-        set(6, Fixed(v.LiveHeaterCurrent, p_.edition.field6Decimals, p_.edition.field6Signed));
-        set(8, Fixed(v.LiveHeaterVoltage, 1));
-        set(9, v.LiveHeaterPwm < 2 ? p_.edition.heaterOffText : Fixed(v.LiveHeaterPwm, 0));
-        // A heater that has timed out is drawn again on every tick, so that it catches the eye.
-        if (v.LiveHeaterPwm < 2 && p_.edition.heaterOffRedrawnEveryTick)
-            changed[9] = true;
-        set(10, Fixed(v.LiveVgnd, 0));
-        set(11, Fixed(v.LiveVs, 0));
-        set(12, Fixed(v.LiveSlewRate, 0));
+        text[5] = Fixed(v.LiveProbeTemp, 0);
+        text[6] = Fixed(v.LiveHeaterCurrent, p_.edition.field6Decimals, p_.edition.field6Signed);
+        text[8] = Fixed(v.LiveHeaterVoltage, 1);
+        text[9] = v.LiveHeaterPwm < 2 ? p_.edition.heaterOffText : Fixed(v.LiveHeaterPwm, 0);
+        text[10] = Fixed(v.LiveVgnd, 0);
+        text[11] = Fixed(v.LiveVs, 0);
+        text[12] = Fixed(v.LiveSlewRate, 0);
     } else {
-        set(5, Fixed(v.LiveVin, 0));
-        set(6, Fixed(v.LiveVlux, 0));
-        std::string ch5 = Fixed(v.LiveChannel[4], channels[5].Dec);
-        if (DisplayText[8] != ch5) {
-            DisplayText[17] = ch5;
-            changed[17] = true;
-        }
-        set(8, ch5);
-        set(9, Fixed(v.LiveKlux, 1));
-        set(10, ShownChannelName(v.LiveShownChannel));
-        set(11, FuelName(v.LiveFuelType));
-        set(12, v.LiveBrightness == 0 ? std::string("Auto") : Fixed(v.LiveBrightness, 0));
+        text[5] = Fixed(v.LiveVin, 0);
+        text[6] = Fixed(v.LiveVlux, 0);
+        text[8] = Fixed(v.LiveChannel[4], channels[5].Dec);
+        text[9] = Fixed(v.LiveKlux, 1);
+        text[10] = ShownChannelName(v.LiveShownChannel);
+        text[11] = FuelName(v.LiveFuelType);
+        text[12] = v.LiveBrightness == 0 ? std::string("Auto") : Fixed(v.LiveBrightness, 0);
+        text[17] = text[8];
     }
 
     for (size_t ch = 1; ch <= 4; ++ch)
-        set(12 + ch, Fixed(v.LiveChannel[ch - 1], channels[ch].Dec));
+        text[12 + ch] = Fixed(v.LiveChannel[ch - 1], channels[ch].Dec);
+
+    // A slot shows a value only where the linked device sent one: never what the device before it
+    // left, nor a 0 it never sent.
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (!v.HoldValues() || !DeviceFeedsSlot(p_.edition, type, k))
+            text[k].clear();
+        if (DisplayText[k] != text[k]) {
+            DisplayText[k] = std::move(text[k]);
+            changed[k] = true;
+        }
+    }
+    // A heater that has timed out is drawn again on every tick, so that it catches the eye.
+    if (p_.edition.heaterOffRedrawnEveryTick && DisplayText[9] == p_.edition.heaterOffText)
+        changed[9] = true;
 }
 
 void Main::Timer1_Timer() {

@@ -143,8 +143,12 @@ const FieldCase kFieldCases[] = {
     {"KMVBrightnessAuto", "KMV", [](LiveValues& v) { v.LiveBrightness = 0; }, 12, "Auto"},
     {"KMVBrightness", "KMV", [](LiveValues& v) { v.LiveBrightness = 25; }, 12, " 25"},
     {"KMVChannel5CopiedToSlot17", "KMV", [](LiveValues& v) { v.LiveChannel[4] = 42; }, 17, " 42"},
-    {"KRBKeepsLambdaFields", "KRB", [](LiveValues& v) { v.LiveVout = 2500; }, 0, ""},
-    {"KRBFormatsOthers", "KRB", [](LiveValues& v) { v.LiveProbeTemp = 780; }, 5, " 780"},
+    // A slot whose value the device's records do not carry shows none.
+    {"KRBShowsNoLambdaValue", "KRB", [](LiveValues& v) { v.LiveVout = 2500; }, 0, ""},
+    {"KRBShowsNoHeaterValue", "KRB", [](LiveValues& v) { v.LiveProbeTemp = 780; }, 5, ""},
+    {"KRBShowsItsChannels", "KRB", [](LiveValues& v) { v.LiveChannel[0] = 42; }, 13, " 42"},
+    {"GRVShowsNoHeaterVoltage", "GRV", [](LiveValues& v) { v.LiveHeaterVoltage = 120; }, 8, ""},
+    {"GRVShowsItsProbeTemperature", "GRV", [](LiveValues& v) { v.LiveProbeTemp = 40; }, 5, " 40"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, FieldTextTest, ::testing::ValuesIn(kFieldCases),

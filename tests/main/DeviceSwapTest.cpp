@@ -1,0 +1,158 @@
+// Another device plugged in behind the same port: the displays show none of the values of the device
+// before it, only what the new one sends, exactly as when the new one had been linked from the start.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "support/LinkedSimDevice.h"
+#include "support/Replug.h"
+
+namespace vx::test {
+namespace {
+
+struct Shown {
+    std::string text;
+    Colour colour;
+};
+using Panel = std::array<Shown, 18>;
+
+Panel Displays(const Program& p) {
+    Panel shown;
+    for (size_t k = 0; k < shown.size(); ++k)
+        shown[k] = {p.main.Display[k].drawnText(), p.main.Display[k].textColour()};
+    return shown;
+}
+
+// Links the device, turns live data on with the Frame button and lets it stream for a second.
+void LinkAndStream(TestProgram& t, LinkedSimDevice& linked, MonitorRun& run) {
+    ASSERT_TRUE(linked.Link());
+    t.program.main.Boutton_Frame.click();
+    run.Run(linked.device, 1000);
+}
+
+// The displays of a program that has known only `device`.
+Panel AloneWith(const Edition& edition, const DeviceSetup& device) {
+    TestProgram t(edition);
+    LinkedSimDevice linked(t);
+    device.ApplyTo(linked.device);
+    MonitorRun run(t);
+    LinkAndStream(t, linked, run);
+    return Displays(t.program);
+}
+
+devsim::LiveWords Grv() {
+    devsim::LiveWords w;
+    // I pump 10.0, I filtered 8.0, Delta 6.0, CNT 21, I2T 1457, V Bat 13.8
+    w.grv = {125, 0, 45, 138, 50, 40, 30, 21, 0x05, 0xB1, 12, 200};
+    return w;
+}
+devsim::LiveWords Krb() {
+    devsim::LiveWords w;
+    w.words = {1200, 80, 3, 0x0005};
+    return w;
+}
+devsim::LiveWords Controller() {
+    devsim::LiveWords w;
+    w.channels = {100, 200, 300, 400, 0};
+    return w;
+}
+devsim::LiveWords OtherController() {
+    devsim::LiveWords w;
+    w.words = {3000, 900, 1111, 50};
+    w.slow = {650, 0x6420, 0x7F08, 2000, 4000, 0x0100, 1500, 0x0500};
+    w.channels = {11, 22, 33, 44, 0};
+    return w;
+}
+devsim::LiveWords Display() {
+    devsim::LiveWords w;
+    w.words = {1200, 800, 1250, 300};
+    w.slow = {2500, 0x0101, 0x8A05, 512, 0, 0x0300, 500, 0x0007};
+    w.channels = {3000, 850, 1000, 90, 2500};
+    return w;
+}
+
+TEST(DeviceSwap, DisplaysShowOnlyWhatTheDeviceLinkedNowSends) {
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        DeviceSetup before, after;
+    };
+    const Case cases[] = {
+        {"GRV to KRB", ThirdGenerationEdition, {"GRV", 1234, Grv()}, {"KRB", 1234, Krb()}},
+        {"QX3 to KMV", ThirdGenerationEdition, {"QX3", 1234, Controller()}, {"KMV", 5678, Display()}},
+        {"QX3 to another QX3",
+         ThirdGenerationEdition,
+         {"QX3", 1234, Controller()},
+         {"QX3", 4321, OtherController()}},
+        {"QX3 again", ThirdGenerationEdition, {"QX3", 1234, Controller()}, {"QX3", 1234, Controller()}},
+        {"QX2 to KMV", SecondGenerationEdition, {"QX2", 1234, Controller()}, {"KMV", 5678, Display()}},
+        {"QX2 again", SecondGenerationEdition, {"QX2", 1234, Controller()}, {"QX2", 1234, Controller()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool sameDevice =
+            std::string(c.before.code) == c.after.code && c.before.serial == c.after.serial;
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        LinkedSimDevice linked(t);
+        c.before.ApplyTo(linked.device);
+        MonitorRun run(t);
+        LinkAndStream(t, linked, run);
+        const Panel before = Displays(p);
+        ASSERT_EQ(before[0].colour, 0xF800u) << "live";
+
+        ASSERT_TRUE(run.Unplug(linked.device));
+        devsim::SimDevice next(t.port, 1);
+        c.after.ApplyTo(next);
+        ASSERT_TRUE(run.PlugIn(next));
+
+        // Identified, and nothing of it decoded yet: the same device keeps what it showed, another one
+        // shows nothing.
+        p.main.Timer1_Timer();
+        for (size_t k = 0; k < before.size(); ++k)
+            EXPECT_EQ(p.main.Display[k].drawnText(), sameDevice ? before[k].text : std::string())
+                << "slot " << k;
+
+        // Streaming: each display as a program that never knew the device before shows it, fresh.
+        run.Run(next, 1000);
+        const Panel now = Displays(p);
+        const Panel alone = AloneWith(c.edition(), c.after);
+        for (size_t k = 0; k < now.size(); ++k) {
+            EXPECT_EQ(now[k].text, alone[k].text) << "slot " << k;
+            EXPECT_EQ(now[k].colour, alone[k].colour) << "slot " << k;
+        }
+        EXPECT_EQ(now[1].colour, 0xF800u);
+    }
+}
+
+// The slots a steering wheel's records do not carry show no value, however the panel is captioned.
+TEST(DeviceSwap, SteeringWheelAfterADrainToolShowsOnlyItsChannels) {
+    TestProgram t;
+    Program& p = t.program;
+    LinkedSimDevice linked(t);
+    DeviceSetup{"GRV", 1234, Grv()}.ApplyTo(linked.device);
+    MonitorRun run(t);
+    LinkAndStream(t, linked, run);
+    const std::pair<size_t, const char*> drainTool[] = {{0, " 10.0"}, {1, " 8.0"},  {2, " 6.0"},
+                                                        {3, " 21"},   {4, " 1457"}, {7, " 13.8"}};
+    for (auto [slot, text] : drainTool)
+        ASSERT_EQ(p.main.Display[slot].drawnText(), text) << slot;
+
+    ASSERT_TRUE(run.Unplug(linked.device));
+    devsim::SimDevice wheel(t.port, 1);
+    DeviceSetup{"KRB", 1234, Krb()}.ApplyTo(wheel);
+    ASSERT_TRUE(run.PlugIn(wheel));
+    run.Run(wheel, 1000);
+    for (size_t k = 0; k <= 12; ++k)
+        EXPECT_EQ(p.main.Display[k].drawnText(), "") << k;
+    for (size_t k = 13; k <= 16; ++k) {
+        EXPECT_NE(p.main.Display[k].drawnText(), "") << k;
+        EXPECT_EQ(p.main.Display[k].textColour(), 0xF800u) << k;
+    }
+    EXPECT_EQ(p.main.Display[13].drawnText(), " 1200");
+}
+
+} // namespace
+} // namespace vx::test
