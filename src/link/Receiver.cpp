@@ -146,7 +146,8 @@ void Dispatch(Program& p, const ReceivedRecord& r) {
         l.RxBlock.assign(r.data.begin(), r.data.begin() + r.length);
         ApplyMemoryBlock(p, r.address(), l.RxBlock);
     }
-    if (r.type == RecordType::UsageTime) {
+    // The usage time belongs to the device that identified; before that, any device may be answering.
+    if (r.type == RecordType::UsageTime && l.LinkUp) {
         l.ParamValue = BigEndianValue(r);
         // A value too large for the panel's seconds is left unshown rather than wrapped.
         if (auto seconds = RoundTo<std::int32_t>(l.ParamValue / 100))
