@@ -1,4 +1,5 @@
-// A device the program does not know behind its port: what it answers changes nothing.
+// A device the program does not know behind its port: what it answers changes nothing, and the port is
+// let go and tried again until a device of this program's identifies.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,8 @@
 
 #include "LinkFixture.h"
 #include "config/ParameterMap.h"
+#include "devsim/SimDevice.h"
+#include "support/LinkedSimDevice.h"
 #include "support/TestProgram.h"
 
 namespace vx::test {
@@ -113,6 +116,104 @@ TEST_P(RepliesBeforeIdentification, ChangeNothingUntilAKnownDeviceHasIdentified)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RepliesBeforeIdentification, ::testing::ValuesIn(kEditions), CaseName);
+
+// --- The port behind which no known device identifies ---
+
+// A controller of the edition found on COM1 and linked, the user level it keeps (Expert) shown; Tick
+// lets one monitor tick pass on both sides of the link.
+class PortBehindAReplug : public ::testing::TestWithParam<EditionCase> {
+protected:
+    PortBehindAReplug() : t(GetParam().edition()), sim(t) {}
+    void SetUp() override {
+        sim.device.setDeviceCode(GetParam().known);
+        ASSERT_TRUE(sim.Link());
+        ASSERT_EQ(m.Panel(4).text(), "User level : Expert");
+        identity = m.Panel(3).text();
+    }
+    void Tick() {
+        m.Timer1.fire();
+        sim.Step(m.Timer1.interval());
+    }
+    void TickUntil(const std::function<bool()>& done) {
+        for (int guard = 0; guard < 100 && !done(); ++guard)
+            Tick();
+    }
+    std::vector<std::string> Told() const {
+        std::vector<std::string> texts;
+        for (const MessageRequest& r : t.prompter.asked)
+            texts.push_back(r.text);
+        return texts;
+    }
+    // The device is unplugged; `code` is what comes back behind the same port.
+    void Replug(const char* code) {
+        port.detach(1);
+        port.hangUp();
+        sim.device.setDeviceCode(code);
+        port.attach(1, sim.device);
+    }
+
+    TestProgram t;
+    LinkedSimDevice sim;
+    Program& p = t.program;
+    Main& m = t.program.main;
+    InProcessPort& port = t.port;
+    std::string identity;
+};
+
+TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks) {
+    Replug(GetParam().foreign);
+
+    // Each time the port is opened the foreign device answers; it is closed again once the search's
+    // wait for an answer has passed, and the next try comes a second after the last one at the soonest.
+    struct Span {
+        int openedAt = -1, closedAt = -1;
+    };
+    std::vector<Span> spans;
+    int triedAt = -1;
+    const int tick = m.Timer1.interval();
+    for (int ms = 0; ms < 6000; ms += tick) {
+        const int tries = port.openTries;
+        Tick();
+        if (port.openTries != tries) {
+            if (triedAt >= 0) {
+                EXPECT_GE(ms - triedAt, 1000) << "tried at " << triedAt << " and at " << ms;
+            }
+            triedAt = ms;
+        }
+        if (port.isOpen() && (spans.empty() || spans.back().closedAt >= 0))
+            spans.push_back({ms, -1});
+        if (!port.isOpen() && !spans.empty() && spans.back().closedAt < 0)
+            spans.back().closedAt = ms;
+    }
+    ASSERT_GE(spans.size(), 2u) << "the port was not tried again";
+    for (const Span& s : spans) {
+        if (s.closedAt >= 0) {
+            EXPECT_GE(s.closedAt - s.openedAt, kIdentifyWaitMs) << "opened at " << s.openedAt;
+        }
+    }
+    EXPECT_GE(spans.front().closedAt, 0) << "the port was held";
+    EXPECT_EQ(p.link.identity.DeviceType, GetParam().foreign);
+    EXPECT_FALSE(p.link.LinkUp);
+    // Nothing it answered took effect, and letting it go was no disconnection.
+    EXPECT_EQ(m.Panel(4).text(), "User level : Expert");
+    EXPECT_EQ(p.shared.UserLevel, 3);
+    EXPECT_EQ(Told(), std::vector<std::string>{"COM port disconnected"});
+
+    // A controller of this edition plugged in behind the same port links on a later try.
+    Replug(GetParam().known);
+    TickUntil([&] { return p.link.LinkUp; });
+    ASSERT_TRUE(p.link.LinkUp);
+    EXPECT_EQ(m.Panel(3).text(), identity);
+    EXPECT_EQ(m.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(m.Panel(4).text(), "User level : Expert");
+    // Ticks later the port is still held: a known device keeps it.
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(Told(), std::vector<std::string>{"COM port disconnected"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PortBehindAReplug, ::testing::ValuesIn(kEditions), CaseName);
 
 } // namespace
 } // namespace vx::test
