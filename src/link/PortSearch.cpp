@@ -56,8 +56,9 @@ void ProbePort(Program& p) {
 } // namespace
 
 void PortOpenProblem(Program& p, const std::string& advice) {
-    // The port says this once per port and reason; the search carries on with the next port.
-    p.MsgBox(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    // The port says this once per port and reason. The open that met it runs in a tick of the search or
+    // the watchdog, which carries on: the box opens once that tick is over.
+    p.MsgBoxLater(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 
 void WatchPort(Program& p) {

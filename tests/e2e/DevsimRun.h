@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "apps/Program.h"
+#include "platform/DeferredCallsView.h"
 #include "platform/SerialPortView.h"
 #include "platform/TimerBindingView.h"
 #include "support/ScriptedPrompter.h"
@@ -109,8 +110,8 @@ inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>
 // begins at COM1 (the simulator's terminal).
 struct SearchingProgram {
     explicit SearchingProgram(const Edition& edition = ThirdGenerationEdition())
-        : program(edition, Services{portView.port(), prompter, files, colours, clock}), main(program.main),
-          searchTimer(main.Timer_SearchPort) {
+        : program(edition, Services{portView.port(), prompter, files, colours, clock, deferred}),
+          main(program.main), searchTimer(main.Timer_SearchPort) {
         program.link.SavedPort = 0;
         program.link.CurrentPort = 0;
         program.link.FirstSearch = true;
@@ -123,6 +124,7 @@ struct SearchingProgram {
     ScriptedFiles files;
     ScriptedColours colours;
     FixedClock clock;
+    DeferredCallsView deferred;
     Program program;
     Main& main;
     TimerBindingView searchTimer;

@@ -1,6 +1,7 @@
 // Across the real serial path, behind a port path that moves from one simulator's terminal to the
 // next one's as a re-plugged adapter does: a device of the other edition plugged in is let go, so that
-// another program may have the port, and tried again until a device of this edition links.
+// another program may have the port, and tried again until a device of this edition links; and the
+// box that says the port is in use opens after the monitor tick, which goes on behind it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 
 // Each phase waits for the link watchdog's time-out and its once-a-second tries.
 constexpr int kDeadlineMs = 20000;
+constexpr Colour kFresh = 0xF800; // a display's colour while live data comes in
 
 struct EditionCase {
     const char* name;
@@ -116,6 +118,44 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
         << "panel 3: \"" << run.main.Panel(3).text() << "\"";
     EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
     EXPECT_EQ(run.main.Panel(4).text(), "User level : Expert");
+    EXPECT_EQ(Told(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
+}
+
+TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {
+    Program& program = run.program;
+    Main& main = run.main;
+    unplug();
+    DevsimProcess second({"--code", GetParam().known, "--serial", "22"}, deadline);
+    ASSERT_TRUE(PointPortAt(port, second.path()));
+    // Plugged in again, but another program has the port before the watchdog tries it.
+    PosixSerialPort other;
+    ASSERT_EQ(other.open(1), OpenResult::Ok);
+
+    // Counts the ticks that ran: one that comes while a tick is running is dropped.
+    int ticks = 0;
+    main.Timer1.onTick = [&ticks, tick = main.Timer1.onTick]() mutable {
+        ++ticks;
+        tick();
+    };
+    const int ticksPerTry = 1000 / main.Timer1.interval() + 1;
+    const std::string busy = OpenAdvice(1, EBUSY);
+    int ticksBehindTheBox = 0;
+    bool linkedBehindTheBox = false;
+    run.prompter.whileOpen = [&] {
+        const int atOpen = ticks;
+        // Behind the box the watchdog tries the port again, and is refused again...
+        RunUntil(deadline, [&] { return ticks >= atOpen + 2 * ticksPerTry; });
+        // ...until the other program lets go: the device links and the displays show its live data.
+        other.close();
+        linkedBehindTheBox = RunUntil(deadline, [&] {
+            return program.link.LinkUp && program.link.identity.DeviceSerial == 22 &&
+                   main.Display[0].textColour() == kFresh;
+        });
+        ticksBehindTheBox = ticks - atOpen;
+    };
+    watch();
+    EXPECT_TRUE(RunUntil(deadline, [&] { return ticksBehindTheBox > 0; })) << "no tick ran behind the box";
+    EXPECT_TRUE(linkedBehindTheBox) << "panel 2: \"" << main.Panel(2).text() << "\"";
     EXPECT_EQ(Told(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
 }
 

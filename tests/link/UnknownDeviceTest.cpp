@@ -1,5 +1,6 @@
-// A device the program does not know behind its port: what it answers changes nothing, and the port is
-// let go and tried again until a device of this program's identifies.
+// A device the program does not know behind its port: what it answers changes nothing, the port is let
+// go and tried again until a device of this program's identifies; and a box that the port's open
+// raises in a tick is shown after the tick, while the ticks go on behind it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,8 @@
 
 namespace vx::test {
 namespace {
+
+constexpr Colour kFresh = 0xF800; // a display's colour while live data comes in
 
 struct EditionCase {
     const char* name;
@@ -211,6 +214,41 @@ TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks)
         Tick();
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(Told(), std::vector<std::string>{"COM port disconnected"});
+}
+
+TEST_P(PortBehindAReplug, TheInUseBoxOfAReopenWaitsForTheTickAndTheTicksGoOnBehindIt) {
+    p.link.Running = true; // live data wanted: the displays turn green once it comes
+    Replug(GetParam().known);
+    port.refuse(1, OpenResult::Busy); // another program took the port meanwhile
+    const std::vector<std::string> lost = {"COM port disconnected"};
+    const int triesBefore = port.openTries;
+    TickUntil([&] { return port.openTries > triesBefore; });
+    ASSERT_GT(port.openTries, triesBefore) << "the port was not tried again";
+    EXPECT_EQ(Told(), lost) << "a box was opened inside the tick";
+
+    int ticksBehindTheBox = 0;
+    bool linkedBehindTheBox = false;
+    Colour colourBehindTheBox = 0;
+    t.prompter.whileOpen = [&] {
+        const int tries = port.openTries;
+        // The watchdog keeps trying the port, refused again without another box...
+        TickUntil([&] { return port.openTries > tries; });
+        // ...and once the other program lets go, opens it; the device links and its values show.
+        port.admit(1);
+        for (int guard = 0; guard < 100 && !(p.link.LinkUp && m.Display[0].textColour() == kFresh); ++guard) {
+            Tick();
+            ++ticksBehindTheBox;
+        }
+        linkedBehindTheBox = p.link.LinkUp;
+        colourBehindTheBox = m.Display[0].textColour();
+    };
+    t.deferred.runAll();
+    const std::string busy = "COM1 is in use by another program.";
+    EXPECT_EQ(Told(), (std::vector<std::string>{"COM port disconnected", busy}));
+    EXPECT_TRUE(linkedBehindTheBox);
+    EXPECT_EQ(colourBehindTheBox, kFresh);
+    EXPECT_GT(ticksBehindTheBox, 0);
+    EXPECT_TRUE(t.deferred.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PortBehindAReplug, ::testing::ValuesIn(kEditions), CaseName);
