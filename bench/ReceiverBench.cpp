@@ -27,12 +27,13 @@ struct NoColours : vx::ColourDialog {
 
 struct BenchProgram {
     explicit BenchProgram(const vx::Edition& edition = vx::ThirdGenerationEdition())
-        : program(edition, vx::Services{port, prompter, files, colours, clock}) {}
+        : program(edition, vx::Services{port, prompter, files, colours, clock, deferred}) {}
     vx::InProcessPort port;
     QuietPrompter prompter;
     NoFiles files;
     NoColours colours;
     vx::SystemClock clock;
+    vx::HeldCalls deferred;
     vx::Program program;
 };
 

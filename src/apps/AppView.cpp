@@ -8,6 +8,7 @@
 #include "apps/Program.h"
 #include "main/MainView.h"
 #include "platform/AppPath.h"
+#include "platform/DeferredCallsView.h"
 #include "platform/DialogsView.h"
 #include "platform/FilePathView.h"
 #include "platform/SerialPortView.h"
@@ -32,8 +33,9 @@ int RunProgram(const Edition& edition, int argc, char** argv) {
     QtFileDialogs files;
     QtColourDialog colours;
     SystemClock clock;
+    DeferredCallsView deferred;
     // The main window brings the host of the secondary windows; until it exists there is none.
-    Program program(edition, Services{serial.port(), prompter, files, colours, clock, nullptr});
+    Program program(edition, Services{serial.port(), prompter, files, colours, clock, deferred, nullptr});
     program.shared.AppPath = folder;
 
     int rc = 0;

@@ -50,6 +50,30 @@ MsgAnswer Program::HoldBack(const std::string& text, MsgButtons buttons) {
     return KeepAnswer(WayOut(buttons));
 }
 
+void Program::MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                          const std::string& title) {
+    laterBoxes_.push_back(MessageRequest{text, title, buttons, icon});
+    svc.deferred.post([this] { ShowLaterBoxes(); });
+}
+
+void Program::ShowLaterBoxes() {
+    // A call that comes while one of these boxes is open leaves the rest to the loop below, which
+    // shows them once that box has closed.
+    if (showingLaterBoxes_)
+        return;
+    showingLaterBoxes_ = true;
+    struct Showing {
+        bool& on;
+        ~Showing() { on = false; }
+    } showing{showingLaterBoxes_};
+    while (!laterBoxes_.empty()) {
+        MessageRequest box = std::move(laterBoxes_.front());
+        laterBoxes_.pop_front();
+        const std::string& kind = box.title.empty() ? edition.programName : box.title;
+        ShowBox(kind, box.text, box.buttons, box.icon, box.title);
+    }
+}
+
 MsgAnswer Program::KeepAnswer(MsgAnswer a) {
     shared.MsgBoxAnswer = std::to_string(static_cast<int>(a));
     return a;

@@ -2,6 +2,7 @@
 // of every subsystem and the window models. The skin and the tests build one of these.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "link/LinkState.h"
 #include "main/Main.h"
 #include "platform/Clock.h"
+#include "platform/DeferredCalls.h"
 #include "platform/Prompter.h"
 #include "platform/SerialPort.h"
 #include "platform/WindowHost.h"
@@ -28,6 +30,7 @@ struct Services {
     FileDialogs& files;
     ColourDialog& colours;
     const Clock& clock;
+    DeferredCalls& deferred;
     WindowHost* windows = nullptr; // none in headless runs that do not care about windows
 };
 
@@ -87,6 +90,10 @@ public:
     std::optional<MsgAnswer> MsgBoxOfKind(const std::string& kind, const std::string& text,
                                           MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                                           const std::string& title = {});
+    // A box that work in a timer's tick or inside a port's call raises: shown once control is back in
+    // the event loop, so that the work goes on while it is open. Such boxes come one after another, in
+    // the order they were raised, never stacked on each other.
+    void MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
     bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
     // Whether what runs now was set off by a received byte (see DeviceDriven).
     bool IsDeviceDriven() const { return deviceDriven_ > 0; }
@@ -109,10 +116,13 @@ private:
                       const std::string& title);
     MsgAnswer HoldBack(const std::string& text, MsgButtons buttons);
     MsgAnswer KeepAnswer(MsgAnswer a);
+    void ShowLaterBoxes();
 
     // A box of a kind may be open more than once: the user's own boxes are never held back.
     std::multiset<std::string> openKinds_;
     int deviceDriven_ = 0;
+    std::deque<MessageRequest> laterBoxes_;
+    bool showingLaterBoxes_ = false;
 };
 
 } // namespace vx

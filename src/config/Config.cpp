@@ -538,6 +538,10 @@ void ApplyParameterValue(Program& p, int& address, double& value, int replyBytes
 
 void DecodeParameterValue(Program& p, int& address, double& value, int replyBytes,
                           EditionRowDecoder editionRows) {
+    // Until a device this program knows has identified, whatever answers on the port may be a device
+    // of another kind: a value it sends means nothing here and changes nothing.
+    if (!p.link.LinkUp)
+        return;
     address &= 0xFF;
     if (!(value >= 0) || !std::isfinite(value))
         return; // a reply is an unsigned number; anything else is not a device value

@@ -50,14 +50,20 @@ bool QueueWhole(Program& p, const std::vector<std::string>& records) {
 
 void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& block) {
     const ProgramMemoryLayout& memory = p.edition.programMemory;
+    // The firmware window asks the boot loader, which never identifies, for its version.
     if (address == kBootloaderVersionAddress && p.link.FirmwareWindowVisible) {
         if (std::optional<std::uint8_t> v = DecodeBootloaderVersion(block)) {
             std::int32_t shown = *v;
             p.firmware.ShowStatus("BootLoader Version : " + FormatFixed(shown, false, 0, 1));
             p.link.BootloaderVersion = *v;
         }
-    } else if (IsUserCodeIdAddress(address, memory) && p.main.SaisieCode.loaded &&
-               p.main.SaisieCode.window.visible()) {
+    }
+    // Anything else from a device that has not identified may come from a device of another kind, and
+    // changes nothing.
+    if (!p.link.LinkUp)
+        return;
+    if (IsUserCodeIdAddress(address, memory) && p.main.SaisieCode.loaded &&
+        p.main.SaisieCode.window.visible()) {
         if (std::optional<std::int32_t> id = DecodeUserCodeId(block)) {
             p.shared.UserCodeId = *id;
             p.main.SaisieCode.window.setCaption("User Code ID: " + NumberText(p.main.RequestedLevel) +

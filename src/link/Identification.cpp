@@ -39,6 +39,7 @@ const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r,
             row = &d;
     if (!row)
         return nullptr;
+    p.link.hold.identified();
 
     Main& m = p.main;
     m.Vexilo_OffLine.setEnabled(false);

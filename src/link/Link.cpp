@@ -109,7 +109,7 @@ void SendNextRecord(Program& p) {
 
 void PortDied(Program& p) {
     ++p.link.PortDeaths;
-    p.link.PortLost = true;
+    p.link.hold.died();
     if (p.link.PortLossTold)
         return;
     p.link.PortLossTold = true;
@@ -118,7 +118,7 @@ void PortDied(Program& p) {
 
 void PortFailed(Program& p) {
     // A write that finds closed a port the program closed itself tells of no disconnection.
-    if (!p.svc.port.isOpen() && !p.link.PortLost)
+    if (!p.svc.port.isOpen() && !p.link.hold.lost())
         return;
     // A port that died in this very write has said so already: one box for one failure.
     if (p.link.PortDeathsSaid != p.link.PortDeaths) {
@@ -136,7 +136,7 @@ void SayPortDisconnected(Program& p) {
 void ClosePort(Program& p) {
     if (p.svc.port.isOpen())
         p.svc.port.close();
-    p.link.PortLost = false;
+    p.link.hold.reset();
 }
 
 void ClearLinkErrorChecks(Program& p) {

@@ -55,9 +55,12 @@ void ReceiveByte(Program& p, std::uint8_t byte);
 // The port reported that it died (unplugged adapter): says so, one box at a time, and not again
 // until a device has answered since; the watchdog then opens the port again.
 void PortDied(Program& p);
-// The watchdog's part after a time-out: a port lost to a failure is opened again, on the same port,
-// at most once a second, while no search runs.
-void ReopenLostPort(Program& p);
+// How long the search waits on a port where something has answered, for it to identify itself.
+inline constexpr int kIdentifyWaitMs = 500;
+// The watchdog's part after a time-out, while no search runs: a port where no device this program
+// knows has identified within that wait is closed again, with no word to the user; such a port, and
+// one lost to a failure, is opened again on the same port number, at most once a second.
+void WatchPort(Program& p);
 // A write to the port failed: says so, unless the port's own report of its death in that write
 // already did.
 void PortFailed(Program& p);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/PortHold.h"
 #include "link/TransmitRing.h"
 
 namespace vx {
@@ -102,11 +103,10 @@ struct LinkState {
     // behind it.
     unsigned PortDeaths = 0;     // times the port reported that it died
     unsigned PortDeathsSaid = 0; // of those, the ones a failed write has already been matched with
-    // The port closed because it died, not because the program closed it: only such a port is
-    // reported disconnected when a write finds it closed, and the link watchdog opens the same port
-    // again, so a re-plugged adapter links with no click. Ticks it waits before its next try.
-    bool PortLost = false;
-    int ReopenWaitTicks = 0;
+    // Whether a known device identified on the open port, and why a closed one is to be opened again:
+    // only a port that died is reported disconnected when a write finds it closed, and the link
+    // watchdog opens the same port again, so a re-plugged adapter links with no click.
+    PortHold hold;
     // That loss was told: a port that fails again before a device has answered on it is the same loss.
     bool PortLossTold = false;
 

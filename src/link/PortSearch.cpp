@@ -27,12 +27,17 @@ bool OpenPort(Program& p, int n) {
     if (!ValidPort(n))
         return false;
     if (p.svc.port.isOpen())
-        p.svc.port.close();
+        ClosePort(p);
     if (p.svc.port.open(n) != OpenResult::Ok)
         return false;
-    p.link.PortLost = false;
+    p.link.hold.opened();
     ShowPort(p, n);
     return true;
+}
+
+// Whole ticks of the given length that last at least `ms`.
+int TicksFor(int ms, int tickMs) {
+    return std::max(1, (ms + tickMs - 1) / tickMs);
 }
 
 // Tries CurrentPort: opens it and asks whoever is there to identify itself.
@@ -51,24 +56,31 @@ void ProbePort(Program& p) {
 } // namespace
 
 void PortOpenProblem(Program& p, const std::string& advice) {
-    // The port says this once per port and reason; the search carries on with the next port.
-    p.MsgBox(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    // The port says this once per port and reason. The open that met it runs in a tick of the search or
+    // the watchdog, which carries on: the box opens once that tick is over.
+    p.MsgBoxLater(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 
-void ReopenLostPort(Program& p) {
+void WatchPort(Program& p) {
     LinkState& l = p.link;
+    SerialPort& port = p.svc.port;
     // While the search runs it chooses the port; a port the program closed itself stays closed.
-    if (!l.PortLost || p.svc.port.isOpen() || p.main.Timer_SearchPort.isEnabled() ||
-        !ValidPort(l.CurrentPort))
+    if (p.main.Timer_SearchPort.isEnabled() || !ValidPort(l.CurrentPort))
         return;
-    if (l.ReopenWaitTicks > 0) {
-        --l.ReopenWaitTicks;
-        return;
-    }
-    // An adapter still out of its socket is tried at most once a second, whatever the tick's pace.
     const int tick = std::max(1, p.main.Timer1.interval());
-    l.ReopenWaitTicks = (1000 + tick - 1) / tick - 1;
-    OpenPort(p, l.CurrentPort);
+    // A port where nothing this program knows has identified for as long as the search waits on a port
+    // that answers is let go, as the search passes over it, so that another program may have it. The
+    // firmware window's boot loader never identifies: that window keeps its port.
+    if (port.isOpen() && !l.FirmwareWindowVisible &&
+        l.hold.identificationOverdue(TicksFor(kIdentifyWaitMs, tick))) {
+        port.close();
+        l.hold.letGo();
+    }
+    if (port.isOpen() || !l.hold.wantsReopen())
+        return;
+    // An adapter still out of its socket is tried at most once a second, whatever the tick's pace.
+    if (l.hold.reopenDue(TicksFor(1000, tick)))
+        OpenPort(p, l.CurrentPort);
 }
 
 void Main::Timer_SearchPort_Timer() {
@@ -101,8 +113,7 @@ void Main::Timer_SearchPort_Timer() {
         // A saved number outside COM1..COM32 means no saved port.
         l.CurrentPort = 0;
     }
-    if (p_.svc.port.isOpen())
-        p_.svc.port.close();
+    ClosePort(p_);
     if (l.CurrentPort < kLastPort) {
         l.CurrentPort = l.CurrentPort < 0 ? 1 : l.CurrentPort + 1;
         ProbePort(p_);
@@ -131,7 +142,7 @@ void Main::SearchPort_Click() {
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
-    l.PortLost = false;
+    l.hold.reset();
     // A search the user asks for searches: a boot loader heard before, on whatever port, does not
     // hold it. One that answers during the search announces itself again and stops it on its port.
     if (Panel(3).text() == "BOOT Mode")

@@ -44,6 +44,8 @@ void OnXon(Program& p, std::uint8_t byte) {
     if (byte == 0x91) {
         p.main.Panel(3).setText("BOOT Mode");
         l.BootMode = true;
+        // A boot loader that announces itself is a device of this program's, though it never identifies.
+        l.hold.identified();
     } else {
         l.BootMode = false;
     }
@@ -146,7 +148,8 @@ void Dispatch(Program& p, const ReceivedRecord& r) {
         l.RxBlock.assign(r.data.begin(), r.data.begin() + r.length);
         ApplyMemoryBlock(p, r.address(), l.RxBlock);
     }
-    if (r.type == RecordType::UsageTime) {
+    // The usage time belongs to the device that identified; before that, any device may be answering.
+    if (r.type == RecordType::UsageTime && l.LinkUp) {
         l.ParamValue = BigEndianValue(r);
         // A value too large for the panel's seconds is left unshown rather than wrapped.
         if (auto seconds = RoundTo<std::int32_t>(l.ParamValue / 100))
@@ -198,7 +201,7 @@ void ReceiveByte(Program& p, std::uint8_t byte) {
         l.LinkSilenceCount = 0;
     } else {
         // Something answers on this port: give it time to identify itself before the search moves on.
-        p.main.Timer_SearchPort.setInterval(500);
+        p.main.Timer_SearchPort.setInterval(kIdentifyWaitMs);
     }
 
     if (p.edition.procedures().ControlByte(p, byte))

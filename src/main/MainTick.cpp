@@ -134,7 +134,7 @@ void Main::Timer1_Timer() {
         Panel(2).setText("Link OFF");
         Vexilo_OffLine.setEnabled(true);
         Kalto_OffLine.setEnabled(true);
-        ReopenLostPort(p_);
+        WatchPort(p_);
         SendIdentify(p_);
     }
 

@@ -10,8 +10,15 @@ OpenResult InProcessPort::open(int portNumber) {
         close();
     port_ = portNumber;
     ++openTries;
-    if (auto r = refused_.find(portNumber); r != refused_.end())
-        return r->second;
+    if (auto r = refused_.find(portNumber); r != refused_.end()) {
+        const OpenResult why = r->second;
+        const bool fixable = why == OpenResult::AccessDenied || why == OpenResult::Busy;
+        if (fixable && told_.insert({portNumber, why}).second && onOpenProblem)
+            onOpenProblem(portNumber, why,
+                          why == OpenResult::Busy ? describe(portNumber) + " is in use by another program."
+                                                  : "No permission to open " + describe(portNumber) + ".");
+        return why;
+    }
     if (peers_.find(portNumber) == peers_.end())
         return OpenResult::NoSuchPort;
     open_ = true;

@@ -5,7 +5,9 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/SerialPort.h"
 
@@ -23,8 +25,11 @@ public:
     void attach(int portNumber, PortPeer& peer) { peers_[portNumber] = &peer; }
     // COM<number> is gone (an adapter out of its socket): it fails to open until attached again.
     void detach(int portNumber) { peers_.erase(portNumber); }
-    // Makes COM<number> fail to open with the given reason (permission, busy).
+    // Makes COM<number> fail to open with the given reason (permission, busy). As a real port does, a
+    // reason the user can fix is told through onOpenProblem once per port and reason.
     void refuse(int portNumber, OpenResult why) { refused_[portNumber] = why; }
+    // COM<number> opens again (the other program let go of it).
+    void admit(int portNumber) { refused_.erase(portNumber); }
 
     OpenResult open(int portNumber) override;
     void close() override;
@@ -54,6 +59,7 @@ public:
 private:
     std::map<int, PortPeer*> peers_;
     std::map<int, OpenResult> refused_;
+    std::set<std::pair<int, OpenResult>> told_;
     std::deque<unsigned char> inbound_;
     bool open_ = false;
     bool dead_ = false;

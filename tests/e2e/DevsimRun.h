@@ -18,6 +18,7 @@
 
 #include "apps/Program.h"
 #include "link/Link.h"
+#include "platform/DeferredCallsView.h"
 #include "platform/SerialPortView.h"
 #include "platform/TimerBindingView.h"
 #include "support/ScriptedPrompter.h"
@@ -117,7 +118,8 @@ inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>
 // begins at COM1 (the simulator's terminal). The test drives the search's ticks (Search).
 struct SearchingProgram {
     explicit SearchingProgram(const Edition& edition = ThirdGenerationEdition())
-        : program(edition, Services{portView.port(), prompter, files, colours, clock}), main(program.main) {
+        : program(edition, Services{portView.port(), prompter, files, colours, clock, deferred}),
+          main(program.main) {
         program.link.SavedPort = 0;
         program.link.CurrentPort = 0;
         program.link.FirstSearch = true;
@@ -167,6 +169,7 @@ struct SearchingProgram {
     ScriptedFiles files;
     ScriptedColours colours;
     FixedClock clock;
+    DeferredCallsView deferred;
     Program program;
     Main& main;
     unsigned xons = 0;

@@ -244,6 +244,7 @@ TEST(SecondGenerationSetupLoad, AfWordFromAFirstGenerationControllerStaysMarked)
     test::TestProgram t(SecondGenerationEdition());
     Program& p = t.program;
     test::OpenSetupWindow(p, "QXA", 3);
+    test::DeviceIdentified(p);
     int address = p.edition.parameterMap().find(Param::CanOptions)->address;
     double value = 0x10;
     p.edition.procedures().ApplyParameterValue(p, address, value, 1);
@@ -251,6 +252,7 @@ TEST(SecondGenerationSetupLoad, AfWordFromAFirstGenerationControllerStaysMarked)
     EXPECT_EQ(p.setup.TypeDataMSG1.backColour(), ChangedColour);
 
     test::OpenSetupWindow(p, "QX2", 3);
+    test::DeviceIdentified(p);
     value = 0x10;
     address = p.edition.parameterMap().find(Param::CanOptions)->address;
     p.edition.procedures().ApplyParameterValue(p, address, value, 1);

@@ -1,6 +1,7 @@
 // The COM-port search, the link buttons, the streaming switch and the usage-time poll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "LinkFixture.h"
@@ -253,20 +254,45 @@ TEST_F(PortSearchTest, IdentifyButtonSendsTheRequest) {
 
 namespace vx::test {
 
-TEST(PortOpenProblem, IsSaidWithItsAdviceAndTheSearchGoesOn) {
+TEST(PortOpenProblem, IsSaidWithItsAdviceOnceTheTickIsOverAndTheSearchGoesOn) {
     TestProgram t;
     Main& m = t.program.main;
-    // The in-process port refuses silently; a real port tells the program through this callback.
     t.port.refuse(1, OpenResult::AccessDenied);
     t.program.link.FirstSearch = false;
     m.Timer_SearchPort.setEnabled(true);
     m.Timer_SearchPort.fire();
-    t.port.onOpenProblem(1, OpenResult::AccessDenied, "No permission to open COM1.");
+    EXPECT_TRUE(t.prompter.asked.empty()) << "no box inside the search's tick";
+    t.deferred.runAll();
     ASSERT_EQ(t.prompter.asked.size(), 1u);
     EXPECT_EQ(t.prompter.asked[0].text, "No permission to open COM1.");
     EXPECT_EQ(m.Timer_SearchPort.interval(), 50);
     m.Timer_SearchPort.fire();
     EXPECT_EQ(t.program.link.CurrentPort, 2);
+}
+
+TEST(PortOpenProblem, TwoPortsProblemsAreSaidOneAfterTheOtherNeverStacked) {
+    TestProgram t;
+    Main& m = t.program.main;
+    t.port.refuse(1, OpenResult::Busy);
+    t.port.refuse(2, OpenResult::AccessDenied);
+    t.program.link.FirstSearch = false;
+    m.Timer_SearchPort.setEnabled(true);
+    m.Timer_SearchPort.fire();
+    m.Timer_SearchPort.fire();
+    ASSERT_EQ(t.program.link.CurrentPort, 2);
+    // An open box's own loop runs what waits in the event loop, as the real one does.
+    int open = 0;
+    int mostOpen = 0;
+    t.prompter.whileOpen = [&] {
+        mostOpen = std::max(mostOpen, ++open);
+        t.deferred.runAll();
+        --open;
+    };
+    t.deferred.runAll();
+    EXPECT_EQ(mostOpen, 1);
+    ASSERT_EQ(t.prompter.asked.size(), 2u);
+    EXPECT_EQ(t.prompter.asked[0].text, "COM1 is in use by another program.");
+    EXPECT_EQ(t.prompter.asked[1].text, "No permission to open COM2.");
 }
 
 } // namespace vx::test

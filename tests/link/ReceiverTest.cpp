@@ -42,6 +42,7 @@ TEST_F(ReceiverTest, BadChecksumIsLoggedAndTheRestIgnoredUntilTheNextRecord) {
 }
 
 TEST_F(ReceiverTest, XonInsideARecordIsLoggedAndLeavesTheRecordWhole) {
+    Linked();
     ShowService();
     std::string rec = MakeRecord(0x15, 0, {0x00, 0x05, 0x7E, 0x40}); // 360 000 hundredths
     Receive(rec.substr(0, 7) + "\x11" + rec.substr(7));
@@ -151,6 +152,7 @@ TEST_F(ReceiverTest, LoaderXonReleasesTheNextRecordOfAnUpload) {
 }
 
 TEST_F(ReceiverTest, BootLoaderTextIsCollectedNeverParsed) {
+    Linked(); // restarted into its boot loader
     p().link.FirmwareWindowVisible = true;
     Receive("\x91");
     EXPECT_TRUE(p().link.BootMode);

@@ -251,7 +251,8 @@ TEST(RingPortDeath, AWriteThatKillsThePortIsSaidOnce) {
     ScriptedFiles files;
     ScriptedColours colours;
     FixedClock clock;
-    Program p(ThirdGenerationEdition(), Services{port, prompter, files, colours, clock});
+    HeldCalls deferred;
+    Program p(ThirdGenerationEdition(), Services{port, prompter, files, colours, clock, deferred});
     port.attach(1, peer);
     port.open(1);
     p.link.LinkUp = true;

@@ -19,7 +19,10 @@ namespace {
 
 class DecoderTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::OpenSetupWindow(p, "QX3", 3); }
+    void SetUp() override {
+        test::OpenSetupWindow(p, "QX3", 3);
+        test::DeviceIdentified(p);
+    }
     // A reply as long as the parameter it answers.
     void Apply(int address, double value) { ApplyParameterValue(p, address, value, WidthAt(address)); }
     int WidthAt(int address) const {

@@ -729,6 +729,9 @@ TEST(DeviceSwap, OpenOnAnotherDevicesWindowLaysItOutForTheLinkedDevice) {
         ASSERT_TRUE(b.Link());
         b.OpenSetup();
         b.Replug();
+        // The first unit's recording ended at the swap; the level the new unit reports starts the next
+        // one, which asks about the samples kept. Only what Open and the writes ask is judged here.
+        b.t.prompter.asked.clear();
         b.t.files.openAnswers = {file};
         b.ChooseFromFileMenu(b.p.setup.Open);
         EXPECT_EQ(Differences(Screen(*b.view), loaded.screen), "");

@@ -529,6 +529,7 @@ TEST_F(SetupEditingTest, ToolbarButtonsByPosition) {
 
 TEST_F(SetupEditingTest, LateRepliesAfterClosingTouchNoWindowAndNoFlag) {
     Open("QX3");
+    test::DeviceIdentified(p);
     s.Form_Unload();
     p.shared.SetupModified = false;
     tp.prompter.asked.clear();

@@ -34,4 +34,10 @@ inline void OpenSetupWindowOnLinkedDevice(Program& p, const std::string& deviceT
     OpenSetupWindow(p, deviceType, level);
 }
 
+// The device the window was opened for has identified, so its replies reach the decoders. Set after the
+// window's load, which keeps the layout it made for a device whose firmware it does not know.
+inline void DeviceIdentified(Program& p) {
+    p.link.LinkUp = true;
+}
+
 } // namespace vx::test

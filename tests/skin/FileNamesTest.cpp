@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // A program whose file dialogs are the real ones.
 struct DialogProgram {
     explicit DialogProgram(const Edition& edition)
-        : program(edition, Services{port, prompter, files, colours, clock}) {
+        : program(edition, Services{port, prompter, files, colours, clock, deferred}) {
         files.useOwnDialog = true;
     }
     InProcessPort port;
@@ -30,6 +30,7 @@ struct DialogProgram {
     QtFileDialogs files;
     test::ScriptedColours colours;
     test::FixedClock clock;
+    HeldCalls deferred;
     Program program;
 };
 

@@ -10,12 +10,15 @@ namespace vx::test {
 struct TestProgram {
     // `realBoxes`, when given, shows the message boxes in place of the scripted prompter.
     explicit TestProgram(const Edition& edition = ThirdGenerationEdition(), Prompter* realBoxes = nullptr)
-        : program(edition, Services{port, realBoxes ? *realBoxes : prompter, files, colours, clock}) {}
+        : program(edition,
+                  Services{port, realBoxes ? *realBoxes : prompter, files, colours, clock, deferred}) {}
     InProcessPort port;
     ScriptedPrompter prompter;
     ScriptedFiles files;
     ScriptedColours colours;
     FixedClock clock;
+    // Boxes raised inside a tick wait here until the test lets the event loop run them.
+    HeldCalls deferred;
     Program program;
 };
 
