@@ -1,6 +1,8 @@
 // Builds the program and wires the port's bytes to the receiver.
 #include "apps/Program.h"
 
+#include <algorithm>
+
 #include "link/Link.h"
 
 namespace vx {
@@ -52,7 +54,19 @@ MsgAnswer Program::HoldBack(const std::string& text, MsgButtons buttons) {
 
 void Program::MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon,
                           const std::string& title) {
-    laterBoxes_.push_back(MessageRequest{text, title, buttons, icon});
+    laterBoxes_.push_back({{}, MessageRequest{text, title, buttons, icon}});
+    svc.deferred.post([this] { ShowLaterBoxes(); });
+}
+
+void Program::MsgBoxOfKindLater(const std::string& kind, const std::string& text, MsgButtons buttons,
+                                MsgIcon icon, const std::string& title) {
+    const bool waiting = std::any_of(laterBoxes_.begin(), laterBoxes_.end(),
+                                     [&kind](const LaterBox& b) { return b.kind == kind; });
+    if (waiting || BoxOfKindOpen(kind)) {
+        HoldBack(text, buttons);
+        return;
+    }
+    laterBoxes_.push_back({kind, MessageRequest{text, title, buttons, icon}});
     svc.deferred.post([this] { ShowLaterBoxes(); });
 }
 
@@ -67,10 +81,17 @@ void Program::ShowLaterBoxes() {
         ~Showing() { on = false; }
     } showing{showingLaterBoxes_};
     while (!laterBoxes_.empty()) {
-        MessageRequest box = std::move(laterBoxes_.front());
+        LaterBox box = std::move(laterBoxes_.front());
         laterBoxes_.pop_front();
-        const std::string& kind = box.title.empty() ? edition.programName : box.title;
-        ShowBox(kind, box.text, box.buttons, box.icon, box.title);
+        const MessageRequest& r = box.request;
+        if (!box.kind.empty() && BoxOfKindOpen(box.kind)) {
+            HoldBack(r.text, r.buttons);
+            continue;
+        }
+        const std::string& kind = !box.kind.empty() ? box.kind
+                                  : r.title.empty() ? edition.programName
+                                                    : r.title;
+        ShowBox(kind, r.text, r.buttons, r.icon, r.title);
     }
 }
 

@@ -94,6 +94,10 @@ public:
     // the event loop, so that the work goes on while it is open. Such boxes come one after another, in
     // the order they were raised, never stacked on each other.
     void MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
+    // The same for a box of a kind (as MsgBoxOfKind): while one of its kind is open or waiting to be
+    // shown, another is not added; its text goes to the log.
+    void MsgBoxOfKindLater(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
+                           const std::string& title);
     bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
     // Whether what runs now was set off by a received byte (see DeviceDriven).
     bool IsDeviceDriven() const { return deviceDriven_ > 0; }
@@ -121,7 +125,11 @@ private:
     // A box of a kind may be open more than once: the user's own boxes are never held back.
     std::multiset<std::string> openKinds_;
     int deviceDriven_ = 0;
-    std::deque<MessageRequest> laterBoxes_;
+    struct LaterBox {
+        std::string kind; // empty: a box of no kind of its own, shown whatever is open
+        MessageRequest request;
+    };
+    std::deque<LaterBox> laterBoxes_;
     bool showingLaterBoxes_ = false;
 };
 

@@ -129,8 +129,10 @@ void PortFailed(Program& p) {
 }
 
 void SayPortDisconnected(Program& p) {
-    p.MsgBoxOfKind(kPortDisconnectedBox, "COM port disconnected", MsgButtons::Ok, MsgIcon::Critical,
-                   "USB ERROR");
+    // Shown once the tick or the port's call that found the loss is over: behind it the watchdog goes
+    // on trying the port, so a re-plugged adapter links while the box is still open.
+    p.MsgBoxOfKindLater(kPortDisconnectedBox, "COM port disconnected", MsgButtons::Ok, MsgIcon::Critical,
+                        "USB ERROR");
 }
 
 void ClosePort(Program& p) {

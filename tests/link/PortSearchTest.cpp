@@ -315,7 +315,9 @@ struct ReplugFixture : ::testing::Test {
         for (int guard = 0; guard < 100 && !done(); ++guard)
             Tick();
     }
-    std::vector<std::string> Told() const {
+    // What the user has been shown once control is back in the event loop.
+    std::vector<std::string> Told() {
+        t.deferred.runAll();
         std::vector<std::string> texts;
         for (const MessageRequest& r : t.prompter.asked)
             texts.push_back(r.text);

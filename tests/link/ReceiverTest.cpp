@@ -129,7 +129,10 @@ TEST_F(ReceiverTest, LoaderByteFloodBehindTheBootErrorBoxOpensNoSecondBox) {
     Receive("\x88");
     EXPECT_EQ(t.prompter.asked.size(), 2u);
     // A box of another kind is not held back by an open boot error box.
-    t.prompter.whileOpen = [&] { SayPortDisconnected(p()); };
+    t.prompter.whileOpen = [&] {
+        SayPortDisconnected(p());
+        t.deferred.runAll(); // the open box's own loop runs it
+    };
     Receive("\xC3\x88");
     ASSERT_EQ(t.prompter.asked.size(), 4u);
     EXPECT_EQ(t.prompter.asked[3].text, "COM port disconnected");

@@ -157,6 +157,9 @@ TEST_F(RingTest, FailedWriteKeepsTheRecordForTheNextXon) {
     p().link.TxOn = true;
     t.port.failWrites = true;
     SendCommand(p(), 3);
+    // The box waits until the call that found the loss is over.
+    EXPECT_TRUE(t.prompter.asked.empty());
+    t.deferred.runAll();
     ASSERT_EQ(t.prompter.asked.size(), 1u);
     EXPECT_EQ(t.prompter.asked[0].text, "COM port disconnected");
     EXPECT_EQ(t.prompter.asked[0].title, "USB ERROR");
@@ -175,16 +178,19 @@ TEST_F(RingTest, OneDisconnectedBoxAtATimeAndWritesFailAfterTheHangUp) {
     SendCommand(p(), 3);
     SendCommand(p(), 4);
     t.port.hangUp(); // reported once by the port
+    t.deferred.runAll();
     ASSERT_EQ(t.prompter.asked.size(), 1u);
     // The write that follows the report is the same failure.
     Receive("\x11");
+    t.deferred.runAll();
     ASSERT_EQ(t.prompter.asked.size(), 1u);
-    // XONs that arrive while the box is open retry the write, but open no second box.
+    // XONs that arrive while the box is open retry the write, but open no second box, now or after.
     t.prompter.whileOpen = [&] {
         for (int i = 0; i < 3; ++i)
             Receive("\x11");
     };
     Receive("\x11");
+    t.deferred.runAll();
     EXPECT_EQ(t.prompter.asked.size(), 2u);
     EXPECT_EQ(QueueCount(p()), 2);
     EXPECT_FALSE(p().BoxOfKindOpen(kPortDisconnectedBox));
@@ -259,10 +265,12 @@ TEST(RingPortDeath, AWriteThatKillsThePortIsSaidOnce) {
     p.link.TxOn = true;
     port.dieOnWrite = true;
     SendCommand(p, 3);
+    deferred.runAll();
     EXPECT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(QueueCount(p), 1);
     // Later attempts on the dead port are said again, one box each.
     ReceiveByte(p, 0x11);
+    deferred.runAll();
     EXPECT_EQ(prompter.asked.size(), 2u);
 }
 

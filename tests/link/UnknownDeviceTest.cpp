@@ -153,6 +153,8 @@ protected:
         port.hangUp();
         sim.device.setDeviceCode(code);
         port.attach(1, sim.device);
+        // The loss is said once the port's call is over, as the event loop would.
+        t.deferred.runAll();
     }
 
     TestProgram t;

@@ -221,26 +221,33 @@ TEST_F(TickTest, KeepAliveByteWhileLinkedWithAnEmptyRing) {
     EXPECT_EQ(tp.port.written, std::string(1, '\x11'));
 }
 
-TEST_F(TickTest, FailedKeepAliveSaysSoOnceAndEndsTheTick) {
+TEST_F(TickTest, FailedKeepAliveEndsTheTickAndIsSaidOnceTheTickIsOver) {
     openPort(1);
     p.link.LinkUp = true;
     p.link.DataFresh = true;
     tp.port.failWrites = true;
-    // While the box is open, later ticks must not stack a second one.
-    tp.prompter.whileOpen = [this] {
-        m.Timer1.fire();
-        p.svc.port.write("x");
-    };
     m.Timer1.fire();
+    EXPECT_TRUE(p.link.DataFresh) << "the rest of the tick was skipped";
+    EXPECT_EQ(m.Display[0].drawCount(), 0u);
+    EXPECT_TRUE(tp.prompter.asked.empty()) << "a box opened inside the tick";
+    // Behind the box the ticks go on, and the same loss is not said again on top of it.
+    int ticksBehind = 0;
+    tp.prompter.whileOpen = [&] {
+        const unsigned silence = static_cast<unsigned>(p.link.LinkSilenceCount);
+        m.Timer1.fire();
+        tp.deferred.runAll();
+        ticksBehind += static_cast<unsigned>(p.link.LinkSilenceCount) != silence ? 1 : 0;
+    };
+    tp.deferred.runAll();
     ASSERT_EQ(tp.prompter.asked.size(), 1u);
     EXPECT_EQ(tp.prompter.asked[0].text, "COM port disconnected");
     EXPECT_EQ(tp.prompter.asked[0].title, "USB ERROR");
     EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
-    EXPECT_TRUE(p.link.DataFresh) << "the rest of the tick was skipped";
-    EXPECT_EQ(m.Display[0].drawCount(), 0u);
-    // The next tick runs again (and says it again, once).
+    EXPECT_EQ(ticksBehind, 1);
+    // With the box closed, the next failing tick says it again, once.
     tp.prompter.whileOpen = nullptr;
     m.Timer1.fire();
+    tp.deferred.runAll();
     EXPECT_EQ(tp.prompter.asked.size(), 2u);
 }
 
