@@ -39,13 +39,14 @@ struct LiveValues {
 
     // The values are the linked device's: when another device identifies, none of the values before
     // it stays, and until its first live record there is no value to show. The same device
-    // identifying again keeps them.
-    void BelongTo(const DeviceIdentity& linked) {
+    // identifying again keeps them. True when another device's values were dropped.
+    bool BelongTo(const DeviceIdentity& linked) {
         if (from_ && SameDevice(*from_, linked))
-            return;
+            return false;
         *this = LiveValues{};
         from_ = linked;
         awaiting_ = true;
+        return true;
     }
     // A live record of the linked device was decoded into the values.
     void Decoded() { awaiting_ = false; }

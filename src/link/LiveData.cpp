@@ -193,7 +193,12 @@ void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& r, bool disp
 }
 
 void KeepDataWithItsDevice(Program& p) {
-    p.link.live.BelongTo(p.link.identity);
+    // The help texts that carry a live value go with the values; the panel's layout gives the red
+    // lamps their own help texts again.
+    if (p.link.live.BelongTo(p.link.identity)) {
+        p.main.DisplayLabel[5].setTooltip("");
+        p.main.Alarme_DiagVert[8].setTooltip("");
+    }
     KeepSamplesWithTheirDevice(p);
 }
 

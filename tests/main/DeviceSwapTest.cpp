@@ -25,6 +25,17 @@ Panel Displays(const Program& p) {
     return shown;
 }
 
+// The help texts that carry live values: the probe coefficient and the CAN error count.
+std::array<std::string, 3> ValueTips(const Program& p) {
+    return {p.main.DisplayLabel[5].tooltip(), p.main.Alarme_DiagVert[8].tooltip(),
+            p.main.Alarme_DiagRouge[8].tooltip()};
+}
+
+struct Seen {
+    Panel displays;
+    std::array<std::string, 3> tips;
+};
+
 // Links the device, turns live data on with the Frame button and lets it stream for a second.
 void LinkAndStream(TestProgram& t, LinkedSimDevice& linked, MonitorRun& run) {
     ASSERT_TRUE(linked.Link());
@@ -32,14 +43,14 @@ void LinkAndStream(TestProgram& t, LinkedSimDevice& linked, MonitorRun& run) {
     run.Run(linked.device, 1000);
 }
 
-// The displays of a program that has known only `device`.
-Panel AloneWith(const Edition& edition, const DeviceSetup& device) {
+// What a program that has known only `device` shows.
+Seen AloneWith(const Edition& edition, const DeviceSetup& device) {
     TestProgram t(edition);
     LinkedSimDevice linked(t);
     device.ApplyTo(linked.device);
     MonitorRun run(t);
     LinkAndStream(t, linked, run);
-    return Displays(t.program);
+    return {Displays(t.program), ValueTips(t.program)};
 }
 
 devsim::LiveWords Grv() {
@@ -118,11 +129,12 @@ TEST(DeviceSwap, DisplaysShowOnlyWhatTheDeviceLinkedNowSends) {
         // Streaming: each display as a program that never knew the device before shows it, fresh.
         run.Run(next, 1000);
         const Panel now = Displays(p);
-        const Panel alone = AloneWith(c.edition(), c.after);
+        const Seen alone = AloneWith(c.edition(), c.after);
         for (size_t k = 0; k < now.size(); ++k) {
-            EXPECT_EQ(now[k].text, alone[k].text) << "slot " << k;
-            EXPECT_EQ(now[k].colour, alone[k].colour) << "slot " << k;
+            EXPECT_EQ(now[k].text, alone.displays[k].text) << "slot " << k;
+            EXPECT_EQ(now[k].colour, alone.displays[k].colour) << "slot " << k;
         }
+        EXPECT_EQ(ValueTips(p), alone.tips);
         EXPECT_EQ(now[1].colour, 0xF800u);
     }
 }
