@@ -272,11 +272,16 @@ private:
     void CheckLimited(TextBox& field);
     void ValidateStoichio();
     void ValidateAtomCount(TextBox& field);
-    bool TakeCanEntry(int row, int col, std::string& text);
+    // What became of a cell entry: taken; refused by its column's rule (the cell keeps its text and is
+    // marked, as the user's attempt); or no entry at all, a text with no number for a numeric cell,
+    // which leaves the cell as it was, text and mark alike.
+    enum class CellEntry { Taken, Refused, NoNumber };
+    CellEntry TakeCanEntry(int row, int col, std::string& text);
     // The open editor's text goes into the cell it was opened on, which is marked: on Enter whatever
-    // the editor shows, on leaving it or on a command only what the user edited there.
-    void AcceptCanEntry();
-    void AcceptTableEntry();
+    // the editor shows, on leaving it or on a command only what the user edited there. False when the
+    // text held no number for a numeric cell: nothing is taken or marked.
+    bool AcceptCanEntry();
+    bool AcceptTableEntry();
     // Save as; the file written becomes the current setup file when asked.
     SaveOutcome SaveAs(bool becomesCurrent);
     Program& p_;
