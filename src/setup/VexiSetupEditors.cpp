@@ -333,7 +333,7 @@ VexiSetup::CellEntry VexiSetup::TakeCanEntry(int row, int col, std::string& text
     if (col >= 3 && col <= 12 && !number)
         return CellEntry::NoNumber;
     const double v = number.value_or(0);
-    const bool display = p_.link.identity.DeviceType == "KMV" && row <= 5;
+    const bool display = LaidOutType() == "KMV" && row <= 5;
     auto within = [](double x, double lo, double hi) { return x >= lo && x <= hi; };
     switch (col) {
     case 1:
@@ -554,7 +554,7 @@ void VexiSetup::SET_COEF_Click() {
 namespace {
 
 bool ShowsVoutTable(const Program& p) {
-    return p.link.identity.DeviceType == p.edition.mainController;
+    return p.setup.LaidOutType() == p.edition.mainController;
 }
 
 } // namespace
@@ -562,7 +562,7 @@ bool ShowsVoutTable(const Program& p) {
 void VexiSetup::RewriteInColumn(const char* header) {
     HideCellEditors();
     // The display's tables have 16 points and no unit.
-    if (p_.link.identity.DeviceType == "KMV")
+    if (LaidOutType() == "KMV")
         return;
     for (int r = 1; r <= 32; ++r)
         GrilleConversion.setText(r, 1, VoutInText(p_, p_.config.VoutTable[static_cast<size_t>(r)].In));
@@ -676,7 +676,7 @@ void VexiSetup::SaisieText_KeyPress(int key) {
         const bool entry = AcceptTableEntry();
         SaisieText.setVisible(false);
         // After a tab change the grid shows another table; the edited point carries its own mark.
-        if (entry && (p_.link.identity.DeviceType != "KMV" || EditorTable == TabStripCarto.selected()))
+        if (entry && (LaidOutType() != "KMV" || EditorTable == TabStripCarto.selected()))
             MarkCell(GrilleConversion, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
         HideCellEditors();
@@ -712,7 +712,7 @@ bool VexiSetup::AcceptTableEntry() {
     MarkCell(grid, row, col);
     SaisieText.setText(text);
     const bool vout = ShowsVoutTable(p_);
-    const bool display = p_.link.identity.DeviceType == "KMV";
+    const bool display = LaidOutType() == "KMV";
     if (vout && col != 1) {
         if (LeadingNumber(text) < 0)
             SaisieText.setText("0");
