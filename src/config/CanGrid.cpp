@@ -83,7 +83,7 @@ void InitCanGrid(Program& p) {
 
 void RefreshCanGrid(Program& p, int state) {
     Grid& grid = p.setup.GrilleCan;
-    const bool display = p.link.identity.DeviceType == "KMV";
+    const bool display = p.setup.LaidOutType() == "KMV";
     const int firstCol = state == 1 ? 2 : 1;
     const int lastCol = state == 1 ? 4 : 14;
     for (int r = 1; r <= kShownChannels; ++r) {

@@ -530,6 +530,28 @@ bool SetupWindowOnly(Param key) {
     }
 }
 
+// Parameters whose reply goes into the setup window's values: its own controls, the channel grid and
+// table, and the ratio that the window's setup file keeps.
+bool FillsSetupWindow(Param key) {
+    switch (key) {
+    case Param::StoichRatio:
+    case Param::ChannelId:
+    case Param::ChannelMsb:
+    case Param::ChannelLsb:
+    case Param::BlockA:
+    case Param::BlockB:
+    case Param::BlockC:
+    case Param::BlockD:
+    case Param::BlockDec:
+    case Param::BlockMin:
+    case Param::BlockMax:
+    case Param::BlockMap:
+        return true;
+    default:
+        return SetupWindowOnly(key);
+    }
+}
+
 } // namespace
 
 void ApplyParameterValue(Program& p, int& address, double& value, int replyBytes) {
@@ -560,6 +582,11 @@ void DecodeParameterValue(Program& p, int& address, double& value, int replyByte
             p.config.EcuProtocolIndex = static_cast<int>(value);
         return;
     }
+    // An open window that holds another device's setup (or no device's) keeps it as it is: the linked
+    // device's values are not that setup's, and only a read (which first makes the window the linked
+    // device's) or a setup file brings them in.
+    if (p.setup.loaded && row && FillsSetupWindow(row->key) && !p.setup.HoldsLinkedDevice())
+        return;
     bool carryOn = true;
     if (!(row && editionRows && editionRows(p, *row, value, carryOn)))
         carryOn = ApplyRow(p, row, value);

@@ -23,7 +23,7 @@ TableUnit ChosenUnit(const VexiSetup& s) {
 }
 
 bool ShowsVoutTable(const Program& p) {
-    const std::string& type = p.link.identity.DeviceType;
+    const std::string& type = p.setup.LaidOutType();
     return type.empty() || type == p.edition.mainController;
 }
 
@@ -48,7 +48,7 @@ std::string VoutInText(const Program& p, std::int16_t in) {
 
 void InitConversionGrid(Program& p) {
     VexiSetup& s = p.setup;
-    const bool display = p.link.identity.DeviceType == "KMV";
+    const bool display = s.LaidOutType() == "KMV";
     if (display) {
         for (int t = 1; t <= 5; ++t)
             LoadConversionTableFromFields(p.config, t, CellState::None);
@@ -79,7 +79,7 @@ void InitConversionGrid(Program& p) {
 void RefreshConversionGrid(Program& p, int state) {
     VexiSetup& s = p.setup;
     Grid& grid = s.GrilleConversion;
-    const bool display = p.link.identity.DeviceType == "KMV";
+    const bool display = s.LaidOutType() == "KMV";
     const bool vout = ShowsVoutTable(p);
     const int last = display ? kDisplayRows : kVoutRows;
     const int table = s.TabStripCarto.selected();

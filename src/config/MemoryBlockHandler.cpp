@@ -71,6 +71,10 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
         }
     }
 
+    // The tables are the setup window's values: while it holds another device's setup, the linked
+    // device's tables are not stored over that setup's.
+    if (p.setup.loaded && !p.setup.HoldsLinkedDevice())
+        return;
     const std::string& type = p.link.identity.DeviceType;
     std::optional<TableBlock> where = TableBlockAt(address, type, memory);
     if (!where)

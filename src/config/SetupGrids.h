@@ -9,7 +9,8 @@ namespace vx {
 
 class Program;
 
-// Cell states of a redraw: 0 keeps the colours, 1 read back, 2 loaded from a file, 3 changed.
+// Cell states of a redraw: 0 keeps the colours, 1 read back, 2 loaded from a file, 3 changed. The grids
+// are drawn for the device type the window is laid out for, whatever device is linked now.
 void InitCanGrid(Program& p);
 void RefreshCanGrid(Program& p, int state);
 void RefreshChannelLabels(Program& p);

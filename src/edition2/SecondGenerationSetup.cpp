@@ -46,7 +46,7 @@ void DesignSecondGenerationSetup(VexiSetup& s) {
 
 void LayOutSecondGenerationSetup(Program& p) {
     VexiSetup& s = p.setup;
-    const bool firstGeneration = p.link.identity.DeviceType == "QXA";
+    const bool firstGeneration = s.LaidOutType() == "QXA";
     if (firstGeneration) {
         s.GrilleCan.setEnabled(false);
         s.Linearisation_Vout.setEnabled(false);

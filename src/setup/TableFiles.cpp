@@ -35,7 +35,7 @@ TableReadResult ReadTableFile(Program& p, int table, std::string_view bytes) {
 }
 
 std::optional<int> TableShown(const Program& p) {
-    const std::string& type = p.link.identity.DeviceType;
+    const std::string& type = p.setup.LaidOutType();
     if (type == "KMV") {
         int tab = p.setup.TabStripCarto.selected();
         return tab >= 1 && tab <= 5 ? std::optional<int>(tab) : std::nullopt;

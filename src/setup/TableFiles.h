@@ -29,8 +29,8 @@ struct TableReadResult {
 // few values or one that does not fit, or when it lacks its line end.
 TableReadResult ReadTableFile(Program& p, int table, std::string_view bytes);
 
-// The table the setup window's grid shows for the device type: 0 on the edition's lambda controller,
-// the selected tab's table on the CAN display, none on a device without a table.
+// The table the setup window's grid shows for the device type it is laid out for: 0 on the edition's
+// lambda controller, the selected tab's table on the CAN display, none on a device without a table.
 std::optional<int> TableShown(const Program& p);
 
 } // namespace vx

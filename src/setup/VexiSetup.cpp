@@ -394,6 +394,9 @@ void VexiSetup::Form_Load() {
 }
 
 void VexiSetup::LayOutForLinkedDevice() {
+    // The one place the window's layout device is set: from here on the window's own editing follows it,
+    // whatever device identifies later.
+    layout_ = {p_.link.identity, DeviceLinked()};
     ResetToDesign();
     SplitTableLine(p_.config, FactoryVoutLine());
     HideCellEditors();
@@ -463,7 +466,7 @@ bool VexiSetup::DeviceLinked() const {
 }
 
 bool VexiSetup::RefillForAnotherDevice() {
-    if (!p_.link.LinkUp || owner_.Is(p_.link.identity))
+    if (!p_.link.LinkUp || HoldsLinkedDevice())
         return false;
     // The read replaces every cell, as at opening: an open editor's text goes with them.
     HideCellEditors();
@@ -497,17 +500,17 @@ bool FilterOffered(const Program& p) {
     // The ECU maker's configuration sets the filter itself.
     if (p.setup.ListeProtocoles.listIndex() == 1)
         return false;
-    const std::string& type = p.link.identity.DeviceType;
+    const SetupLayout& layout = p.setup.LaidOutFor();
+    const std::string& type = layout.device.DeviceType;
     if (p.edition.isLambdaController(type))
-        return p.shared.UserLevel >= 2 &&
-               (!(p.link.LinkSeen || p.link.LinkUp) || p.link.identity.FwMinor >= 7);
+        return p.shared.UserLevel >= 2 && (!layout.deviceSeen || layout.device.FwMinor >= 7);
     if (type == "KMV")
-        return p.link.identity.FwMinor >= 6;
+        return layout.device.FwMinor >= 6;
     return true;
 }
 
 void VexiSetup::LayOutForDevice() {
-    const std::string& type = p_.link.identity.DeviceType;
+    const std::string& type = LaidOutType();
     if (p_.edition.isLambdaController(type)) {
         GrilleCan.move(GrilleCan.left(), 2280, GrilleCan.width(), 1575);
         Linearisation_Vout.setCaption("Vout=f(Richness)");
@@ -572,8 +575,12 @@ void VexiSetup::LayOutForDevice() {
     }
 }
 
+bool VexiSetup::HoldsLinkedDevice() const {
+    return owner_.Is(p_.link.identity);
+}
+
 void VexiSetup::DeviceIdentified() {
-    if (owner_.Is(p_.link.identity))
+    if (HoldsLinkedDevice())
         return;
     HideCellEditors();
     Frame_CalculCoef.setVisible(false);
@@ -582,7 +589,7 @@ void VexiSetup::DeviceIdentified() {
 
 bool VexiSetup::BeginWrite() {
     CommitCellEditor();
-    if (!p_.link.LinkUp || owner_.Is(p_.link.identity))
+    if (!p_.link.LinkUp || HoldsLinkedDevice())
         return true;
     p_.MsgBox("The device linked now is not the one this setup was read from, so nothing was written to "
               "it.\r\nRead the setup from this device (Read all), or open a setup file, before writing. "
@@ -644,7 +651,8 @@ void VexiSetup::SetupToolBarre_ButtonClick(int button) {
 }
 
 void VexiSetup::ShowNoDeviceMessage() {
-    p_.MsgBox(p_.link.identity.DeviceType == "KMV"
+    // Said of the device the window is laid out for, the one the user set up here.
+    p_.MsgBox(LaidOutType() == "KMV"
                   ? "No Display detected. Quit setup window and connect again with a Display"
                   : "No Vexilo detected. Quit setup window and connect again with a Vexilo",
               MsgButtons::Ok, MsgIcon::Critical, "Error");
@@ -699,7 +707,7 @@ void VexiSetup::ApplyUserLevelToSetup() {
             ID[static_cast<size_t>(k)].setEnabled(true);
             SelMsg[static_cast<size_t>(k)].setEnabled(true);
         }
-        Linearisation_Vout.setEnabled(p_.link.identity.DeviceType == "KMV");
+        Linearisation_Vout.setEnabled(LaidOutType() == "KMV");
         VOUT_SETUP.setEnabled(false);
         Time_setup.setEnabled(false);
         ListeProtocoles.setEnabled(false);

@@ -32,6 +32,13 @@ constexpr int Middle = 4;
 // How a Save as ended: the unload keeps the window open only when the file could not be written.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
+// The device the setup window was laid out for, as it stood when the window laid itself out: its type
+// (the last one linked, or the program's own default, when none had linked by then) and its firmware.
+struct SetupLayout {
+    DeviceIdentity device;
+    bool deviceSeen = false; // whether a device had linked by then
+};
+
 class VexiSetup {
 public:
     explicit VexiSetup(Program& program);
@@ -128,6 +135,17 @@ public:
     bool Form_Unload();
     void Exit_Setup_Click();
     void SetupToolBarre_ButtonClick(int button);
+
+    // The device type the window is laid out for, and the layout's firmware. What the window does on its
+    // own values (its editors, grids, table files, unit options, tabs and layout checks) follows it;
+    // what faces the device (writes, reads, the decoding of replies) follows the device linked now,
+    // which after another device identified is not the one the window shows.
+    const std::string& LaidOutType() const { return layout_.device.DeviceType; }
+    const SetupLayout& LaidOutFor() const { return layout_; }
+    // Whether the window's values are the linked device's, so that its replies may fill the window. A
+    // window that holds another device's values, or no device's, takes none: a read first makes them
+    // the linked device's (the refill), as does a setup file opened while it is linked.
+    bool HoldsLinkedDevice() const;
 
     void ShowNoDeviceMessage();
     // The layout per device type (the load's own rules; the edition may add its devices' own).
@@ -272,15 +290,21 @@ private:
     void CheckLimited(TextBox& field);
     void ValidateStoichio();
     void ValidateAtomCount(TextBox& field);
-    bool TakeCanEntry(int row, int col, std::string& text);
+    // What became of a cell entry: taken; refused by its column's rule (the cell keeps its text and is
+    // marked, as the user's attempt); or no entry at all, a text with no number for a numeric cell,
+    // which leaves the cell as it was, text and mark alike.
+    enum class CellEntry { Taken, Refused, NoNumber };
+    CellEntry TakeCanEntry(int row, int col, std::string& text);
     // The open editor's text goes into the cell it was opened on, which is marked: on Enter whatever
-    // the editor shows, on leaving it or on a command only what the user edited there.
-    void AcceptCanEntry();
-    void AcceptTableEntry();
+    // the editor shows, on leaving it or on a command only what the user edited there. False when the
+    // text held no number for a numeric cell: nothing is taken or marked.
+    bool AcceptCanEntry();
+    bool AcceptTableEntry();
     // Save as; the file written becomes the current setup file when asked.
     SaveOutcome SaveAs(bool becomesCurrent);
     Program& p_;
     SetupOwner owner_;
+    SetupLayout layout_;
     bool designing_ = false;
     bool validatingCan_ = false;
     bool validatingTable_ = false;

@@ -309,10 +309,10 @@ void VexiSetup::EditCanCell() {
 void VexiSetup::SaisieTextCan_KeyPress(int key) {
     // Other keys are the widget's own: what they change reaches the field as the user's edit.
     if (key == keys::Enter) {
-        AcceptCanEntry();
+        const bool entry = AcceptCanEntry();
         SaisieTextCan.setVisible(false);
         // The colour column's back colour is the channel's colour, never a mark.
-        if (EditorCol != 14)
+        if (entry && EditorCol != 14)
             MarkCell(GrilleCan, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
         HideCellEditors();
@@ -324,67 +324,71 @@ void VexiSetup::SaisieTextCan_DblClick() {
         MarkCell(GrilleCan, EditorRow, EditorCol);
 }
 
-bool VexiSetup::TakeCanEntry(int row, int col, std::string& text) {
+VexiSetup::CellEntry VexiSetup::TakeCanEntry(int row, int col, std::string& text) {
     if (row < 1 || row >= static_cast<int>(p_.config.ChannelTable.size()))
-        return false;
+        return CellEntry::Refused;
     ChannelRecord& ch = p_.config.ChannelTable[static_cast<size_t>(row)];
-    const double v = LeadingNumber(text);
-    const bool display = p_.link.identity.DeviceType == "KMV" && row <= 5;
+    // MSB to Max hold numbers: a text with none in it is no value for them, never 0.
+    const std::optional<double> number = LeadingNumberIfAny(text);
+    if (col >= 3 && col <= 12 && !number)
+        return CellEntry::NoNumber;
+    const double v = number.value_or(0);
+    const bool display = LaidOutType() == "KMV" && row <= 5;
     auto within = [](double x, double lo, double hi) { return x >= lo && x <= hi; };
     switch (col) {
     case 1:
     case 13:
         if (BreaksChannelLine(text))
-            return false;
+            return CellEntry::Refused;
         (col == 1 ? ch.Name : ch.Unit) = text;
-        return true;
+        return CellEntry::Taken;
     case 2: {
         std::string normalised;
         if (!ValidateCanIdText(p_, text, normalised))
-            return false;
+            return CellEntry::Refused;
         text = normalised;
         ch.ID = normalised;
-        return true;
+        return CellEntry::Taken;
     }
     case 3:
     case 4:
     case 5:
         if (!within(v, 0, col == 5 ? 5 : 8))
-            return false;
+            return CellEntry::Refused;
         (col == 3 ? ch.MSB : col == 4 ? ch.LSB : ch.Map) = static_cast<std::uint8_t>(RoundHalfEven(v));
-        return true;
+        return CellEntry::Taken;
     case 6:
     case 7:
     case 8:
     case 9:
         if (!within(v, -32768, 32767))
-            return false;
+            return CellEntry::Refused;
         (col == 6 ? ch.A : col == 7 ? ch.B : col == 8 ? ch.C : ch.D) = v;
-        return true;
+        return CellEntry::Taken;
     case 10: {
         if (!within(v, 0, 3))
-            return false;
+            return CellEntry::Refused;
         if (display) {
             const double scale = std::pow(10.0, v);
             auto strictly = [](double x) { return x > -32767 && x < 32767; };
             if (!strictly(scale * ch.Min) || !strictly(scale * ch.Max))
-                return false;
+                return CellEntry::Refused;
         }
         const double whole = std::trunc(v);
         text = NumberText(whole);
         ch.Dec = static_cast<std::uint8_t>(whole);
-        return true;
+        return CellEntry::Taken;
     }
     case 11:
     case 12: {
         const double stored = display ? std::pow(10.0, ch.Dec) * v : v;
         if (!within(stored, -32768, 32767))
-            return false;
+            return CellEntry::Refused;
         (col == 11 ? ch.Min : ch.Max) = v;
-        return true;
+        return CellEntry::Taken;
     }
     default:
-        return false;
+        return CellEntry::Refused;
     }
 }
 
@@ -393,10 +397,10 @@ void VexiSetup::SaisieTextCan_Validate() {
         AcceptCanEntry();
 }
 
-void VexiSetup::AcceptCanEntry() {
+bool VexiSetup::AcceptCanEntry() {
     // Giving the grid the focus at the end moves it out of the editor, which asks again.
     if (validatingCan_)
-        return;
+        return true;
     validatingCan_ = true;
     struct Reset {
         bool& flag;
@@ -407,14 +411,17 @@ void VexiSetup::AcceptCanEntry() {
     if (row < 1 || col < 1 || !GrilleCan.inRange(row, col)) {
         // The header row names no channel: nothing to store.
         HideCellEditors();
-        return;
+        return true;
     }
-    if (col != 14)
-        MarkCell(GrilleCan, row, col);
     std::string text = CommasToPoints(SaisieTextCan.text());
     SaisieTextCan.setText(text);
+    bool entry = true;
     if (col != 14) {
-        if (TakeCanEntry(row, col, text)) {
+        const CellEntry taken = TakeCanEntry(row, col, text);
+        entry = taken != CellEntry::NoNumber;
+        if (entry)
+            MarkCell(GrilleCan, row, col);
+        if (taken == CellEntry::Taken) {
             GrilleCan.setText(row, col, text);
             SaisieTextCan.setText(text);
             p_.shared.SetupModified = true;
@@ -423,6 +430,7 @@ void VexiSetup::AcceptCanEntry() {
         }
     }
     RefreshCanGrid(p_, 0);
+    return entry;
 }
 
 void VexiSetup::GrilleCan_DblClick(int row, int col) {
@@ -546,7 +554,7 @@ void VexiSetup::SET_COEF_Click() {
 namespace {
 
 bool ShowsVoutTable(const Program& p) {
-    return p.link.identity.DeviceType == p.edition.mainController;
+    return p.setup.LaidOutType() == p.edition.mainController;
 }
 
 } // namespace
@@ -554,7 +562,7 @@ bool ShowsVoutTable(const Program& p) {
 void VexiSetup::RewriteInColumn(const char* header) {
     HideCellEditors();
     // The display's tables have 16 points and no unit.
-    if (p_.link.identity.DeviceType == "KMV")
+    if (LaidOutType() == "KMV")
         return;
     for (int r = 1; r <= 32; ++r)
         GrilleConversion.setText(r, 1, VoutInText(p_, p_.config.VoutTable[static_cast<size_t>(r)].In));
@@ -665,10 +673,10 @@ void VexiSetup::EditConversionCell() {
 void VexiSetup::SaisieText_KeyPress(int key) {
     // Other keys are the widget's own: what they change reaches the field as the user's edit.
     if (key == keys::Enter) {
-        AcceptTableEntry();
+        const bool entry = AcceptTableEntry();
         SaisieText.setVisible(false);
         // After a tab change the grid shows another table; the edited point carries its own mark.
-        if (p_.link.identity.DeviceType != "KMV" || EditorTable == TabStripCarto.selected())
+        if (entry && (LaidOutType() != "KMV" || EditorTable == TabStripCarto.selected()))
             MarkCell(GrilleConversion, EditorRow, EditorCol);
     } else if (key == keys::Esc) {
         HideCellEditors();
@@ -680,9 +688,9 @@ void VexiSetup::SaisieText_Validate() {
         AcceptTableEntry();
 }
 
-void VexiSetup::AcceptTableEntry() {
+bool VexiSetup::AcceptTableEntry() {
     if (validatingTable_)
-        return;
+        return true;
     validatingTable_ = true;
     struct Reset {
         bool& flag;
@@ -693,13 +701,18 @@ void VexiSetup::AcceptTableEntry() {
     Grid& grid = GrilleConversion;
     if (row < 1 || col < 1 || !grid.inRange(row, col)) {
         HideCellEditors();
-        return;
+        return true;
+    }
+    std::string text = CommasToPoints(SaisieText.text());
+    // Every table cell holds a number: a text with none in it is no value, never 0.
+    if (!LeadingNumberIfAny(text)) {
+        SaisieText.setText(grid.text(row, col));
+        return false;
     }
     MarkCell(grid, row, col);
-    std::string text = CommasToPoints(SaisieText.text());
     SaisieText.setText(text);
     const bool vout = ShowsVoutTable(p_);
-    const bool display = p_.link.identity.DeviceType == "KMV";
+    const bool display = LaidOutType() == "KMV";
     if (vout && col != 1) {
         if (LeadingNumber(text) < 0)
             SaisieText.setText("0");
@@ -745,6 +758,7 @@ void VexiSetup::AcceptTableEntry() {
         }
     }
     RefreshConversionGrid(p_, 0);
+    return true;
 }
 
 // ---- Read and write buttons ----

@@ -131,7 +131,7 @@ void VexiSetup::Open_Click() {
     // device's is first laid out for this one, as at opening, so that no row, table or choice of the
     // other is left for a write to send.
     const bool forLinkedDevice = DeviceLinked();
-    const bool layOutAnew = forLinkedDevice && !owner_.Is(p_.link.identity);
+    const bool layOutAnew = forLinkedDevice && !HoldsLinkedDevice();
     if (layOutAnew) {
         LayOutForLinkedDevice();
         InitGrids();

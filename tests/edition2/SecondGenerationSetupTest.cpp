@@ -243,16 +243,14 @@ TEST(SecondGenerationSetupLoad, ThirdGenerationControllerKeepsTheDesignLayoutHer
 TEST(SecondGenerationSetupLoad, AfWordFromAFirstGenerationControllerStaysMarked) {
     test::TestProgram t(SecondGenerationEdition());
     Program& p = t.program;
-    test::OpenSetupWindow(p, "QXA", 3);
-    test::DeviceIdentified(p);
+    test::OpenSetupWindowOnLinkedDevice(p, "QXA", 3);
     int address = p.edition.parameterMap().find(Param::CanOptions)->address;
     double value = 0x10;
     p.edition.procedures().ApplyParameterValue(p, address, value, 1);
     EXPECT_NE(p.setup.TypeDataMSG1.text(), "A/F");
     EXPECT_EQ(p.setup.TypeDataMSG1.backColour(), ChangedColour);
 
-    test::OpenSetupWindow(p, "QX2", 3);
-    test::DeviceIdentified(p);
+    test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
     value = 0x10;
     address = p.edition.parameterMap().find(Param::CanOptions)->address;
     p.edition.procedures().ApplyParameterValue(p, address, value, 1);

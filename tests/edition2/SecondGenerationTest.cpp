@@ -66,8 +66,7 @@ TEST(CanBitTiming, RatesListTextsAndWriteRecords) {
 
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
-        test::OpenSetupWindow(p, "QX2", 3);
-        test::DeviceIdentified(p);
+        test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
         int address = 0x10;
         double value = std::stoi(c.digits, nullptr, 16);
         p.edition.procedures().ApplyParameterValue(p, address, value, 3);
@@ -84,8 +83,7 @@ TEST(CanBitTiming, RatesListTextsAndWriteRecords) {
 TEST(CanBitTiming, ToolTipOnlyWhileTheServiceWindowIsShown) {
     test::TestProgram t(SecondGenerationEdition());
     Program& p = t.program;
-    test::OpenSetupWindow(p, "QX2", 4);
-    test::DeviceIdentified(p);
+    test::OpenSetupWindowOnLinkedDevice(p, "QX2", 4);
     p.setup.BaudRateList.setTooltip("before");
     int address = 0x10;
     double value = 0x40B703;

@@ -19,10 +19,7 @@ namespace {
 
 class DecoderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::OpenSetupWindow(p, "QX3", 3);
-        test::DeviceIdentified(p);
-    }
+    void SetUp() override { test::OpenSetupWindowOnLinkedDevice(p, "QX3", 3); }
     // A reply as long as the parameter it answers.
     void Apply(int address, double value) { ApplyParameterValue(p, address, value, WidthAt(address)); }
     int WidthAt(int address) const {

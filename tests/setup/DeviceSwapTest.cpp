@@ -745,5 +745,193 @@ TEST(DeviceSwap, OpenOnAnotherDevicesWindowLaysItOutForTheLinkedDevice) {
     }
 }
 
+// What a user does to the window's own values: a display table's tab chosen, the lambda unit chosen,
+// and texts typed into cells, each confirmed with Enter.
+struct OwnEdits {
+    int tab;         // the tab clicked, 0 for none
+    bool lambdaUnit; // the unit option "Lbda" clicked
+    std::vector<Typing> typings;
+};
+
+// What the window holds after the edits: what it shows (once settled after the swap, and at the end),
+// its setup saved before and after them, and its table saved with "Save Map in File".
+struct Held {
+    std::vector<std::string> settled, edited;
+    std::optional<std::string> opened, saved, map;
+};
+
+// A right click on a grid's cell, which opens the grid's pop-up menu, and the menu's item clicked.
+void ChooseFromGridMenu(QTableWidget* grid, int row, int col, const MenuItem& item) {
+    grid->scrollToItem(grid->item(row, col));
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier,
+                      grid->visualItemRect(grid->item(row, col)).center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* a : menu->actions())
+        if (a->text() == ToQt(item.caption())) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            return;
+        }
+    ADD_FAILURE() << "no item " << item.caption();
+    menu->close();
+}
+
+// The keys of the setup file's lines that differ between two of its files.
+std::vector<std::string> ChangedLines(const std::string& before, const std::string& after) {
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find("\r\n", at);
+            out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? text.size() : end + 2;
+        }
+        return out;
+    };
+    const std::vector<std::string> a = lines(before), b = lines(after);
+    std::vector<std::string> changed;
+    for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+        const std::string line = k < b.size() ? b[k] : a[k];
+        if (k >= a.size() || k >= b.size() || a[k] != b[k])
+            changed.push_back(line.substr(0, line.find(':') + 1));
+    }
+    return changed;
+}
+
+// Live-data ticks of the main window, the unit's answers handled between them.
+void Ticks(Bench& b) {
+    for (int k = 0; k < 3; ++k) {
+        b.p.main.Timer1_Timer();
+        b.Settle();
+    }
+}
+
+// What the unit plugged in sends behind the window: the ratio the identification asks for while live
+// data runs, and the first blocks of its table memory, the output table's and the display's.
+void UnitReplies(Bench& b) {
+    Program& p = b.p;
+    const ParameterInfo* ratio = p.edition.parameterMap().find(Param::StoichRatio);
+    ASSERT_NE(ratio, nullptr);
+    RequestParameter(p, ratio->address, ratio->width);
+    RequestMemoryBlock(p, p.edition.programMemory.voutTableBase + 0x40, 32);
+    RequestMemoryBlock(p, devsim::kDisplayTableAddress + 0x20, 32);
+    b.Settle();
+}
+
+// The window opened on the first unit and saved; then, with the second unit plugged in behind it or
+// not, its replies and ticks, the edits, more replies and ticks; then Save as and Save Map in File.
+Held EditAndSave(const Edition& edition, const Unit& from, const Unit& to, const OwnEdits& edits, bool swap) {
+    Held held;
+    test::TempDir dir;
+    Bench b(edition, from, to);
+    EXPECT_TRUE(b.Link());
+    b.OpenSetup();
+    Program& p = b.p;
+    VexiSetup& s = p.setup;
+    b.t.files.saveAnswers = {dir.file("opened.VXP")};
+    b.ChooseFromFileMenu(s.Save_as);
+    held.opened = ReadFileBytes(dir.file("opened.VXP"));
+    if (swap) {
+        // The second unit's ratio is not the first's.
+        Put(b.second, Param::StoichRatio, 900);
+        b.Replug();
+        EXPECT_EQ(p.link.identity.DeviceType, to.code);
+        UnitReplies(b);
+    }
+    Ticks(b);
+    held.settled = Screen(*b.view);
+
+    if (edits.tab) {
+        auto* tabs = b.view->findChild<QTabBar*>();
+        EXPECT_TRUE(tabs && tabs->isVisible());
+        if (tabs)
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(edits.tab - 1).center());
+        EXPECT_EQ(s.TabStripCarto.selected(), edits.tab);
+    }
+    if (edits.lambdaUnit) {
+        QAbstractButton* lambda = nullptr;
+        for (auto* option : b.view->findChildren<QAbstractButton*>())
+            if (option->text() == ToQt(s.OptionLbda.caption()))
+                lambda = option;
+        EXPECT_TRUE(lambda && lambda->isVisible());
+        if (lambda)
+            QTest::mouseClick(lambda, Qt::LeftButton);
+    }
+    for (const Typing& typing : edits.typings) {
+        ClickCell(b.Find<QTableWidget>(typing.grid), typing.row, typing.col);
+        QWidget* editor = QApplication::focusWidget();
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(editor) && editor->isVisible()) << "the click opened the editor";
+        QTest::keyClicks(editor, QString::fromLatin1(typing.text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    Ticks(b);
+    if (swap)
+        UnitReplies(b);
+    EXPECT_TRUE(p.link.LinkUp);
+
+    b.t.files.saveAnswers = {dir.file("edited.VXP")};
+    b.ChooseFromFileMenu(s.Save_as);
+    held.saved = ReadFileBytes(dir.file("edited.VXP"));
+    b.t.files.saveAnswers = {dir.file("map.TAB")};
+    ChooseFromGridMenu(b.Find<QTableWidget>("GrilleConversion"), 1, 0, s.SaveMapFile);
+    QApplication::processEvents();
+    held.map = ReadFileBytes(dir.file("map.TAB"));
+    held.edited = Screen(*b.view);
+    return held;
+}
+
+// After another unit identified, the window's own editing goes on as the window was laid out: a value
+// typed into its table grid goes into the table it shows, one typed into its channel grid follows that
+// device's channel rules, the grids stay drawn for it across ticks and the new unit's replies, and
+// Save Map in File writes the table shown. The window then shows and saves exactly what it does when
+// the first unit stays plugged in; the new unit's replies change nothing of it.
+TEST(DeviceSwap, TheWindowsOwnEditingFollowsTheDeviceItWasLaidOutFor) {
+    struct Case {
+        const char* name;
+        const Edition& edition;
+        Unit from, to;
+        OwnEdits edits;
+        std::vector<std::string> changed; // the setup file's lines the edits change
+    };
+    const Case cases[] = {
+        {"QX3 3.6 to KMV 1.6",
+         Third(),
+         kQx3At36,
+         kDisplay,
+         {0, true, {{"GrilleConversion", 3, 2, "777"}, {"GrilleCan", 1, 11, "55"}}},
+         {"[TAB_VOUT]:", "[CHCAN1]:"}},
+        // The display's channel 5 is its own input; a channel's decimals must leave its limits within
+        // the display's words.
+        {"KMV to QX3",
+         Third(),
+         kDisplay,
+         kQx3At37,
+         {2, false, {{"GrilleConversion", 3, 2, "77"}, {"GrilleCan", 5, 11, "7"}, {"GrilleCan", 2, 10, "3"}}},
+         {"[CHVin]:", "[LT02]:"}},
+        {"QX2 2.7 with A/F to QXA",
+         Second(),
+         kQx2AirFuel,
+         kQxaLambda,
+         {0, true, {{"GrilleConversion", 3, 2, "3333"}, {"GrilleCan", 1, 11, "55"}}},
+         {"[TAB_VOUT]:", "[CHCAN1]:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Held stayed = EditAndSave(c.edition, c.from, c.to, c.edits, false);
+        const Held swapped = EditAndSave(c.edition, c.from, c.to, c.edits, true);
+        ASSERT_TRUE(stayed.opened && stayed.saved && swapped.opened && swapped.saved);
+        EXPECT_EQ(ChangedLines(*stayed.opened, *stayed.saved), c.changed);
+        EXPECT_EQ(ChangedLines(*swapped.opened, *swapped.saved), c.changed)
+            << "the typed values went into the first unit's table and rows, and nothing else changed";
+        EXPECT_EQ(swapped.saved, stayed.saved);
+        EXPECT_TRUE(stayed.map.has_value());
+        EXPECT_EQ(swapped.map, stayed.map) << "Save Map in File writes the table shown";
+        EXPECT_EQ(Differences(swapped.settled, stayed.settled), "")
+            << "the new unit's replies changed nothing";
+        EXPECT_EQ(Differences(swapped.edited, stayed.edited), "");
+    }
+}
+
 } // namespace
 } // namespace vx

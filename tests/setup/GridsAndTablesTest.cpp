@@ -144,8 +144,7 @@ TEST_F(GridsTest, DisplayTablesStartFromTheFactoryPoints) {
 }
 
 TEST_F(GridsTest, OutputTableBlocksFromTheDevice) {
-    Open("QX3");
-    test::DeviceIdentified(p);
+    OpenLinked("QX3");
     ApplyMemoryBlock(p, 0x3E00, Block({0xFF, 0xFF, 0xDB, 0x06}));
     EXPECT_EQ(p.config.VoutTable[1].In, -1);
     EXPECT_EQ(p.config.VoutTable[2].In, 1755);
@@ -163,8 +162,7 @@ TEST_F(GridsTest, OutputTableBlocksFromTheDevice) {
 }
 
 TEST_F(GridsTest, DisplayTableBlocksRedrawAfterTheOutHalf) {
-    Open("KMV");
-    test::DeviceIdentified(p);
+    OpenLinked("KMV");
     ApplyMemoryBlock(p, 0x0E80, Block({0x10, 0x00})); // table 3 In while tab 1 is shown
     EXPECT_EQ(p.config.ChannelConversionTables[3][1].In, 16);
     EXPECT_EQ(p.config.ChannelConversionTables[3][1].InState, CellState::ReadBack);
@@ -175,8 +173,7 @@ TEST_F(GridsTest, DisplayTableBlocksRedrawAfterTheOutHalf) {
 }
 
 TEST_F(GridsTest, BootLoaderVersionAndUserCodeRepliesNeedTheirWindow) {
-    Open("QX3");
-    test::DeviceIdentified(p);
+    OpenLinked("QX3");
     ApplyMemoryBlock(p, 0x0050, {255});
     EXPECT_EQ(p.link.BootloaderVersion, 0);
     p.link.FirmwareWindowVisible = true;
@@ -196,8 +193,7 @@ TEST_F(GridsTest, BootLoaderVersionAndUserCodeRepliesNeedTheirWindow) {
 
 TEST_F(GridsTest, RepliesOfAnyLengthAtAnyAddressAreSafe) {
     for (const char* type : {"QX3", "KMV"}) {
-        Open(type);
-        test::DeviceIdentified(p);
+        OpenLinked(type);
         p.link.FirmwareWindowVisible = true;
         p.main.SaisieCode.loaded = true;
         p.main.SaisieCode.window.setVisible(true);

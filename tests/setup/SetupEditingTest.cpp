@@ -121,7 +121,8 @@ TEST_F(SetupEditingTest, CanGridColumnRules) {
         int row, col;
         const char* typed;
         bool taken;
-        const char* cell; // the cell's text afterwards
+        const char* cell;   // the cell's text afterwards
+        bool marked = true; // Enter marks the cell, taken or refused, unless it held no entry at all
     };
     // Taken entries show as the refreshed grid writes the channel's field back.
     const Case cases[] = {
@@ -143,8 +144,8 @@ TEST_F(SetupEditingTest, CanGridColumnRules) {
         {"QX3", 1, 6, "32768", false, " 1"},
         {"QX3", 1, 10, "2.7", true, " 2"},
         {"QX3", 1, 10, "4", false, " 0"},
-        {"QX3", 1, 11, "abc", true, " 0"}, // no number reads as 0, which the column takes
-        {"KMV", 2, 10, "3", false, " 0"},  // 5000 x 1000 does not fit the display's word
+        {"QX3", 6, 11, "abc", false, "-100", false}, // no number is no entry, not 0
+        {"KMV", 2, 10, "3", false, " 0"},            // 5000 x 1000 does not fit the display's word
         {"KMV", 2, 10, "2", false, " 0"},
         {"KMV", 2, 10, "0", true, " 0"},
         {"KMV", 1, 12, "40000", false, " 5000"},
@@ -158,7 +159,7 @@ TEST_F(SetupEditingTest, CanGridColumnRules) {
         EnterCan(c.row, c.col, c.typed);
         EXPECT_FALSE(s.SaisieTextCan.visible());
         EXPECT_EQ(s.GrilleCan.text(c.row, c.col), c.cell);
-        EXPECT_EQ(s.GrilleCan.cellColour(c.row, c.col), ChangedColour); // Enter marks, taken or not
+        EXPECT_EQ(s.GrilleCan.cellColour(c.row, c.col) == ChangedColour, c.marked);
         EXPECT_EQ(p.shared.SetupModified, c.taken);
         if (!c.taken) {
             EXPECT_EQ(FormatChannelLine(p, c.row), before);

@@ -35,7 +35,8 @@ inline void OpenSetupWindowOnLinkedDevice(Program& p, const std::string& deviceT
 }
 
 // The device the window was opened for has identified, so its replies reach the decoders. Set after the
-// window's load, which keeps the layout it made for a device whose firmware it does not know.
+// window's load, which keeps the layout it made for a device whose firmware it does not know. The
+// window's values stay no device's: a reply fills only a window opened on a linked device, or read.
 inline void DeviceIdentified(Program& p) {
     p.link.LinkUp = true;
 }

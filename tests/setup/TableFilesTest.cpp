@@ -97,14 +97,18 @@ TEST_F(TableFilesTest, LinesOfOtherShapes) {
     EXPECT_EQ(p.config.ChannelConversionTables[2][1].Out, 0); // other tables untouched
 }
 
+// The table shown is the one of the device type the window is laid out for, whatever device was
+// linked since.
 TEST_F(TableFilesTest, TableShownByDeviceType) {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"QX3", kVoutTableNumber}, {"KMV", 1}, {"GRV", std::nullopt}, {"KRB", std::nullopt}};
     for (const auto& [type, table] : cases) {
-        p.link.identity.DeviceType = type;
+        Open(type);
+        p.link.identity.DeviceType = std::string(type) == "KMV" ? "QX3" : "KMV";
         EXPECT_EQ(TableShown(p), table) << type;
+        p.setup.Form_Unload();
     }
-    p.link.identity.DeviceType = "KMV";
+    Open("KMV");
     p.setup.TabStripCarto.setSelected(4);
     EXPECT_EQ(TableShown(p), 4);
 }

@@ -1051,9 +1051,12 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
     }
 }
 
-// The device's parameter behind a CAN cell of the columns the next test edits, if the device keeps it.
+// The device's parameter behind a numeric CAN cell, if the device keeps it.
 const ParameterInfo* CanCellParameter(const Program& p, int row, int col) {
-    const std::map<int, Param> params = {{3, Param::ChannelMsb}, {6, Param::BlockA}, {12, Param::BlockMax}};
+    const std::map<int, Param> params = {
+        {3, Param::ChannelMsb}, {4, Param::ChannelLsb}, {5, Param::BlockMap}, {6, Param::BlockA},
+        {7, Param::BlockB},     {8, Param::BlockC},     {9, Param::BlockD},   {10, Param::BlockDec},
+        {11, Param::BlockMin},  {12, Param::BlockMax}};
     const auto param = params.find(col);
     return param == params.end() ? nullptr : p.edition.parameterMap().find(param->second, row);
 }
@@ -1342,6 +1345,117 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
             if (s.loaded)
                 s.Form_Unload();
         }
+}
+
+// The configuration addresses written among the records the device took from `from` on: ":LL00AA00"
+// with data.
+std::set<int> ParametersWritten(const devsim::SimDevice& device, size_t from) {
+    std::set<int> written;
+    const std::vector<std::string>& records = device.records();
+    for (size_t k = from; k < records.size(); ++k) {
+        const std::string& r = records[k];
+        if (r.size() > 9 && r.compare(1, 2, "00") != 0 && r.compare(3, 2, "00") == 0 &&
+            r.compare(7, 2, "00") == 0)
+            written.insert(std::stoi(r.substr(5, 2), nullptr, 16));
+    }
+    return written;
+}
+
+// A numeric cell given a text with no number in it, with real keys in its editor (or its menu's
+// Delete), then Enter: no entry, not 0. The cell shows what it showed, it is not marked, nothing of
+// the channels or tables changed, and "Write selected cells" then sends nothing for it. Both grids in
+// both programs, against a linked device.
+TEST(SetupKeys, ACellEntryWithNoNumberInItLeavesTheCellAsItWas) {
+    struct Case {
+        const char* program;
+        const Edition& edition;
+        const char* type;
+        const char* grid;
+        int row, col;
+        const char* typed; // nullptr: the whole text chosen and deleted from the editor's menu
+    };
+    const Edition& third = ThirdGenerationEdition();
+    const Edition& second = SecondGenerationEdition();
+    const Case cases[] = {
+        {"third", third, "QX3", "GrilleCan", 2, 3, "abc"},
+        {"third", third, "QX3", "GrilleCan", 2, 5, ""},
+        {"third", third, "QX3", "GrilleCan", 2, 6, "-"},
+        {"third", third, "QX3", "GrilleCan", 2, 10, "."},
+        {"third", third, "QX3", "GrilleCan", 2, 11, "  "},
+        {"third", third, "QX3", "GrilleCan", 2, 12, "e5"},
+        {"third", third, "QX3", "GrilleCan", 3, 4, nullptr},
+        {"third", third, "QX3", "GrilleConversion", 3, 1, "abc"},
+        {"third", third, "QX3", "GrilleConversion", 3, 2, ""},
+        {"third", third, "QX3", "GrilleConversion", 4, 2, nullptr},
+        {"third", third, "KMV", "GrilleCan", 5, 12, "abc"},
+        {"third", third, "KMV", "GrilleConversion", 3, 2, "-"},
+        {"third", third, "KMV", "GrilleConversion", 3, 1, nullptr},
+        {"second", second, "QX2", "GrilleCan", 2, 4, "abc"},
+        {"second", second, "QX2", "GrilleCan", 2, 9, ""},
+        {"second", second, "QX2", "GrilleCan", 3, 7, nullptr},
+        {"second", second, "QX2", "GrilleConversion", 3, 1, "."},
+        {"second", second, "QX2", "GrilleConversion", 3, 2, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid + " (" + std::to_string(c.row) +
+                     ", " + std::to_string(c.col) + ") " +
+                     (c.typed ? "typed \"" + std::string(c.typed) + "\"" : std::string("menu Delete")));
+        const bool can = std::string(c.grid) == "GrilleCan";
+        test::TestProgram t(c.edition);
+        Program& p = t.program;
+        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
+        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
+        VexiSetupView view(p);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        linked.Settle();
+        VexiSetup& s = p.setup;
+        p.shared.SetupModified = false;
+        Grid& model = can ? s.GrilleCan : s.GrilleConversion;
+        auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        const std::string cellBefore = model.text(c.row, c.col);
+        const std::set<std::pair<int, int>> marksBefore = MarkedCells(model);
+        const std::vector<std::string> textsBefore = Texts(model);
+        const std::vector<std::string> linesBefore = HeldLines(p);
+        const std::vector<std::uint8_t> deviceBefore = DeviceBytesOfCell(p, linked.device, can, c.row, c.col);
+
+        QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (!c.typed) {
+            ChooseFromEditMenu(editor, QStringLiteral("Delete"));
+        } else if (*c.typed) {
+            Type(QString::fromLatin1(c.typed));
+        } else {
+            Press(Qt::Key_Backspace);
+        }
+        ASSERT_EQ(editor->text().toStdString(), c.typed ? c.typed : "");
+        ASSERT_EQ(Keyboard(), editor);
+        Press(Qt::Key_Return);
+
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(model.text(c.row, c.col), cellBefore);
+        EXPECT_EQ(grid->item(c.row, c.col)->text().toStdString(), cellBefore)
+            << "the cell shows what it showed";
+        EXPECT_EQ(MarkedCells(model), marksBefore) << "the cell is not marked";
+        EXPECT_EQ(Texts(model), textsBefore);
+        EXPECT_EQ(HeldLines(p), linesBefore) << "nothing of the channels or tables changed";
+        EXPECT_FALSE(p.shared.SetupModified);
+
+        const size_t recordsBefore = linked.device.records().size();
+        auto* write = view.findChild<QPushButton*>(QStringLiteral("WriteCfg_selection"));
+        ASSERT_TRUE(write && write->isEnabled());
+        QTest::mouseClick(write, Qt::LeftButton);
+        linked.Settle();
+        if (const ParameterInfo* info = CanCellParameter(p, c.row, c.col)) {
+            EXPECT_EQ(ParametersWritten(linked.device, recordsBefore).count(info->address), 0u)
+                << "the cell's parameter was not written";
+        }
+        EXPECT_EQ(DeviceBytesOfCell(p, linked.device, can, c.row, c.col), deviceBefore);
+        s.Form_Unload();
+    }
 }
 
 // Tab out of a cell editor takes the value and keeps the keyboard by its grid, in a window too small

@@ -180,9 +180,11 @@ TEST_F(VexiSetupTest, UnloadAsksAboutUnsavedChangesAndRestartsTheUsagePoll) {
     EXPECT_FALSE(s.window.visible());
 }
 
+// The window names the device it is laid out for, whatever device was linked since.
 TEST_F(VexiSetupTest, NoDeviceMessageNamesTheDisplayOnlyForTheDisplay) {
     for (const char* type : {"KMV", "GRV", "KRB"}) {
-        p.link.identity.DeviceType = type;
+        Open(type);
+        p.link.identity.DeviceType = std::string(type) == "KMV" ? "QX3" : "KMV";
         tp.prompter.asked.clear();
         s.ShowNoDeviceMessage();
         ASSERT_EQ(tp.prompter.asked.size(), 1u);
@@ -192,6 +194,7 @@ TEST_F(VexiSetupTest, NoDeviceMessageNamesTheDisplayOnlyForTheDisplay) {
                       : "No Vexilo detected. Quit setup window and connect again with a Vexilo");
         EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
         EXPECT_EQ(p.shared.MsgBoxAnswer, "1");
+        s.Form_Unload();
     }
 }
 
