@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "LinkedSetup.h"
 #include "base/TextFile.h"
-#include "config/ChannelTable.h"
 #include "config/ParameterMap.h"
 #include "setup/SetupFile.h"
-#include "support/LinkedSimDevice.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -23,15 +22,11 @@ namespace {
 // A program linked to a simulated device of the given kind, the setup window opened and read.
 struct SetupOnDevice {
     SetupOnDevice(const Edition& edition, const std::string& code, int level, int fwMinor) : t(edition) {
-        devsim::SimDevice& device = linked.device;
-        device.setDeviceCode(code);
-        device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address,
-                              {static_cast<std::uint8_t>(level)});
-        device.setVersions(1, 0, 3, static_cast<std::uint8_t>(fwMinor));
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        linked_ = linked.Link();
-        p.setup.Form_Load();
+        linked_ = test::LinkAndLoadSetup(p, linked, code.c_str(), [=](devsim::SimDevice& device) {
+            device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address,
+                                  {static_cast<std::uint8_t>(level)});
+            device.setVersions(1, 0, 3, static_cast<std::uint8_t>(fwMinor));
+        });
         linked.Settle();
     }
     // The records one "Write all" puts on the wire.
@@ -156,13 +151,11 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingUntilReadThenNothingI
             Program& p = t.program;
             test::LinkedSimDevice linked(t);
             devsim::SimDevice& device = linked.device;
-            device.setDeviceCode(c.first);
-            device.setVersions(1, 0, static_cast<std::uint8_t>(c.firstMajor),
-                               static_cast<std::uint8_t>(c.firstMinor));
-            device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address, {4});
-            for (int k = 1; k <= 13; ++k)
-                ParseChannelLine(p, k, DefaultChannelLine(k));
-            ASSERT_TRUE(linked.Link());
+            ASSERT_TRUE(test::LinkWithDefaultChannels(p, linked, c.first, [&c](devsim::SimDevice& d) {
+                d.setVersions(1, 0, static_cast<std::uint8_t>(c.firstMajor),
+                              static_cast<std::uint8_t>(c.firstMinor));
+                test::AtMaster(d);
+            }));
             ASSERT_EQ(p.shared.UserLevel, 4);
             VexiSetup& s = p.setup;
             t.prompter.script = {MsgAnswer::No};
@@ -180,11 +173,7 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingUntilReadThenNothingI
 
             Main& m = p.main;
             if (arrival == Arrival::LinkLostAndFound) {
-                device.silent = true;
-                for (int tick = 0; tick < 10 && p.link.LinkUp; ++tick) {
-                    linked.Step(330);
-                    m.Timer1.fire();
-                }
+                linked.FallSilent();
                 ASSERT_FALSE(p.link.LinkUp);
             }
             device.setDeviceCode(c.second);
@@ -193,11 +182,7 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingUntilReadThenNothingI
             if (arrival == Arrival::Identify) {
                 m.Identifie_Click();
             } else {
-                device.silent = false;
-                for (int tick = 0; tick < 10 && !p.link.LinkUp; ++tick) {
-                    m.Timer1.fire();
-                    linked.Step(330);
-                }
+                linked.AnswerAgain();
             }
             linked.Settle();
             ASSERT_TRUE(p.link.LinkUp);

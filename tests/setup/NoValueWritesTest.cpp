@@ -413,21 +413,13 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
         Program& p = t.program;
         test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
         devsim::SimDevice& device = linked.device;
-        device.setDeviceCode(c.type);
-        device.setVersions(1, 0, 3, 7);
-        HeaterValues(device);
-        device.setConfigBytes(device.parameterMap().find(Param::UserLevel)->address, {4});
-        for (int k = 1; k <= 13; ++k)
-            ParseChannelLine(p, k, DefaultChannelLine(k));
-        ASSERT_TRUE(linked.Link());
+        ASSERT_TRUE(test::LinkWithDefaultChannels(p, linked, c.type, [](devsim::SimDevice& d) {
+            HeaterValues(d);
+            test::AtMaster(d);
+        }));
         ASSERT_EQ(p.shared.UserLevel, 4);
 
-        Main& m = p.main;
-        device.silent = true;
-        for (int tick = 0; tick < 10 && p.link.LinkUp; ++tick) {
-            linked.Step(330);
-            m.Timer1.fire();
-        }
+        linked.FallSilent();
         ASSERT_FALSE(p.link.LinkUp);
         VexiSetup& s = p.setup;
         s.Form_Load();
@@ -437,11 +429,7 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         ASSERT_EQ(s.Heater_Timeout.text(), "Heater timeout");
 
-        device.silent = false;
-        for (int tick = 0; tick < 10 && !p.link.LinkUp; ++tick) {
-            m.Timer1.fire();
-            linked.Step(330);
-        }
+        linked.AnswerAgain();
         linked.Settle();
         ASSERT_TRUE(p.link.LinkUp);
         ASSERT_TRUE(s.loaded);

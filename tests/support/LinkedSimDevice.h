@@ -53,6 +53,28 @@ public:
         }
     }
 
+    // The device falls silent, and the monitor ticks until its watchdog drops the link (ten ticks at
+    // the most).
+    void FallSilent() {
+        device.silent = true;
+        Main& m = t_.program.main;
+        for (int tick = 0; tick < 10 && t_.program.link.LinkUp; ++tick) {
+            Step(330);
+            m.Timer1.fire();
+        }
+    }
+
+    // The device answers again, and the monitor ticks until its watchdog has linked it (ten ticks at
+    // the most).
+    void AnswerAgain() {
+        device.silent = false;
+        Main& m = t_.program.main;
+        for (int tick = 0; tick < 10 && !t_.program.link.LinkUp; ++tick) {
+            m.Timer1.fire();
+            Step(330);
+        }
+    }
+
     devsim::SimDevice device;
 
 private:
