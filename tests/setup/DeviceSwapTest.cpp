@@ -19,14 +19,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QToolBar>
 
+#include "SetupViewDriver.h"
 #include "base/NumberText.h"
 #include "config/ChannelTable.h"
 #include "config/ParameterMap.h"
@@ -42,6 +40,11 @@
 
 namespace vx {
 namespace {
+
+using test::ChooseFromGridMenu;
+using test::ClickCell;
+using test::DeviceBytes;
+using test::HeldLines;
 
 const char* const kNotThisDevice =
     "The device linked now is not the one this setup was read from, so nothing was written to it.\r\n"
@@ -139,12 +142,6 @@ void Become(devsim::SimDevice& d, const Unit& u) {
         u.holds(d);
 }
 
-// The bytes of a unit's configuration and program memories.
-struct DeviceBytes {
-    explicit DeviceBytes(const devsim::SimDevice& d)
-        : config(d.configMemory().begin(), d.configMemory().end()), program(d.programMemory()) {}
-    std::vector<std::uint8_t> config, program;
-};
 // The bytes that differ between two looks at a unit's memories, for a failure to show.
 std::string Changes(const DeviceBytes& before, const DeviceBytes& after) {
     std::string out;
@@ -158,17 +155,6 @@ std::string Changes(const DeviceBytes& before, const DeviceBytes& after) {
     list("config", before.config, after.config);
     list("program", before.program, after.program);
     return out;
-}
-
-// What the program holds of the channels and tables, one line each as the setup file keeps them.
-std::vector<std::string> HeldLines(const Program& p) {
-    std::vector<std::string> lines;
-    for (int k = 1; k <= 12; ++k)
-        lines.push_back(FormatChannelLine(p, k));
-    lines.push_back(FormatVoutTableLine(p.config));
-    for (int t = 1; t <= 5; ++t)
-        lines.push_back(FormatConversionTableLine(p.config, t));
-    return lines;
 }
 
 // The back colour a control is drawn with: a disabled one is drawn greyed whatever its colour.
@@ -228,12 +214,6 @@ std::string Differences(const std::vector<std::string>& got, const std::vector<s
             out += "\n  is        " + g + "\n  should be " + w;
     }
     return out;
-}
-
-void ClickCell(QTableWidget* grid, int row, int col) {
-    grid->scrollToItem(grid->item(row, col));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      grid->visualItemRect(grid->item(row, col)).center());
 }
 
 // The program with two units for COM1, one plugged in at a time: a re-plug brings the second.
@@ -319,24 +299,10 @@ public:
         QTest::mouseClick(w, Qt::LeftButton);
         Settle();
     }
-    QWidget* ToolbarButton(int button) {
-        auto* bar = view->findChild<QToolBar*>();
-        return bar ? bar->widgetForAction(bar->actions().at(button - 1)) : nullptr;
-    }
+    QWidget* ToolbarButton(int button) { return test::ToolbarButton(*view, button); }
     void ChooseFromFileMenu(const MenuItem& item) {
-        auto* bar = view->findChild<QMenuBar*>();
-        ASSERT_NE(bar, nullptr);
-        QAction* file = bar->actions().at(0);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
-        QMenu* menu = file->menu();
-        ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
-        for (QAction* a : menu->actions())
-            if (a->text() == ToQt(item.caption())) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-                Settle();
-                return;
-            }
-        ADD_FAILURE() << "no item " << item.caption();
+        test::ChooseFromFileMenu(*view, item);
+        Settle();
     }
     // The records the unit plugged in takes while `act` runs.
     std::vector<std::string> Taken(const std::function<void()>& act) {
@@ -759,24 +725,6 @@ struct Held {
     std::vector<std::string> settled, edited;
     std::optional<std::string> opened, saved, map;
 };
-
-// A right click on a grid's cell, which opens the grid's pop-up menu, and the menu's item clicked.
-void ChooseFromGridMenu(QTableWidget* grid, int row, int col, const MenuItem& item) {
-    grid->scrollToItem(grid->item(row, col));
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier,
-                      grid->visualItemRect(grid->item(row, col)).center());
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    for (QAction* a : menu->actions())
-        if (a->text() == ToQt(item.caption())) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            return;
-        }
-    ADD_FAILURE() << "no item " << item.caption();
-    menu->close();
-}
 
 // The keys of the setup file's lines that differ between two of its files.
 std::vector<std::string> ChangedLines(const std::string& before, const std::string& after) {

@@ -16,7 +16,7 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "LinkedSetup.h"
+#include "SetupViewDriver.h"
 #include "setup/VexiSetupView.h"
 #include "support/Keyboard.h"
 
@@ -43,17 +43,12 @@ const char* const kCheckedFields[] = {"ID(0)",        "ID(1)",      "ID(2)",    
 // but the user level, 3, which enables every section), opened as a user opens it: "No" to the last
 // setup file, so the load reads the device, and OK to every box the replies bring. Shown and active,
 // with the replies in.
-struct ErasedDeviceWindow {
-    explicit ErasedDeviceWindow(const char* type) : t(SecondGenerationEdition()) {
-        EXPECT_TRUE(test::LinkAndLoadSetup(t.program, linked, type, [](devsim::SimDevice& d) {
+struct ErasedDeviceWindow : test::SetupWindowOnDevice {
+    explicit ErasedDeviceWindow(const char* type) : SetupWindowOnDevice(SecondGenerationEdition()) {
+        EXPECT_TRUE(OpenRead(type, [](devsim::SimDevice& d) {
             d.setConfigBytes(0, std::vector<std::uint8_t>(devsim::kConfigSize, 0xFF));
             d.setConfigBytes(0x0A, {3}); // the user level, in this edition's map
         }));
-        view.emplace(t.program);
-        view->show();
-        view->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&*view));
-        linked.Settle();
     }
     ~ErasedDeviceWindow() {
         if (t.program.setup.loaded)
@@ -78,9 +73,6 @@ struct ErasedDeviceWindow {
                 shown.emplace_back(name, w->displayText().toStdString());
         return shown;
     }
-    test::TestProgram t;
-    test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-    std::optional<VexiSetupView> view;
 };
 
 // The first-generation controller's grid is disabled, so the keyboard waits in ID 1, which shows the

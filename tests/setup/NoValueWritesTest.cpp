@@ -13,13 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QTest>
-#include <QToolBar>
 
-#include "LinkedSetup.h"
+#include "SetupViewDriver.h"
 #include "base/TextFile.h"
 #include "config/ParameterMap.h"
 #include "forms/FieldBindingView.h"
@@ -29,6 +25,12 @@
 
 namespace vx {
 namespace {
+
+using test::ChooseFromFileMenu;
+using test::ClickNamed;
+using test::ClickToolbarButton;
+using test::DoubleClick; // a double click marks a field for "Write selected cells"
+using test::ParametersWritten;
 
 const std::string kNoValue = "These fields show no value and were not sent to the device:";
 
@@ -44,20 +46,6 @@ const ParameterInfo& Place(const devsim::SimDevice& device, Item item) {
     EXPECT_NE(row, nullptr);
     static const ParameterInfo none{};
     return row ? *row : none;
-}
-
-// The first address of each parameter write among the records the device took from `from` on.
-std::set<int> WrittenAddresses(const devsim::SimDevice& device, size_t from) {
-    std::set<int> written;
-    const std::vector<std::string>& records = device.records();
-    for (size_t k = from; k < records.size(); ++k) {
-        const std::string& r = records[k];
-        // ":LL00AA00..." with data: a write into the configuration memory.
-        if (r.size() > 9 && r.compare(1, 2, "00") != 0 && r.compare(3, 2, "00") == 0 &&
-            r.compare(7, 2, "00") == 0)
-            written.insert(std::stoi(r.substr(5, 2), nullptr, 16));
-    }
-    return written;
 }
 
 std::vector<std::uint8_t> Bytes(const devsim::SimDevice& device, const ParameterInfo& row) {
@@ -85,47 +73,10 @@ std::vector<std::string> NamedAsShowingNoValue(const std::string& text) {
     return names;
 }
 
-void ClickToolbarButton(VexiSetupView& view, int button) {
-    auto* bar = view.findChild<QToolBar*>();
-    ASSERT_NE(bar, nullptr);
-    QWidget* b = bar->widgetForAction(bar->actions().at(button - 1));
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void ClickButton(VexiSetupView& view, const char* name) {
-    auto* button = view.findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void OpenFromFileMenu(VexiSetupView& view, const MenuItem& item) {
-    auto* bar = view.findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    QAction* file = bar->actions().at(0);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
-    QMenu* menu = file->menu();
-    ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
-    for (QAction* a : menu->actions())
-        if (a->text() == ToQt(item.caption())) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            return;
-        }
-    ADD_FAILURE() << "no item " << item.caption();
-}
-
 QLineEdit* Field(VexiSetupView& view, const char* name) {
     auto* field = view.findChild<QLineEdit*>(QString::fromLatin1(name));
     EXPECT_NE(field, nullptr) << name;
     return field;
-}
-
-// A double click as a user's arrives, which marks a field for "Write selected cells".
-void DoubleClick(QWidget* w) {
-    const QPoint at = w->rect().center();
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The field's whole text replaced by what the user types (nothing: cleared).
@@ -273,15 +224,15 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
         static const char* const writes[] = {"toolbar's Write all", "Write all", "Write selected cells"};
         SCOPED_TRACE(std::string(c.program) + " " + c.type + ", " + c.named.front() + " shown as case " +
                      std::to_string(static_cast<int>(c.shows)) + ", " + writes[static_cast<int>(c.write)]);
-        test::TestProgram t(c.edition);
-        Program& p = t.program;
-        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        devsim::SimDevice& device = linked.device;
+        test::SetupWindowOnDevice w(c.edition);
+        test::TestProgram& t = w.t;
+        Program& p = w.p;
+        devsim::SimDevice& device = w.linked.device;
         const bool beforeReplies =
             c.shows == Shows::DesignWordsBeforeReplies || c.shows == Shows::DesignWordMarked;
         if (c.shows == Shows::GridLeftBlank)
             t.prompter.script = {MsgAnswer::Yes}; // and no last file: nothing fills the window
-        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type, [&c](devsim::SimDevice& d) {
+        ASSERT_TRUE(w.Open(c.type, [&c](devsim::SimDevice& d) {
             HeaterValues(d);
             if (c.shows == Shows::DeviceRateUnknown) {
                 // A rate the list has no item for: 12 kbit/s in the older timing, an index past the list.
@@ -290,12 +241,9 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
                                                                  : std::vector<std::uint8_t>{9});
             }
         }));
-        VexiSetupView view(p);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        VexiSetupView& view = *w.view;
         if (!beforeReplies)
-            linked.Settle();
+            w.linked.Settle();
         VexiSetup& s = p.setup;
 
         switch (c.shows) {
@@ -332,7 +280,7 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
             const std::string file = dir.file("blank.VXP");
             ASSERT_TRUE(SaveFileAtomic(file, text).ok);
             t.files.openAnswers = {file};
-            OpenFromFileMenu(view, s.Open);
+            ChooseFromFileMenu(view, s.Open);
             const ListBox& list = c.shows == Shows::FileProtocol ? s.ListeProtocoles
                                   : c.shows == Shows::FileFilter ? s.Combo_Filtre
                                                                  : s.TypeDataMSG1;
@@ -368,15 +316,15 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
             ClickToolbarButton(view, 4);
             break;
         case Write::AllButton:
-            ClickButton(view, "WriteCfgCAN");
+            ClickNamed(view, "WriteCfgCAN");
             break;
         case Write::SelectedButton:
-            ClickButton(view, "WriteCfg_selection");
+            ClickNamed(view, "WriteCfg_selection");
             break;
         }
-        linked.Settle();
+        w.linked.Settle();
 
-        const std::set<int> written = WrittenAddresses(device, before);
+        const std::set<int> written = ParametersWritten(device, before);
         for (size_t k = 0; k < c.notSent.size(); ++k) {
             const ParameterInfo& row = Place(device, c.notSent[k]);
             EXPECT_EQ(written.count(row.address), 0u) << row.name << " " << c.notSent[k].channel;
@@ -442,9 +390,9 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
         for (const Item& item : heater)
             held.push_back(Bytes(device, Place(device, item)));
         const size_t before = device.records().size();
-        ClickButton(view, "WriteCfgCAN");
+        ClickNamed(view, "WriteCfgCAN");
         linked.Settle();
-        const std::set<int> written = WrittenAddresses(device, before);
+        const std::set<int> written = ParametersWritten(device, before);
         for (size_t k = 0; k < heater.size(); ++k) {
             const ParameterInfo& row = Place(device, heater[k]);
             EXPECT_EQ(written.count(row.address), 0u) << row.name;

@@ -24,19 +24,14 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QWheelEvent>
 
-#include "LinkedSetup.h"
+#include "SetupViewDriver.h"
 #include "base/NumberText.h"
 #include "base/TextFile.h"
 #include "config/ChannelTable.h"
@@ -53,7 +48,18 @@
 namespace vx {
 namespace {
 
+using test::ChooseFromFileMenu;
+using test::ChooseFromGridMenu;
+using test::ChooseFromPopup;
+using test::ClickCell;
+using test::ClickNamed;
+using test::ClickTab;
+using test::ClickToolbarButton;
+using test::DeviceBytes;
+using test::DoubleClick;
+using test::HeldLines;
 using test::Keyboard;
+using test::ParametersWritten;
 
 void Type(const QString& text) {
     if (QWidget* w = Keyboard())
@@ -63,19 +69,6 @@ void Type(const QString& text) {
 void Press(Qt::Key key) {
     if (QWidget* w = Keyboard())
         QTest::keyClick(w, key);
-}
-
-void ClickCell(QTableWidget* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-    grid->scrollToItem(grid->item(row, col));
-    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier,
-                      grid->visualItemRect(grid->item(row, col)).center());
-}
-
-// As a user's double click arrives: a click, then the second press as a double click, then its release.
-void DoubleClick(QWidget* w, QPoint at) {
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 std::set<std::pair<int, int>> MarkedCells(const Grid& g) {
@@ -281,12 +274,7 @@ TEST(SetupKeys, KeysAnOpenEditorHasNoUseForStayInIt) {
     }
 }
 
-// The bytes of the device's configuration and program memories that differ between two looks.
-struct DeviceBytes {
-    explicit DeviceBytes(const devsim::SimDevice& d)
-        : config(d.configMemory().begin(), d.configMemory().end()), program(d.programMemory()) {}
-    std::vector<std::uint8_t> config, program;
-};
+// The bytes that differ between two looks at one of a device's memories.
 std::set<int> Changed(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
     std::set<int> changed;
     for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
@@ -326,18 +314,12 @@ TEST(SetupKeys, AfterNavigationKeysInAnEditorTheWriteSendsOnlyTheEditedCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.type + " " + c.grid);
-        test::TestProgram t(c.edition);
-        Program& p = t.program;
-        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
-        VexiSetupView view(p);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        linked.Settle();
+        test::SetupWindowOnDevice w(c.edition);
+        ASSERT_TRUE(w.OpenRead(c.type));
+        Program& p = w.p;
         VexiSetup& s = p.setup;
         Grid& model = std::string(c.grid) == "GrilleCan" ? s.GrilleCan : s.GrilleConversion;
-        auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(MarkedCells(model).empty());
 
@@ -350,15 +332,13 @@ TEST(SetupKeys, AfterNavigationKeysInAnEditorTheWriteSendsOnlyTheEditedCell) {
         EXPECT_EQ(LeadingNumber(model.text(c.row, c.col)), LeadingNumber(c.typed));
         EXPECT_EQ(MarkedCells(model), (std::set<std::pair<int, int>>{{c.row, c.col}}));
 
-        const DeviceBytes before(linked.device);
-        auto* write = view.findChild<QPushButton*>(QString::fromLatin1(c.write));
-        ASSERT_NE(write, nullptr);
-        QTest::mouseClick(write, Qt::LeftButton);
-        linked.Settle();
-        const DeviceBytes after(linked.device);
+        const DeviceBytes before(w.linked.device);
+        ClickNamed(*w.view, c.write);
+        w.linked.Settle();
+        const DeviceBytes after(w.linked.device);
         int address = c.address, width = c.width;
         if (address == 0) {
-            const ParameterInfo* a = linked.device.parameterMap().find(Param::BlockA, 2);
+            const ParameterInfo* a = w.linked.device.parameterMap().find(Param::BlockA, 2);
             ASSERT_NE(a, nullptr);
             address = a->address;
             width = a->width;
@@ -369,7 +349,7 @@ TEST(SetupKeys, AfterNavigationKeysInAnEditorTheWriteSendsOnlyTheEditedCell) {
         EXPECT_FALSE(there.empty()) << "the edited cell reached the device";
         EXPECT_TRUE(Within(there, address, width)) << "only the edited cell's bytes changed";
         EXPECT_TRUE((c.inConfig ? inProgram : inConfig).empty());
-        EXPECT_EQ(linked.device.rejectedRecords(), 0);
+        EXPECT_EQ(w.linked.device.rejectedRecords(), 0);
         s.Form_Unload();
     }
 }
@@ -700,92 +680,21 @@ TEST(SetupKeys, TabbingThroughTheWindowMarksNothing) {
 TEST(SetupKeys, AfterTheLoadsReadEnterEditsTheFirstCell) {
     for (const char* type : {"QX3", "KMV"}) {
         SCOPED_TRACE(type);
-        test::TestProgram t;
-        Program& p = t.program;
-        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, type));
-        VexiSetupView view(p);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        linked.Settle();
+        test::SetupWindowOnDevice w;
+        ASSERT_TRUE(w.OpenRead(type));
+        Program& p = w.p;
         ASSERT_EQ(p.setup.GrilleCan.cellColour(1, 2), ReadBackColour) << "the read came back";
-        auto* grid = view.findChild<QTableWidget*>(QStringLiteral("GrilleCan"));
+        auto* grid = w.view->findChild<QTableWidget*>(QStringLiteral("GrilleCan"));
         EXPECT_EQ(grid->currentRow(), 1);
         EXPECT_EQ(grid->currentColumn(), 1);
         grid->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
-        auto* editor = view.findChild<QLineEdit*>(QStringLiteral("SaisieTextCan"));
+        auto* editor = w.view->findChild<QLineEdit*>(QStringLiteral("SaisieTextCan"));
         ASSERT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->geometry(), grid->visualItemRect(grid->item(1, 1)));
         EXPECT_EQ(editor->text().toStdString(), p.config.ChannelTable[1].Name);
         p.setup.Form_Unload();
     }
-}
-
-// What the program holds of the channels and tables, one line each as the setup file keeps them:
-// channels 1 to 12, the output table, the display's tables 1 to 5.
-std::vector<std::string> HeldLines(const Program& p) {
-    std::vector<std::string> lines;
-    for (int k = 1; k <= 12; ++k)
-        lines.push_back(FormatChannelLine(p, k));
-    lines.push_back(FormatVoutTableLine(p.config));
-    for (int t = 1; t <= 5; ++t)
-        lines.push_back(FormatConversionTableLine(p.config, t));
-    return lines;
-}
-
-void ClickToolbarButton(VexiSetupView& view, int button) {
-    auto* bar = view.findChild<QToolBar*>();
-    ASSERT_NE(bar, nullptr);
-    QWidget* b = bar->widgetForAction(bar->actions().at(button - 1));
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Opens the File menu with a click on the menu bar and clicks its item.
-void ChooseFromFileMenu(VexiSetupView& view, const MenuItem& item) {
-    auto* bar = view.findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    QAction* file = bar->actions().at(0);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
-    QMenu* menu = file->menu();
-    ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
-    for (QAction* a : menu->actions())
-        if (a->text() == ToQt(item.caption())) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            return;
-        }
-    ADD_FAILURE() << "no item " << item.caption();
-}
-
-// An item's text as a menu shows it, without its accelerator and its shortcut: "&Paste\tCtrl+V" is
-// "Paste".
-QString PlainItemText(QString text) {
-    return text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-}
-
-// Clicks the item of the pop-up menu open now, waiting for the menu with a deadline only against a
-// hang.
-void ChooseFromPopup(const QString& item) {
-    QMenu* menu = nullptr;
-    const bool opened = QTest::qWaitFor(
-        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
-    ASSERT_TRUE(opened && QTest::qWaitForWindowExposed(menu)) << "no pop-up menu for " << item.toStdString();
-    for (QAction* a : menu->actions())
-        if (PlainItemText(a->text()) == PlainItemText(item)) {
-            ASSERT_TRUE(a->isEnabled()) << item.toStdString();
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            return;
-        }
-    ADD_FAILURE() << "no item " << item.toStdString();
-    menu->close();
-}
-
-// A right click on a grid's cell, which opens the grid's pop-up menu, and the menu's item clicked.
-void ChooseFromGridMenu(QTableWidget* grid, int row, int col, const MenuItem& item) {
-    ClickCell(grid, row, col, Qt::RightButton);
-    ChooseFromPopup(ToQt(item.caption()));
 }
 
 // A right click on a line edit as the platform delivers it, to its window, which gives the widget
@@ -883,31 +792,25 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         const bool can = std::string(c.grid) == "GrilleCan";
         const bool drops = c.command == Command::MenuOpen || c.command == Command::ToolbarRead ||
                            c.command == Command::MenuLoadMap || c.command == Command::LibraryDoubleClick;
-        test::TestProgram t(c.edition);
-        Program& p = t.program;
-        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
-        VexiSetupView view(p);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        linked.Settle();
+        test::SetupWindowOnDevice w(c.edition);
+        ASSERT_TRUE(w.OpenRead(c.type));
+        Program& p = w.p;
         VexiSetup& s = p.setup;
         const SetupFileFormat& format = p.edition.procedures().SetupFile();
         ASSERT_TRUE(SaveFileAtomic(file, WriteSetupFile(p, format))); // what Open reads back
         p.shared.SetupFilePath = file;                                // where Save writes
-        t.files.openAnswers = {file};
-        t.files.saveAnswers = {file};
+        w.t.files.openAnswers = {file};
+        w.t.files.saveAnswers = {file};
         p.shared.SetupModified = false; // only the edit can make the closing ask
         Grid& model = can ? s.GrilleCan : s.GrilleConversion;
-        auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
         ASSERT_NE(grid, nullptr);
         // What the loads read back: the table as it stands, the channel's row as it stands.
         if (c.command == Command::MenuLoadMap) {
-            t.files.saveAnswers = {tableFile};
+            w.t.files.saveAnswers = {tableFile};
             ChooseFromGridMenu(grid, 1, 0, s.SaveMapFile);
             ASSERT_TRUE(ReadFileBytes(tableFile));
-            t.files.saveAnswers = {file};
+            w.t.files.saveAnswers = {file};
         }
         if (c.command == Command::LibraryDoubleClick) {
             p.shared.AppPath = dir.path();
@@ -918,54 +821,51 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         const size_t editedLine = can                            ? static_cast<size_t>(c.row - 1)
                                   : c.type == std::string("KMV") ? 13
                                                                  : 12;
-        const DeviceBytes deviceBefore(linked.device);
+        const DeviceBytes deviceBefore(w.linked.device);
 
         QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
         ASSERT_NE(editor, nullptr);
         const QString typed = QString::fromLatin1(c.typed);
         Type(typed);
-        t.prompter.asked.clear();
+        w.t.prompter.asked.clear();
         switch (c.command) {
         case Command::ToolbarWrite:
-            ClickToolbarButton(view, 4);
+            ClickToolbarButton(*w.view, 4);
             break;
         case Command::ToolbarSave:
-            ClickToolbarButton(view, 2);
+            ClickToolbarButton(*w.view, 2);
             break;
         case Command::MenuSave:
-            ChooseFromFileMenu(view, s.Save);
+            ChooseFromFileMenu(*w.view, s.Save);
             break;
         case Command::MenuSaveAs:
-            ChooseFromFileMenu(view, s.Save_as);
+            ChooseFromFileMenu(*w.view, s.Save_as);
             break;
         case Command::MenuOpen:
-            ChooseFromFileMenu(view, s.Open);
+            ChooseFromFileMenu(*w.view, s.Open);
             break;
         case Command::ToolbarRead:
-            ClickToolbarButton(view, 3);
+            ClickToolbarButton(*w.view, 3);
             break;
-        case Command::Tab2: {
-            auto* tabs = view.findChild<QTabBar*>();
-            ASSERT_NE(tabs, nullptr);
-            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        case Command::Tab2:
+            ClickTab(*w.view, 2);
             ASSERT_EQ(s.TabStripCarto.selected(), 2);
             break;
-        }
         case Command::CloseBox:
-            view.close();
+            w.view->close();
             break;
         case Command::MenuExit:
-            ChooseFromFileMenu(view, s.Exit_Setup);
+            ChooseFromFileMenu(*w.view, s.Exit_Setup);
             break;
         case Command::MenuLoadMap:
         case Command::MenuLoadMapCancelled:
-            t.files.openAnswers = {c.command == Command::MenuLoadMap ? std::optional(tableFile)
-                                                                     : std::nullopt};
+            w.t.files.openAnswers = {c.command == Command::MenuLoadMap ? std::optional(tableFile)
+                                                                       : std::nullopt};
             ChooseFromGridMenu(grid, 1, 0, s.LoadMapFile);
             break;
         case Command::LibraryDoubleClick: {
             ChooseFromGridMenu(grid, c.row, 0, s.SelFromLibrary);
-            auto* list = view.findChild<QListWidget*>(QStringLiteral("FileListLib"));
+            auto* list = w.view->findChild<QListWidget*>(QStringLiteral("FileListLib"));
             ASSERT_TRUE(list && list->isVisible());
             const QList<QListWidgetItem*> saved = list->findItems(
                 ToQt(p.config.ChannelTable[static_cast<size_t>(c.row)].Name + ".lib"), Qt::MatchExactly);
@@ -974,8 +874,8 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
             break;
         }
         case Command::MenuOpenCancelled:
-            t.files.openAnswers = {std::nullopt};
-            ChooseFromFileMenu(view, s.Open);
+            w.t.files.openAnswers = {std::nullopt};
+            ChooseFromFileMenu(*w.view, s.Open);
             break;
         case Command::Wheel: {
             // Over the editor: the editor takes no wheel, so it reaches the grid beneath.
@@ -996,9 +896,9 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(editor->text(), typed) << "a cancelled load keeps what was typed";
             // Still the user's edit, which a command that keeps the cells takes.
-            ClickToolbarButton(view, 2);
+            ClickToolbarButton(*w.view, 2);
         }
-        linked.Settle();
+        w.linked.Settle();
 
         EXPECT_FALSE(s.SaisieText.visible() || s.SaisieTextCan.visible()) << "no editor outlives the command";
         if (c.command == Command::Tab2) {
@@ -1007,8 +907,7 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
                 EXPECT_EQ(
                     s.GrilleConversion.text(r, 2),
                     ConversionValueText(p.config.ChannelConversionTables[2][static_cast<size_t>(r)].Out));
-            QTest::mouseClick(view.findChild<QTabBar*>(), Qt::LeftButton, Qt::NoModifier,
-                              view.findChild<QTabBar*>()->tabRect(0).center());
+            ClickTab(*w.view, 1);
         }
         std::vector<std::string> texts = textsBefore;
         if (!drops)
@@ -1028,7 +927,7 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
                 else
                     EXPECT_EQ(lines[k], linesBefore[k]) << "line " << k;
         }
-        const DeviceBytes deviceAfter(linked.device);
+        const DeviceBytes deviceAfter(w.linked.device);
         const bool sent = Changed(deviceBefore.config, deviceAfter.config).size() +
                               Changed(deviceBefore.program, deviceAfter.program).size() >
                           0;
@@ -1043,7 +942,7 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         const bool closes = c.command == Command::CloseBox || c.command == Command::MenuExit;
         if (closes) {
             // A channel's edit is a change of the setup: the closing asks about it.
-            EXPECT_EQ(t.prompter.asked.size(), can ? 1u : 0u);
+            EXPECT_EQ(w.t.prompter.asked.size(), can ? 1u : 0u);
             EXPECT_FALSE(s.loaded);
         }
         if (s.loaded)
@@ -1079,6 +978,19 @@ std::vector<std::uint8_t> DeviceBytesOfCell(const Program& p, const devsim::SimD
     const auto& memory = device.configMemory();
     return {memory.begin() + info->address, memory.begin() + info->address + info->width};
 }
+
+// What a test compares with after an entry into one cell: the cell's text, the grid's marks and texts,
+// what the program holds of the channels and tables, and the device's bytes of the cell.
+struct BeforeTheEntry {
+    BeforeTheEntry(const Program& p, const Grid& model, const devsim::SimDevice& device, bool can, int row,
+                   int col)
+        : cell(model.text(row, col)), marks(MarkedCells(model)), texts(Texts(model)), lines(HeldLines(p)),
+          device(DeviceBytesOfCell(p, device, can, row, col)) {}
+    std::string cell;
+    std::set<std::pair<int, int>> marks;
+    std::vector<std::string> texts, lines;
+    std::vector<std::uint8_t> device;
+};
 
 // A cell editor's text is the user's change only when the editor says it was edited: a key that types,
 // a paste from its menu or from the selection with the middle button, its menu's Undo or Delete. Ctrl+C
@@ -1160,15 +1072,9 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
                          ", " + std::to_string(c.col) + ") " + editNames[static_cast<int>(c.edit)] + ", " +
                          commandNames[static_cast<int>(command)]);
             const bool edited = c.edit != Edit::CtrlC && c.edit != Edit::CtrlA;
-            test::TestProgram t(c.edition);
-            Program& p = t.program;
-            test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-            ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
-            VexiSetupView view(p);
-            view.show();
-            view.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-            linked.Settle();
+            test::SetupWindowOnDevice w(c.edition);
+            ASSERT_TRUE(w.OpenRead(c.type));
+            Program& p = w.p;
             VexiSetup& s = p.setup;
             const SetupFileFormat& format = p.edition.procedures().SetupFile();
             const std::string fileBefore = WriteSetupFile(p, format);
@@ -1176,15 +1082,10 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
             p.shared.SetupFilePath = file;
             p.shared.SetupModified = false;
             Grid& model = can ? s.GrilleCan : s.GrilleConversion;
-            auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+            auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
             ASSERT_NE(grid, nullptr);
-            const std::string cellBefore = model.text(c.row, c.col);
-            const std::set<std::pair<int, int>> marksBefore = MarkedCells(model);
-            const std::vector<std::string> textsBefore = Texts(model);
-            const std::vector<std::string> linesBefore = HeldLines(p);
+            const BeforeTheEntry before(p, model, w.linked.device, can, c.row, c.col);
             const size_t editedLine = can ? static_cast<size_t>(c.row - 1) : display ? 13 : 12;
-            const std::vector<std::uint8_t> deviceBefore =
-                DeviceBytesOfCell(p, linked.device, can, c.row, c.col);
 
             QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
             ASSERT_NE(editor, nullptr);
@@ -1234,55 +1135,43 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
             const std::string shown = editor->text().toStdString();
             ASSERT_TRUE(editor->isVisible());
             ASSERT_EQ(Keyboard(), editor);
-            ASSERT_EQ(shown != cellBefore, edited) << shown;
+            ASSERT_EQ(shown != before.cell, edited) << shown;
             if (c.edit == Edit::MenuUndo || c.edit == Edit::MenuPaste || c.edit == Edit::Typed) {
                 ASSERT_EQ(shown, c.text);
             }
 
-            t.prompter.asked.clear();
-            const size_t recordsBefore = linked.device.records().size();
+            w.t.prompter.asked.clear();
+            const size_t recordsBefore = w.linked.device.records().size();
             switch (command) {
             case Command::ToolbarWrite:
-                ClickToolbarButton(view, 4);
+                ClickToolbarButton(*w.view, 4);
                 break;
-            case Command::WriteSelected: {
-                auto* button = view.findChild<QPushButton*>(QStringLiteral("WriteCfg_selection"));
-                ASSERT_TRUE(button && button->isEnabled());
-                QTest::mouseClick(button, Qt::LeftButton);
+            case Command::WriteSelected:
+                ClickNamed(*w.view, "WriteCfg_selection");
                 break;
-            }
-            case Command::TableWrite: {
-                auto* button = view.findChild<QPushButton*>(QStringLiteral("WriteVout"));
-                ASSERT_TRUE(button && button->isEnabled());
-                QTest::mouseClick(button, Qt::LeftButton);
+            case Command::TableWrite:
+                ClickNamed(*w.view, "WriteVout");
                 break;
-            }
             case Command::ToolbarSave:
-                ClickToolbarButton(view, 2);
+                ClickToolbarButton(*w.view, 2);
                 break;
             case Command::CloseBox:
-                view.close();
+                w.view->close();
                 break;
-            case Command::Tab2: {
-                auto* tabs = view.findChild<QTabBar*>();
-                ASSERT_NE(tabs, nullptr);
-                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+            case Command::Tab2:
+                ClickTab(*w.view, 2);
                 ASSERT_EQ(s.TabStripCarto.selected(), 2);
-                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                ClickTab(*w.view, 1);
                 break;
-            }
-            case Command::FocusElsewhere: {
-                auto* field = view.findChild<QLineEdit*>(QStringLiteral("ID(0)"));
-                ASSERT_TRUE(field && field->isEnabled());
-                QTest::mouseClick(field, Qt::LeftButton);
+            case Command::FocusElsewhere:
+                ClickNamed<QLineEdit>(*w.view, "ID(0)");
                 ASSERT_FALSE(editor->hasFocus());
                 break;
-            }
             }
             QApplication::processEvents();
             // Before the device's replies repaint what they read back, and before a save paints the
             // CAN grid as the file's.
-            std::set<std::pair<int, int>> marks = marksBefore;
+            std::set<std::pair<int, int>> marks = before.marks;
             if (edited)
                 marks.insert({c.row, c.col});
             if (!(command == Command::ToolbarSave && can)) {
@@ -1293,15 +1182,15 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
                 EXPECT_EQ(p.shared.SetupModified, edited && can);
             }
             if (command == Command::CloseBox) {
-                EXPECT_EQ(t.prompter.asked.size(), edited && can ? 1u : 0u) << "the closing asks to save";
+                EXPECT_EQ(w.t.prompter.asked.size(), edited && can ? 1u : 0u) << "the closing asks to save";
             }
-            linked.Settle();
+            w.linked.Settle();
 
-            std::vector<std::string> texts = textsBefore;
+            std::vector<std::string> texts = before.texts;
             texts[static_cast<size_t>(c.row * model.cols() + c.col)] = model.text(c.row, c.col);
             EXPECT_EQ(Texts(model), texts) << "no other cell changed";
             if (!edited) {
-                EXPECT_EQ(model.text(c.row, c.col), cellBefore);
+                EXPECT_EQ(model.text(c.row, c.col), before.cell);
             } else if (can && (c.col == 1 || c.col == 13)) {
                 EXPECT_EQ(model.text(c.row, c.col), shown);
             } else {
@@ -1310,16 +1199,16 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
             const std::vector<std::string> lines = HeldLines(p);
             for (size_t k = 0; k < lines.size(); ++k) {
                 if (k == editedLine && edited) {
-                    EXPECT_NE(lines[k], linesBefore[k]) << "the edit was taken";
+                    EXPECT_NE(lines[k], before.lines[k]) << "the edit was taken";
                 } else {
-                    EXPECT_EQ(lines[k], linesBefore[k]) << "line " << k;
+                    EXPECT_EQ(lines[k], before.lines[k]) << "line " << k;
                 }
             }
             // The second program's Write all leaves the table to the table's own Write.
             const bool writes = command == Command::WriteSelected || command == Command::TableWrite ||
                                 (command == Command::ToolbarWrite && (can || &c.edition == &third));
-            if (!deviceBefore.empty()) {
-                EXPECT_EQ(DeviceBytesOfCell(p, linked.device, can, c.row, c.col) != deviceBefore,
+            if (!before.device.empty()) {
+                EXPECT_EQ(DeviceBytesOfCell(p, w.linked.device, can, c.row, c.col) != before.device,
                           writes && edited)
                     << "what the device holds for the cell";
             }
@@ -1328,7 +1217,7 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
                 // ":", the length, "00", the address, "00": a write of the cell's parameter.
                 const std::string write =
                     ":" + HexByteOf(info->width) + "00" + HexByteOf(info->address) + "00";
-                const std::vector<std::string>& taken = linked.device.records();
+                const std::vector<std::string>& taken = w.linked.device.records();
                 const bool wrote = std::any_of(taken.begin() + static_cast<long>(recordsBefore), taken.end(),
                                                [&](const std::string& r) { return r.rfind(write, 0) == 0; });
                 EXPECT_EQ(wrote, edited) << "the cell's write reached the device";
@@ -1345,20 +1234,6 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
             if (s.loaded)
                 s.Form_Unload();
         }
-}
-
-// The configuration addresses written among the records the device took from `from` on: ":LL00AA00"
-// with data.
-std::set<int> ParametersWritten(const devsim::SimDevice& device, size_t from) {
-    std::set<int> written;
-    const std::vector<std::string>& records = device.records();
-    for (size_t k = from; k < records.size(); ++k) {
-        const std::string& r = records[k];
-        if (r.size() > 9 && r.compare(1, 2, "00") != 0 && r.compare(3, 2, "00") == 0 &&
-            r.compare(7, 2, "00") == 0)
-            written.insert(std::stoi(r.substr(5, 2), nullptr, 16));
-    }
-    return written;
 }
 
 // A numeric cell given a text with no number in it, with real keys in its editor (or its menu's
@@ -1401,25 +1276,15 @@ TEST(SetupKeys, ACellEntryWithNoNumberInItLeavesTheCellAsItWas) {
                      ", " + std::to_string(c.col) + ") " +
                      (c.typed ? "typed \"" + std::string(c.typed) + "\"" : std::string("menu Delete")));
         const bool can = std::string(c.grid) == "GrilleCan";
-        test::TestProgram t(c.edition);
-        Program& p = t.program;
-        test::LinkedSimDevice linked{t, [] { QApplication::processEvents(); }};
-        ASSERT_TRUE(test::LinkAndLoadSetup(p, linked, c.type));
-        VexiSetupView view(p);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        linked.Settle();
+        test::SetupWindowOnDevice w(c.edition);
+        ASSERT_TRUE(w.OpenRead(c.type));
+        Program& p = w.p;
         VexiSetup& s = p.setup;
         p.shared.SetupModified = false;
         Grid& model = can ? s.GrilleCan : s.GrilleConversion;
-        auto* grid = view.findChild<QTableWidget*>(QString::fromLatin1(c.grid));
+        auto* grid = w.view->findChild<QTableWidget*>(QString::fromLatin1(c.grid));
         ASSERT_NE(grid, nullptr);
-        const std::string cellBefore = model.text(c.row, c.col);
-        const std::set<std::pair<int, int>> marksBefore = MarkedCells(model);
-        const std::vector<std::string> textsBefore = Texts(model);
-        const std::vector<std::string> linesBefore = HeldLines(p);
-        const std::vector<std::uint8_t> deviceBefore = DeviceBytesOfCell(p, linked.device, can, c.row, c.col);
+        const BeforeTheEntry before(p, model, w.linked.device, can, c.row, c.col);
 
         QLineEdit* editor = OpenEditor(grid, c.row, c.col, false);
         ASSERT_NE(editor, nullptr);
@@ -1436,24 +1301,22 @@ TEST(SetupKeys, ACellEntryWithNoNumberInItLeavesTheCellAsItWas) {
         Press(Qt::Key_Return);
 
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(model.text(c.row, c.col), cellBefore);
-        EXPECT_EQ(grid->item(c.row, c.col)->text().toStdString(), cellBefore)
+        EXPECT_EQ(model.text(c.row, c.col), before.cell);
+        EXPECT_EQ(grid->item(c.row, c.col)->text().toStdString(), before.cell)
             << "the cell shows what it showed";
-        EXPECT_EQ(MarkedCells(model), marksBefore) << "the cell is not marked";
-        EXPECT_EQ(Texts(model), textsBefore);
-        EXPECT_EQ(HeldLines(p), linesBefore) << "nothing of the channels or tables changed";
+        EXPECT_EQ(MarkedCells(model), before.marks) << "the cell is not marked";
+        EXPECT_EQ(Texts(model), before.texts);
+        EXPECT_EQ(HeldLines(p), before.lines) << "nothing of the channels or tables changed";
         EXPECT_FALSE(p.shared.SetupModified);
 
-        const size_t recordsBefore = linked.device.records().size();
-        auto* write = view.findChild<QPushButton*>(QStringLiteral("WriteCfg_selection"));
-        ASSERT_TRUE(write && write->isEnabled());
-        QTest::mouseClick(write, Qt::LeftButton);
-        linked.Settle();
+        const size_t recordsBefore = w.linked.device.records().size();
+        ClickNamed(*w.view, "WriteCfg_selection");
+        w.linked.Settle();
         if (const ParameterInfo* info = CanCellParameter(p, c.row, c.col)) {
-            EXPECT_EQ(ParametersWritten(linked.device, recordsBefore).count(info->address), 0u)
+            EXPECT_EQ(ParametersWritten(w.linked.device, recordsBefore).count(info->address), 0u)
                 << "the cell's parameter was not written";
         }
-        EXPECT_EQ(DeviceBytesOfCell(p, linked.device, can, c.row, c.col), deviceBefore);
+        EXPECT_EQ(DeviceBytesOfCell(p, w.linked.device, can, c.row, c.col), before.device);
         s.Form_Unload();
     }
 }
