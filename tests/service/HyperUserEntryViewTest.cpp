@@ -25,14 +25,6 @@
 namespace vx {
 namespace {
 
-std::vector<std::string> Queued(const Program& p) {
-    std::vector<std::string> out;
-    const TransmitRing& r = p.link.ring;
-    for (int i = r.readIndex(); i != r.writeIndex(); i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.slot(i));
-    return out;
-}
-
 // The program's files go to a folder of the test's own.
 class InTempFolder {
 public:
@@ -95,22 +87,17 @@ public:
         EXPECT_NE(button, nullptr) << send;
         if (!w || !button)
             return {};
-        linked.Settle();
-        p.link.TxOn = false;
-        view->sections()->ensureWidgetVisible(w);
-        QTest::mouseClick(w, Qt::LeftButton);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Backspace);
-        QTest::keyClicks(w, QLatin1String(typed));
-        if (finish != Qt::Key_unknown)
-            QTest::keyClick(w, finish);
-        view->sections()->ensureWidgetVisible(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        const std::vector<std::string> queued = Queued(p);
-        p.link.TxOn = true;
-        SendNextRecord(p);
-        linked.Settle();
-        return queued;
+        return linked.QueuedWhileHeld([&] {
+            view->sections()->ensureWidgetVisible(w);
+            QTest::mouseClick(w, Qt::LeftButton);
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w, Qt::Key_Backspace);
+            QTest::keyClicks(w, QLatin1String(typed));
+            if (finish != Qt::Key_unknown)
+                QTest::keyClick(w, finish);
+            view->sections()->ensureWidgetVisible(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
     }
 
     InTempFolder folder;

@@ -34,6 +34,7 @@
 #include "main/MainView.h"
 #include "service/HyperUserView.h"
 #include "support/LinkedSimDevice.h"
+#include "support/Queued.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
@@ -61,13 +62,7 @@ QPushButton* ButtonNamed(QWidget& root, const QString& text) {
     return nullptr;
 }
 
-std::vector<std::string> Queued(const Program& p) {
-    std::vector<std::string> out;
-    const TransmitRing& r = p.link.ring;
-    for (int i = r.readIndex(); i != r.writeIndex(); i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.slot(i));
-    return out;
-}
+using test::Queued;
 
 class HyperUserViewTest : public ::testing::Test {
 protected:
@@ -627,15 +622,10 @@ TEST(HyperUserViewReloadTest, ShownAgainEachSendSendsNothingOrWhatItsFieldShows)
                     EXPECT_NE(send, nullptr) << name;
                     if (!send)
                         return std::vector<std::string>{};
-                    linked.Settle();
-                    p.link.TxOn = false;
-                    view->sections()->ensureWidgetVisible(send);
-                    QTest::mouseClick(send, Qt::LeftButton);
-                    const std::vector<std::string> queued = Queued(p);
-                    p.link.TxOn = true;
-                    SendNextRecord(p);
-                    linked.Settle();
-                    return queued;
+                    return linked.QueuedWhileHeld([&] {
+                        view->sections()->ensureWidgetVisible(send);
+                        QTest::mouseClick(send, Qt::LeftButton);
+                    });
                 };
                 for (const char* name : controller.sends)
                     EXPECT_TRUE(press(name).empty()) << name;

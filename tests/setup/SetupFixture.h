@@ -7,16 +7,9 @@
 
 #include "apps/Program.h"
 #include "config/ChannelTable.h"
+#include "support/Queued.h"
 
 namespace vx::test {
-
-inline std::vector<std::string> Queued(const Program& p) {
-    std::vector<std::string> out;
-    const TransmitRing& r = p.link.ring;
-    for (int i = r.readIndex(); i != r.writeIndex(); i = (i + 1) % TransmitRing::kSlots)
-        out.push_back(r.slot(i));
-    return out;
-}
 
 inline void OpenSetupWindow(Program& p, const std::string& deviceType, int level) {
     p.link.identity.DeviceType = deviceType;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "devsim/SimDevice.h"
 #include "link/Link.h"
+#include "support/Queued.h"
 #include "support/TestProgram.h"
 
 namespace vx::test {
@@ -51,6 +54,20 @@ public:
             Step(5);
             quiet = QueueIsEmpty(t_.program) && t_.port.pending() == 0 ? quiet + 1 : 0;
         }
+    }
+
+    // What `act` queues, held in the ring while it runs and then let go to the device; the replies to
+    // what was queued before are handled first, and those to what it queued afterwards.
+    std::vector<std::string> QueuedWhileHeld(const std::function<void()>& act) {
+        Program& p = t_.program;
+        Settle();
+        p.link.TxOn = false;
+        act();
+        const std::vector<std::string> queued = Queued(p);
+        p.link.TxOn = true;
+        SendNextRecord(p);
+        Settle();
+        return queued;
     }
 
     // The device falls silent, and the monitor ticks until its watchdog drops the link (ten ticks at
