@@ -14,6 +14,7 @@
 #include "e2e/DevsimRun.h"
 #include "platform/PortTable.h"
 #include "platform/PosixSerialPort.h"
+#include "support/KnownAndForeign.h"
 #include "support/Pty.h"
 #include "support/TempDir.h"
 
@@ -22,35 +23,15 @@ namespace {
 
 // Each phase waits for the link watchdog's time-out and its once-a-second tries.
 constexpr int kDeadlineMs = 20000;
-constexpr Colour kFresh = 0xF800; // a display's colour while live data comes in
-
-struct EditionCase {
-    const char* name;
-    const Edition& (*edition)();
-    const char* known;   // a controller this edition links to
-    const char* foreign; // the other edition's controller
-};
-
-void PrintTo(const EditionCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 bool WasTold(const ScriptedPrompter& prompter, const std::string& text) {
     return std::any_of(prompter.asked.begin(), prompter.asked.end(),
                        [&](const MessageRequest& r) { return r.text == text; });
 }
 
-std::vector<std::string> Told(const ScriptedPrompter& prompter) {
-    std::vector<std::string> texts;
-    for (const MessageRequest& r : prompter.asked)
-        texts.push_back(r.text);
-    return texts;
-}
-
 // The program linked through its search to a controller of its edition behind the test's own port
 // path, which no other test is handed; its monitor tick is driven by the event loop once `watch()`
 // has been called.
-class PortHoldEndToEnd : public ::testing::TestWithParam<EditionCase> {
+class PortHoldEndToEnd : public ::testing::TestWithParam<KnownAndForeign> {
 protected:
     PortHoldEndToEnd()
         : deadline(kDeadlineMs), port(dir.file("ttyVexilo")),
@@ -115,7 +96,7 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
         << "panel 3: \"" << run.main.Panel(3).text() << "\"";
     EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
     EXPECT_EQ(run.main.Panel(4).text(), "User level : Expert");
-    EXPECT_EQ(Told(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
+    EXPECT_EQ(AskedTexts(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
 }
 
 TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {
@@ -153,14 +134,10 @@ TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {
     watch();
     EXPECT_TRUE(RunUntil(deadline, [&] { return ticksBehindTheBox > 0; })) << "no tick ran behind the box";
     EXPECT_TRUE(linkedBehindTheBox) << "panel 2: \"" << main.Panel(2).text() << "\"";
-    EXPECT_EQ(Told(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
+    EXPECT_EQ(AskedTexts(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editions, PortHoldEndToEnd,
-    ::testing::Values(EditionCase{"ThirdGeneration", ThirdGenerationEdition, "QX3", "QX2"},
-                      EditionCase{"SecondGeneration", SecondGenerationEdition, "QX2", "QX3"}),
-    [](const ::testing::TestParamInfo<EditionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Editions, PortHoldEndToEnd, ::testing::ValuesIn(kKnownAndForeign), CaseName);
 
 } // namespace
 } // namespace vx::test

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "LinkFixture.h"
+#include "LinkedOnCom1.h"
 #include "support/LinkedSimDevice.h"
 
 namespace vx::test {
@@ -301,34 +302,17 @@ namespace vx::test {
 
 namespace {
 
-// A device on COM1 that the search found; Tick lets one monitor tick pass on both sides of the link.
-struct ReplugFixture : ::testing::Test {
+// A device on COM1 that the search found.
+struct ReplugFixture : ::testing::Test, LinkedOnCom1 {
     void SetUp() override {
         ASSERT_TRUE(sim.Link());
         identity = m.Panel(3).text();
     }
-    void Tick() {
-        m.Timer1.fire();
-        sim.Step(m.Timer1.interval());
-    }
-    void TickUntil(const std::function<bool()>& done) {
-        for (int guard = 0; guard < 100 && !done(); ++guard)
-            Tick();
-    }
     // What the user has been shown once control is back in the event loop.
     std::vector<std::string> Told() {
         t.deferred.runAll();
-        std::vector<std::string> texts;
-        for (const MessageRequest& r : t.prompter.asked)
-            texts.push_back(r.text);
-        return texts;
+        return AskedTexts(t.prompter);
     }
-    TestProgram t;
-    LinkedSimDevice sim{t};
-    Program& p = t.program;
-    Main& m = t.program.main;
-    InProcessPort& port = t.port;
-    std::string identity; // panel 3 once the device was found
 };
 
 } // namespace

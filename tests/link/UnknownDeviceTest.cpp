@@ -9,35 +9,15 @@
 #include <vector>
 
 #include "LinkFixture.h"
+#include "LinkedOnCom1.h"
 #include "config/ParameterMap.h"
 #include "devsim/SimDevice.h"
+#include "support/KnownAndForeign.h"
 #include "support/LinkedSimDevice.h"
 #include "support/TestProgram.h"
 
 namespace vx::test {
 namespace {
-
-constexpr Colour kFresh = 0xF800; // a display's colour while live data comes in
-
-struct EditionCase {
-    const char* name;
-    const Edition& (*edition)();
-    const char* known;   // a controller this edition links to
-    const char* foreign; // the other edition's controller
-};
-
-const EditionCase kEditions[] = {
-    {"ThirdGeneration", ThirdGenerationEdition, "QX3", "QX2"},
-    {"SecondGeneration", SecondGenerationEdition, "QX2", "QX3"},
-};
-
-void PrintTo(const EditionCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<EditionCase>& info) {
-    return info.param.name;
-}
 
 // --- Replies before identification ---
 
@@ -79,10 +59,10 @@ const std::vector<ReplyCase>& ReplyCases() {
     return cases;
 }
 
-class RepliesBeforeIdentification : public ::testing::TestWithParam<EditionCase> {};
+class RepliesBeforeIdentification : public ::testing::TestWithParam<KnownAndForeign> {};
 
 TEST_P(RepliesBeforeIdentification, ChangeNothingUntilAKnownDeviceHasIdentified) {
-    const EditionCase& e = GetParam();
+    const KnownAndForeign& e = GetParam();
     for (const ReplyCase& c : ReplyCases()) {
         SCOPED_TRACE(c.what);
         TestProgram t(e.edition());
@@ -118,35 +98,22 @@ TEST_P(RepliesBeforeIdentification, ChangeNothingUntilAKnownDeviceHasIdentified)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, RepliesBeforeIdentification, ::testing::ValuesIn(kEditions), CaseName);
+INSTANTIATE_TEST_SUITE_P(Editions, RepliesBeforeIdentification, ::testing::ValuesIn(kKnownAndForeign),
+                         CaseName);
 
 // --- The port behind which no known device identifies ---
 
-// A controller of the edition found on COM1 and linked, the user level it keeps (Expert) shown; Tick
-// lets one monitor tick pass on both sides of the link.
-class PortBehindAReplug : public ::testing::TestWithParam<EditionCase> {
+// A controller of the edition found on COM1 and linked, the user level it keeps (Expert) shown.
+class PortBehindAReplug : public ::testing::TestWithParam<KnownAndForeign>, protected LinkedOnCom1 {
 protected:
-    PortBehindAReplug() : t(GetParam().edition()), sim(t) {}
+    PortBehindAReplug() : LinkedOnCom1(GetParam().edition()) {}
     void SetUp() override {
         sim.device.setDeviceCode(GetParam().known);
         ASSERT_TRUE(sim.Link());
         ASSERT_EQ(m.Panel(4).text(), "User level : Expert");
         identity = m.Panel(3).text();
     }
-    void Tick() {
-        m.Timer1.fire();
-        sim.Step(m.Timer1.interval());
-    }
-    void TickUntil(const std::function<bool()>& done) {
-        for (int guard = 0; guard < 100 && !done(); ++guard)
-            Tick();
-    }
-    std::vector<std::string> Told() const {
-        std::vector<std::string> texts;
-        for (const MessageRequest& r : t.prompter.asked)
-            texts.push_back(r.text);
-        return texts;
-    }
+    std::vector<std::string> Told() const { return AskedTexts(t.prompter); }
     // The device is unplugged; `code` is what comes back behind the same port.
     void Replug(const char* code) {
         port.detach(1);
@@ -156,13 +123,6 @@ protected:
         // The loss is said once the port's call is over, as the event loop would.
         t.deferred.runAll();
     }
-
-    TestProgram t;
-    LinkedSimDevice sim;
-    Program& p = t.program;
-    Main& m = t.program.main;
-    InProcessPort& port = t.port;
-    std::string identity;
 };
 
 TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks) {
@@ -253,7 +213,7 @@ TEST_P(PortBehindAReplug, TheInUseBoxOfAReopenWaitsForTheTickAndTheTicksGoOnBehi
     EXPECT_TRUE(t.deferred.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, PortBehindAReplug, ::testing::ValuesIn(kEditions), CaseName);
+INSTANTIATE_TEST_SUITE_P(Editions, PortBehindAReplug, ::testing::ValuesIn(kKnownAndForeign), CaseName);
 
 } // namespace
 } // namespace vx::test

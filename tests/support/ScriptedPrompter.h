@@ -23,6 +23,14 @@ public:
     std::function<void()> whileOpen;
 };
 
+// The texts of the boxes asked so far, in order.
+inline std::vector<std::string> AskedTexts(const ScriptedPrompter& prompter) {
+    std::vector<std::string> texts;
+    for (const MessageRequest& r : prompter.asked)
+        texts.push_back(r.text);
+    return texts;
+}
+
 class ScriptedFiles : public FileDialogs {
 public:
     std::optional<std::string> openFile(const FileRequest& r) override;

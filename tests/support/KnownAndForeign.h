@@ -1,0 +1,37 @@
+// The two editions, each with a controller it links to and the other edition's, which it does not know:
+// the cases of the tests of a device the program does not know behind its port.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "apps/Edition.h"
+#include "forms/Fields.h"
+
+namespace vx::test {
+
+struct KnownAndForeign {
+    const char* name;
+    const Edition& (*edition)();
+    const char* known;   // a controller this edition links to
+    const char* foreign; // the other edition's controller
+};
+
+inline const KnownAndForeign kKnownAndForeign[] = {
+    {"ThirdGeneration", ThirdGenerationEdition, "QX3", "QX2"},
+    {"SecondGeneration", SecondGenerationEdition, "QX2", "QX3"},
+};
+
+inline void PrintTo(const KnownAndForeign& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline std::string CaseName(const ::testing::TestParamInfo<KnownAndForeign>& info) {
+    return info.param.name;
+}
+
+constexpr Colour kFresh = 0xF800; // a display's colour while live data comes in
+
+} // namespace vx::test
