@@ -104,16 +104,21 @@ struct OpenWindow {
     std::optional<VexiSetupView> view;
 };
 
+// What a case of the grids' tests names first: the program, the device type the window is laid out
+// for, and the grid and its cell the user works in.
+struct GridCellCase {
+    const char* program;
+    const Edition& edition;
+    const char* type;
+    const char* grid;
+    int row, col;
+};
+
 // For each grid and each way of leaving the editor: choose a cell with the mouse, type, leave the
 // editor, move with the arrow keys, type (which a grid ignores), Enter to edit the cell moved to,
 // type and Enter. Only the two cells the user chose change, and only what was committed is marked.
 TEST(SetupKeys, AfterAnEditorClosesTheKeysGoToItsGridAndItsCurrentCell) {
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         const char *first, *second;
     };
     const Case cases[] = {
@@ -228,12 +233,7 @@ void PressNavigationKeysInEditor(QTableWidget* grid, QLineEdit* editor, const QS
 // PageUp and PageDown pressed in it. The editor keeps the value, the grid stays where it was, and Enter
 // stores the value in the cell the user chose, the only cell changed and marked.
 TEST(SetupKeys, KeysAnOpenEditorHasNoUseForStayInIt) {
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         bool byEnter;
         const char* typed;
         bool scrolls; // the grid has rows out of view, so PageDown would scroll it
@@ -290,12 +290,7 @@ bool Within(const std::set<int>& addresses, int first, int count) {
 // Against a linked device: a value typed in an open editor survives the navigation keys pressed after
 // it, and the write the user then clicks changes in the device the edited cell's bytes and no other.
 TEST(SetupKeys, AfterNavigationKeysInAnEditorTheWriteSendsOnlyTheEditedCell) {
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         const char* typed;
         const char* write;  // the button the user clicks
         bool inConfig;      // the cell lies in the configuration memory, else in the program memory
@@ -735,12 +730,7 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         MenuOpenCancelled,
         MenuLoadMapCancelled
     };
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         const char* typed;
         Command command;
         bool sends; // the command writes the edited cell to the device
@@ -1014,12 +1004,7 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
                                      "menu delete", "Ctrl+C",     "Ctrl+A"};
     const char* const commandNames[] = {"toolbar Write", "Write selected", "table Write",    "toolbar Save",
                                         "close box",     "tab 2",          "focus elsewhere"};
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         Edit edit;
         const char* text; // typed, pasted, or pasted and undone after a second paste
     };
@@ -1241,12 +1226,7 @@ TEST(SetupKeys, ACellEditorsTextIsTakenOnlyWhenTheEditorSaysItWasEdited) {
 // the channels or tables changed, and "Write selected cells" then sends nothing for it. Both grids in
 // both programs, against a linked device.
 TEST(SetupKeys, ACellEntryWithNoNumberInItLeavesTheCellAsItWas) {
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         const char* typed; // nullptr: the whole text chosen and deleted from the editor's menu
     };
     const Edition& third = ThirdGenerationEdition();
@@ -1326,12 +1306,7 @@ TEST(SetupKeys, ACellEntryWithNoNumberInItLeavesTheCellAsItWas) {
 // Tab on the grid itself goes to, and the window shows it; from the CAN grid's editor it stays on the
 // CAN grid, which takes the keyboard back after every entry.
 TEST(SetupKeys, TabOutOfACellEditorGoesOnFromItsGrid) {
-    struct Case {
-        const char* program;
-        const Edition& edition;
-        const char* type;
-        const char* grid;
-        int row, col;
+    struct Case : GridCellCase {
         const char* typed;
     };
     const Case cases[] = {
