@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
-#include <QToolBar>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "main/MainView.h"
 #include "support/FileContent.h"
 #include "support/LinkedSimDevice.h"
+#include "support/MenuAndToolbar.h"
 #include "support/Replug.h"
 #include "support/TempDir.h"
 
@@ -24,38 +23,42 @@ namespace {
 
 constexpr int kStart = 6, kStop = 8; // toolbar positions of the record buttons
 
-QWidget* ToolbarButton(MainView& view, int position) {
-    QToolBar* bar = view.toolbar();
-    return bar->widgetForAction(bar->actions().at(position - 1));
-}
+// The main window shown over a program whose files go to `folder`, a simulated device on COM1 for its
+// search to find, and the device's time with the monitor tick in it.
+struct MainWindowOnDevice {
+    MainWindowOnDevice(const Edition& edition, const std::string& folder) : t(edition) {
+        p.shared.AppPath = folder;
+        view.emplace(p);
+        view->show();
+    }
+    [[nodiscard]] bool Exposed() { return QTest::qWaitForWindowExposed(&*view); }
 
-void ClickToolbarButton(MainView& view, int position) {
-    QWidget* button = ToolbarButton(view, position);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
+    // The controller of `code` (serial 1234) sending `words`, found by the program's search. The
+    // monitor tick and the usage-time poll then run only where the test runs them, never by the clock
+    // of a slow run. False when the program did not link.
+    [[nodiscard]] bool Link(const char* code, const devsim::LiveWords& words) {
+        DeviceSetup{code, 1234, words}.ApplyTo(linked.device);
+        if (!linked.Link())
+            return false;
+        StopTimers();
+        return true;
+    }
+    void StopTimers() {
+        p.main.Timer1.stop();
+        p.main.Timer2.stop();
+    }
 
-// Opens the File menu with a click on the menu bar and clicks its item.
-void ChooseFromFileMenu(MainView& view, const MenuItem& item) {
-    QMenuBar* bar = view.menuBar();
-    QAction* file = bar->actions().at(0);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
-    QMenu* menu = file->menu();
-    ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
-    for (QAction* a : menu->actions())
-        if (a->text() == QString::fromStdString(item.caption())) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            return;
-        }
-    ADD_FAILURE() << "no item " << item.caption();
-}
+    // The record buttons of the toolbar.
+    QWidget* Button(int position) { return ToolbarButton(view->toolbar(), position); }
+    void Click(int position) { ClickToolbarButton(view->toolbar(), position); }
+    void Choose(const MenuItem& item) { ChooseFromFileMenu(view->menuBar(), item); }
 
-// The monitor tick and the usage-time poll run only where the test runs them, never by the clock of a
-// slow run.
-void StopProgramTimers(Program& p) {
-    p.main.Timer1.stop();
-    p.main.Timer2.stop();
-}
+    TestProgram t;
+    Program& p = t.program;
+    std::optional<MainView> view;
+    LinkedSimDevice linked{t};
+    MonitorRun run{t};
+};
 
 struct DataFile {
     std::vector<std::string> lines;
@@ -116,52 +119,45 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir folder;
-        TestProgram t(c.edition());
-        Program& p = t.program;
-        p.shared.AppPath = folder.path();
-        MainView view(p);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        MainWindowOnDevice w(c.edition(), folder.path());
+        ASSERT_TRUE(w.Exposed());
+        Program& p = w.p;
 
         ASSERT_TRUE(ParseChannelLine(p, 1, "Oil;0x100;1;2;1;0;0;1;2;0;100;bar;255;NO;0"));
-        LinkedSimDevice linked(t);
-        DeviceSetup{c.controller, 1234, controllerWords}.ApplyTo(linked.device);
-        ASSERT_TRUE(linked.Link());
-        StopProgramTimers(p);
-        MonitorRun run(t);
+        ASSERT_TRUE(w.Link(c.controller, controllerWords));
         // The level the device reports started a recording, with nothing to record yet: stopped, live data
         // on, then a recording of the controller started from the toolbar.
-        ClickToolbarButton(view, kStop);
+        w.Click(kStop);
         p.main.Boutton_Frame.click();
-        run.Run(linked.device, 1000);
+        w.run.Run(w.linked.device, 1000);
         ASSERT_EQ(p.chart.SampleCount, 0);
-        ClickToolbarButton(view, kStart);
+        w.Click(kStart);
         ASSERT_TRUE(p.chart.Recording);
-        run.Run(linked.device, 2000);
+        w.run.Run(w.linked.device, 2000);
 
-        ASSERT_TRUE(run.Unplug(linked.device));
+        ASSERT_TRUE(w.run.Unplug(w.linked.device));
         const long recorded = p.chart.SampleCount;
         ASSERT_GT(recorded, 0);
-        devsim::SimDevice next(t.port, 1);
+        devsim::SimDevice next(w.t.port, 1);
         display.ApplyTo(next);
         // The level the display reports applies the level again, whose start asks about the samples
         // held: Cancel keeps them.
-        t.prompter.script = {MsgAnswer::Cancel};
-        ASSERT_TRUE(run.PlugIn(next));
-        StopProgramTimers(p);
+        w.t.prompter.script = {MsgAnswer::Cancel};
+        ASSERT_TRUE(w.run.PlugIn(next));
+        w.StopTimers();
         EXPECT_FALSE(p.chart.Recording) << "ended at the display's identification";
-        EXPECT_TRUE(ToolbarButton(view, kStart)->isEnabled());
-        EXPECT_FALSE(ToolbarButton(view, kStop)->isEnabled());
-        run.Run(next, 1000);
-        ASSERT_EQ(t.prompter.asked.size(), 1u);
-        EXPECT_EQ(t.prompter.asked[0].text, "Data not saved. Do you want to save data?");
+        EXPECT_TRUE(w.Button(kStart)->isEnabled());
+        EXPECT_FALSE(w.Button(kStop)->isEnabled());
+        w.run.Run(next, 1000);
+        ASSERT_EQ(w.t.prompter.asked.size(), 1u);
+        EXPECT_EQ(w.t.prompter.asked[0].text, "Data not saved. Do you want to save data?");
         EXPECT_FALSE(p.chart.Recording);
         EXPECT_EQ(p.chart.SampleCount, recorded) << "the display's samples went nowhere";
         // The display's own channel 1, as its setup's read brings it into the program.
         ASSERT_TRUE(ParseChannelLine(p, 1, "Speed;0x200;3;4;1;0;0;1;0;0;300;km/h;255;NO;0"));
 
-        t.files.saveAnswers = {folder.file("controller.DA1")};
-        ChooseFromFileMenu(view, p.main.DataSaveAs);
+        w.t.files.saveAnswers = {folder.file("controller.DA1")};
+        w.Choose(p.main.DataSaveAs);
         const DataFile first = ReadSaved(folder.file("controller.DA1"));
         EXPECT_NE(first.header().find("Data file from Vexilo N\xBA 1234 created: "), std::string::npos)
             << first.header();
@@ -176,12 +172,12 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
 
         // The display's own recording, started from the toolbar: none of the controller's samples or
         // values in it.
-        ClickToolbarButton(view, kStart);
+        w.Click(kStart);
         ASSERT_TRUE(p.chart.Recording);
-        run.Run(next, 1000);
-        ClickToolbarButton(view, kStop);
-        t.files.saveAnswers = {folder.file("display.DA1")};
-        ChooseFromFileMenu(view, p.main.DataSaveAs);
+        w.run.Run(next, 1000);
+        w.Click(kStop);
+        w.t.files.saveAnswers = {folder.file("display.DA1")};
+        w.Choose(p.main.DataSaveAs);
         const DataFile second = ReadSaved(folder.file("display.DA1"));
         EXPECT_NE(second.header().find("Data file from Kalto N\xBA 5678 created: "), std::string::npos)
             << second.header();
@@ -193,7 +189,7 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
             EXPECT_EQ(row[kTProbe], 0) << "a display has no probe";
             EXPECT_EQ(row[kVs], 0);
         }
-        EXPECT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(w.t.prompter.asked.size(), 1u);
     }
 }
 
@@ -222,35 +218,28 @@ TEST(RecordingView, AFileReadFromDiskIsOfTheDeviceItsHeaderNames) {
                                                " created: 01/02/2020 08:00:00\r\nCONFIG\r\nDATA\r\n" +
                                                sample + sample + sample)
                         .ok);
-        TestProgram t(c.edition());
-        Program& p = t.program;
-        p.shared.AppPath = folder.path();
-        MainView view(p);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        LinkedSimDevice linked(t);
-        DeviceSetup{c.controller, 1234, {}}.ApplyTo(linked.device);
-        ASSERT_TRUE(linked.Link());
-        StopProgramTimers(p);
-        MonitorRun run(t);
-        ClickToolbarButton(view, kStop);
-        t.files.openAnswers = {opened};
-        ChooseFromFileMenu(view, p.main.DataOpen);
+        MainWindowOnDevice w(c.edition(), folder.path());
+        ASSERT_TRUE(w.Exposed());
+        Program& p = w.p;
+        ASSERT_TRUE(w.Link(c.controller, {}));
+        w.Click(kStop);
+        w.t.files.openAnswers = {opened};
+        w.Choose(p.main.DataOpen);
         ASSERT_EQ(p.chart.SampleCount, 3);
         p.main.Boutton_Frame.click();
 
-        t.prompter.script = {MsgAnswer::Yes};
-        ClickToolbarButton(view, kStart);
-        ASSERT_EQ(t.prompter.asked.size(), 1u);
-        EXPECT_EQ(t.prompter.asked[0].text, "Data file opened. Do you want to append new datas?");
+        w.t.prompter.script = {MsgAnswer::Yes};
+        w.Click(kStart);
+        ASSERT_EQ(w.t.prompter.asked.size(), 1u);
+        EXPECT_EQ(w.t.prompter.asked[0].text, "Data file opened. Do you want to append new datas?");
         EXPECT_EQ(p.chart.Recording, c.appended);
-        run.Run(linked.device, 500);
+        w.run.Run(w.linked.device, 500);
         EXPECT_EQ(p.chart.SampleCount > 3, c.appended);
         if (p.chart.Recording)
-            ClickToolbarButton(view, kStop);
+            w.Click(kStop);
 
-        t.files.saveAnswers = {folder.file("saved.DA1")};
-        ChooseFromFileMenu(view, p.main.DataSaveAs);
+        w.t.files.saveAnswers = {folder.file("saved.DA1")};
+        w.Choose(p.main.DataSaveAs);
         const DataFile saved = ReadSaved(folder.file("saved.DA1"));
         EXPECT_NE(saved.header().find(std::string("Data file from ") + c.fileDevice + " created: "),
                   std::string::npos)

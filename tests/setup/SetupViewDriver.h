@@ -26,21 +26,21 @@
 #include "config/Tables.h"
 #include "forms/FieldBindingView.h"
 #include "setup/VexiSetupView.h"
+#include "support/MenuAndToolbar.h"
 
 namespace vx::test {
 
 // --- Clicks ---
 
-// The toolbar's button at `button`, counted from 1; null when the window has no toolbar.
+// The window's toolbar and its File menu, as support/MenuAndToolbar.h clicks them.
 inline QWidget* ToolbarButton(const QWidget& window, int button) {
-    auto* bar = window.findChild<QToolBar*>();
-    return bar ? bar->widgetForAction(bar->actions().at(button - 1)) : nullptr;
+    return ToolbarButton(window.findChild<QToolBar*>(), button);
 }
-
 inline void ClickToolbarButton(const QWidget& window, int button) {
-    QWidget* b = ToolbarButton(window, button);
-    ASSERT_NE(b, nullptr) << "toolbar button " << button;
-    QTest::mouseClick(b, Qt::LeftButton);
+    ClickToolbarButton(window.findChild<QToolBar*>(), button);
+}
+inline void ChooseFromFileMenu(const QWidget& window, const MenuItem& item) {
+    ChooseFromFileMenu(window.findChild<QMenuBar*>(), item);
 }
 
 // A click on the widget of that name, which must be there and enabled: a click on a disabled one
@@ -49,22 +49,6 @@ template <typename W = QPushButton> void ClickNamed(const QWidget& window, const
     auto* w = window.findChild<W*>(QString::fromLatin1(name));
     ASSERT_TRUE(w && w->isEnabled()) << name;
     QTest::mouseClick(w, Qt::LeftButton);
-}
-
-// Opens the File menu with a click on the menu bar and clicks its item.
-inline void ChooseFromFileMenu(const QWidget& window, const MenuItem& item) {
-    auto* bar = window.findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    QAction* file = bar->actions().at(0);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
-    QMenu* menu = file->menu();
-    ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
-    for (QAction* a : menu->actions())
-        if (a->text() == ToQt(item.caption())) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-            return;
-        }
-    ADD_FAILURE() << "no item " << item.caption();
 }
 
 // A click on the table tab at `tab`, counted from 1.
