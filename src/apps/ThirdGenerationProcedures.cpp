@@ -49,6 +49,7 @@ public:
         if (p.link.Running)
             SendStartStream(p);
     }
+    // The writes ask before the stream stops, so that a refused write sends the device nothing at all.
     void WriteCfg_selection_Click(Program& p) const override {
         if (!p.setup.BeginWrite())
             return;

@@ -131,6 +131,13 @@ std::optional<double> LeadingNumberIfAny(std::string_view text) {
     return found ? v : std::nullopt;
 }
 
+bool StartsWithNumber(std::string_view text) {
+    bool found = false;
+    size_t used = 0;
+    ReadLeadingNumber(text, found, used);
+    return found;
+}
+
 std::optional<double> WholeTextNumber(std::string_view text) {
     bool found = false;
     size_t used = 0;

@@ -30,6 +30,10 @@ std::optional<double> LeadingNumberInRange(std::string_view text);
 // not 0.
 std::optional<double> LeadingNumberIfAny(std::string_view text);
 
+// Whether the text starts with a number at all, in a double's range or beyond it: a blank, a word or
+// a lone sign or point is no number, "1E+400" is one.
+bool StartsWithNumber(std::string_view text);
+
 // The number that the whole text is, blanks either side apart: nothing when anything else stands
 // beside it ("2x", "0x10", "5 V"), as well as when the text holds no number or one beyond a double's
 // range. A typed entry is the number the user sees, not the number it happens to begin with.

@@ -126,7 +126,8 @@ int TableWriteRecordCount(const Program& p) {
 }
 
 void WriteTables(Program& p) {
-    p.setup.CommitCellEditor();
+    if (!p.setup.BeginWrite())
+        return;
     if (!p.link.LinkUp) {
         p.setup.ShowNoDeviceMessage();
         return;

@@ -25,7 +25,7 @@ namespace {
 // A text with no number in it (blank, a design word such as "Heater timeout") shows no value; it is not
 // 0. A number too large for a double is still a number, one that is out of range.
 bool ShowsNoNumber(const std::string& text) {
-    return !LeadingNumberIfAny(text) && LeadingNumberInRange(text);
+    return !StartsWithNumber(text);
 }
 
 // A list shows no choice when no item is chosen or its text names none of its items ("BaudRate",
@@ -386,7 +386,8 @@ void ShowSkippedItems(Program& p, const ConfigurationWrite& write) {
 }
 
 bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
-    p.setup.CommitCellEditor();
+    if (!p.setup.BeginWrite())
+        return false;
     if (!p.link.LinkUp) {
         p.setup.ShowNoDeviceMessage();
         return false;

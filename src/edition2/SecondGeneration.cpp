@@ -244,13 +244,12 @@ public:
     void ReadConfiguration(Program& p, bool readAll) const override { vx::ReadConfiguration(p, readAll); }
 
     void WriteConfiguration(Program& p, bool writeAll) const override {
-        p.setup.CommitCellEditor();
+        if (!p.setup.BeginWrite())
+            return;
         if (!p.link.LinkUp) {
             p.setup.ShowNoDeviceMessage();
             return;
         }
-        if (!p.setup.BeginWrite())
-            return;
         ConfigurationWrite plan = PlanConfigurationWrite(p, writeAll);
         std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
         const bool running = p.link.Running;

@@ -155,9 +155,10 @@ public:
     // the window stays as it stands until a read or an opened file gives it this device's values. The
     // same device answering again (a lost link found, "Identify") changes nothing.
     void DeviceIdentified();
-    // Every write from the window begins here: the open editor's text is taken into its cell, then
-    // false, with the reason told, when the window's values belong to another device than the one
-    // linked now. With no device linked it gives true and leaves it to the write's own check to say so.
+    // Every write of the window's values (the configuration, the tables, the time) begins here: the open
+    // editor's text is taken into its cell, then false, with the reason told, when the window's values
+    // belong to another device than the one linked now. With no device linked it gives true and leaves
+    // it to the write's own check to say so.
     bool BeginWrite();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();

@@ -600,8 +600,7 @@ void VexiSetup::ReadTable() {
 }
 
 void VexiSetup::WriteVout_Click() {
-    if (BeginWrite())
-        WriteTables(p_);
+    WriteTables(p_);
 }
 
 void VexiSetup::FactorySet_Click() {

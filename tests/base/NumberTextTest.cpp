@@ -94,6 +94,16 @@ TEST(LeadingNumberIfAny, ATextThatStartsWithNoNumberHasNone) {
         EXPECT_EQ(LeadingNumberIfAny(text), value) << '"' << text << '"';
 }
 
+TEST(StartsWithNumber, ANumberBeyondADoublesRangeIsStillANumber) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},  {"   ", false},  {"Heater timeout", false}, {"-", false},
+        {".", false}, {"- 5", false},  {"1E+400", true},          {"-1e999", true},
+        {"0", true},  {" .5 V", true}, {"12abc", true},           {"1E-400", true},
+    };
+    for (const auto& [text, starts] : cases)
+        EXPECT_EQ(StartsWithNumber(text), starts) << '"' << text << '"';
+}
+
 TEST(WholeTextNumber, OnlyATextThatIsANumberThroughoutHasOne) {
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"4950", 4950.0},      {" 5000", 5000.0},        {"-200", -200.0},      {"+7", 7.0},

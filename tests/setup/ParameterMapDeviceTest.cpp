@@ -61,8 +61,7 @@ TEST_P(ParameterMapDeviceTest, ReadAllAndWriteAllKeepToTheMapsRowsForTheDevice) 
     test::TestProgram t;
     Program& p = t.program;
     p.shared.CanChannelCount = std::string(c.code) == "KMV" ? 5 : 4;
-    test::OpenSetupWindow(p, c.code, 1);
-    p.link.LinkUp = true;
+    test::OpenSetupWindowOnLinkedDevice(p, c.code, 1);
     p.link.TxOn = false;
     // The basic level's sensor identifier rides along with a marked sensor choice.
     p.setup.ListSensorOvrena.setBackColour(ChangedColour);
