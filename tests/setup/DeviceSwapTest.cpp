@@ -522,8 +522,8 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
 }
 
 // An edit the user made to the first unit's setup is asked about before Read all replaces it with the
-// new unit's: a save cancelled or failed reads nothing and keeps the edit, and the writes stay refused;
-// No, or a save made, reads the new unit.
+// new unit's: a save cancelled or failed, or a question never answered, reads nothing and keeps the
+// edit, and the writes stay refused; No, or a save made, reads the new unit.
 TEST(DeviceSwap, UnsavedEditsAreAskedAboutBeforeReadAllTakesTheNewDevice) {
     const Unit& from = kQx3At36;
     const Unit& to = kDisplay;
@@ -540,6 +540,7 @@ TEST(DeviceSwap, UnsavedEditsAreAskedAboutBeforeReadAllTakesTheNewDevice) {
         {"Yes, save failed", MsgAnswer::Yes, Save::Failed, false},
         {"Yes, saved", MsgAnswer::Yes, Save::Made, true},
         {"No", MsgAnswer::No, Save::None, true},
+        {"never answered (a box not shown)", MsgAnswer::Cancel, Save::None, false},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
