@@ -204,13 +204,13 @@ void VexiSetup::Set_Time_Validate() {
 }
 
 void VexiSetup::Send_Time_Click() {
+    if (!BeginWrite())
+        return;
     // Records queued without a device would wait in the ring and reach whatever device links next.
     if (!p_.link.LinkUp) {
         ShowNoDeviceMessage();
         return;
     }
-    if (!BeginWrite())
-        return;
     const std::string& t = Set_Time.text();
     auto part = [&t](size_t from, size_t count) {
         return from < t.size() ? LeadingNumber(std::string_view(t).substr(from, count)) : 0.0;

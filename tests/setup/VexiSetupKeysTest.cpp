@@ -708,8 +708,8 @@ void ChooseFromEditMenu(QLineEdit* edit, const QString& item) {
 
 // Both grids in both programs, against a linked device: an editor opened with a click, a value typed
 // and not confirmed, then a command that takes no focus (a tool button, a menu item, a tab, the close
-// box, the wheel). A command that keeps the cells first takes the value into the cell the editor was
-// opened on, and writes or saves it; one that replaces the cells (Open, Read, a table file or a
+// box, the wheel, SEND TIME). A command that keeps the cells first takes the value into the cell the
+// editor was opened on, and writes or saves it; one that replaces the cells (Open, Read, a table file or a
 // library file loaded) drops it. No other cell changes, and no editor is left over another cell. A
 // load whose dialog is cancelled replaces nothing: the editor stays with what was typed, for a later
 // command to take.
@@ -728,7 +728,8 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         MenuLoadMap,
         LibraryDoubleClick,
         MenuOpenCancelled,
-        MenuLoadMapCancelled
+        MenuLoadMapCancelled,
+        SendTime
     };
     struct Case : GridCellCase {
         const char* typed;
@@ -771,6 +772,8 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         {"second", second, "QX2", "GrilleConversion", 3, 2, "1500", Command::MenuLoadMapCancelled, false},
         {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::MenuOpenCancelled, false},
         {"third", third, "KMV", "GrilleConversion", 3, 2, "777", Command::MenuOpenCancelled, false},
+        {"third", third, "QX3", "GrilleCan", 2, 3, "7", Command::SendTime, false},
+        {"second", second, "QX2", "GrilleConversion", 4, 2, "1234", Command::SendTime, false},
     };
     test::TempDir dir;
     const std::string file = dir.file("setup.VXP");
@@ -866,6 +869,9 @@ TEST(SetupKeys, ACommandRunWithAnEditorOpenTakesOrDropsItsTextForItsOwnCell) {
         case Command::MenuOpenCancelled:
             w.t.files.openAnswers = {std::nullopt};
             ChooseFromFileMenu(*w.view, s.Open);
+            break;
+        case Command::SendTime:
+            ClickNamed(*w.view, "Send_Time");
             break;
         case Command::Wheel: {
             // Over the editor: the editor takes no wheel, so it reaches the grid beneath.
