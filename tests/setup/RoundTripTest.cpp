@@ -246,11 +246,11 @@ std::vector<std::uint8_t> ExpectedAfterWrite(std::vector<std::uint8_t> memory, c
         switch (row.key) {
         case Param::SensorId:
             // Without bit 31 the device holds no sensor choice: sensor 0 is shown and written as the
-            // sensor identifier, bit 31 set (Part 2.102, case 6).
+            // sensor identifier, bit 31 set.
             if (!(v & 0x80000000u))
                 put(row, 0x805AFF00);
             break;
-        // Values out of range are shown clamped, and written as shown (Parts 2.101, 2.102).
+        // Values out of range are shown clamped, and written as shown.
         case Param::VoutInvalid:
         case Param::VoutProbeOut:
             put(row, std::min<std::uint32_t>(v, 5000));
