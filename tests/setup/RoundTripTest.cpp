@@ -200,7 +200,7 @@ private:
 };
 
 // The configuration memory a device must hold after a Write all with nothing typed, from the memory it
-// held before and the parameters the write sent: what it held, but for what a Part changes on purpose
+// held before and the parameters the write sent: what it held, but for what the program changes on purpose
 // in the parameters sent.
 std::vector<std::uint8_t> ExpectedAfterWrite(std::vector<std::uint8_t> memory, const std::set<int>& written,
                                              const Program& p, const std::string& type) {
@@ -222,7 +222,7 @@ std::vector<std::uint8_t> ExpectedAfterWrite(std::vector<std::uint8_t> memory, c
         const std::uint32_t v = held(row);
         // The channel blocks of a device they are never read from (every one but the display): the
         // reader does not ask for them, so Write all gives the device the program's own channel
-        // definitions, whatever it held (Parts 2.101, 2.104).
+        // definitions, whatever it held.
         if (IsBlock(row.key) && type != "KMV") {
             const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(row.channel)];
             // The definitions hold Min and Max with Dec decimals at most: the nearest whole number of
