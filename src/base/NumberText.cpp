@@ -154,6 +154,33 @@ double LeadingNumber(std::string_view text) {
     return LeadingNumberInRange(text).value_or(0.0);
 }
 
+double LeadingNumberForLimits(std::string_view text) {
+    if (std::optional<double> v = LeadingNumberInRange(text))
+        return *v;
+    const size_t sign = text.find_first_not_of(" \t");
+    const double huge = std::numeric_limits<double>::infinity();
+    return sign != std::string_view::npos && text[sign] == '-' ? -huge : huge;
+}
+
+double ShiftDecimalPoint(double value, int power) {
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    // The same 15 significant digits NumberText writes, then the exponent moved by `power`.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    const std::string shifted = std::string(text.substr(0, e)) + "e" + std::to_string(exponent + power);
+    double out = 0;
+    auto back = std::from_chars(shifted.data(), shifted.data() + shifted.size(), out);
+    if (back.ec == std::errc::result_out_of_range)
+        return exponent + power > 0 ? std::copysign(std::numeric_limits<double>::infinity(), value)
+                                    : std::copysign(0.0, value);
+    return out;
+}
+
 double RoundHalfEven(double value) {
     if (!std::isfinite(value))
         return value;

@@ -30,6 +30,10 @@ std::optional<double> LeadingNumberInRange(std::string_view text);
 // not 0.
 std::optional<double> LeadingNumberIfAny(std::string_view text);
 
+// The leading number for a check against limits: a number beyond a double's range ("1E+400") is
+// infinite, with its sign, so that it lies beyond every limit on its side instead of reading as 0.
+double LeadingNumberForLimits(std::string_view text);
+
 // Whether the text starts with a number at all, in a double's range or beyond it: a blank, a word or
 // a lone sign or point is no number, "1E+400" is one.
 bool StartsWithNumber(std::string_view text);
@@ -42,6 +46,12 @@ std::optional<double> WholeTextNumber(std::string_view text);
 // The leading number rounded to a whole T (halves to even); empty when it lies beyond a double's range
 // or its whole value does not fit T. A text with no number reads 0.
 template <typename T> std::optional<T> LeadingWholeNumber(std::string_view text);
+
+// value × 10^power as the value's number text (15 significant digits) spells it: the decimal point of
+// those digits moved, not a binary product. .29 × 10^2 is exactly 29, where the product of the two
+// doubles is 28.999..., so a floor or a half-even rounding of the result keeps to the digits shown.
+// Not finite when the result lies beyond a double's range.
+double ShiftDecimalPoint(double value, int power);
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);

@@ -160,7 +160,7 @@ std::string FormatChannelTooltip(const Program& p, int channel) {
 }
 
 double SafeDivide(double a, double b) {
-    return b == 0 ? 99999.0 : a / b;
+    return b == 0 ? kZeroDivisorValue : a / b;
 }
 
 std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, double A, double B, double C, double D,
@@ -177,21 +177,16 @@ std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, const ChannelRec
     return ChannelRawToValue(raw, channel.A, channel.B, channel.C, channel.D, channel.Dec, channel.Max);
 }
 
-std::optional<std::int32_t> ChannelValueToRaw(double value, double A, double B, double C, double D, int Dec,
-                                              bool isUnsigned) {
-    double y = value / PowerOfTen(Dec);
-    double r = RoundHalfEven(SafeDivide(D * y - B, A - C * y));
-    if (isUnsigned && !std::isnan(r)) {
-        if (r > 65535)
-            r = 65535;
-        if (r < 0)
-            r = 0;
-    }
-    return RoundTo<std::int32_t>(r);
+std::optional<std::int32_t> ChannelValueToRaw(double value, double A, double B, double C, double D, int Dec) {
+    const double y = value / PowerOfTen(Dec);
+    const double divisor = A - C * y;
+    if (divisor == 0)
+        return std::nullopt;
+    return RoundTo<std::int32_t>((D * y - B) / divisor);
 }
 
-std::optional<std::int32_t> ChannelValueToRaw(double value, const ChannelRecord& channel, bool isUnsigned) {
-    return ChannelValueToRaw(value, channel.A, channel.B, channel.C, channel.D, channel.Dec, isUnsigned);
+std::optional<std::int32_t> ChannelValueToRaw(double value, const ChannelRecord& channel) {
+    return ChannelValueToRaw(value, channel.A, channel.B, channel.C, channel.D, channel.Dec);
 }
 
 } // namespace vx

@@ -39,7 +39,10 @@ std::string FormatChannelLine(const Program& p, int channel);
 std::string FormatChannelTooltip(const ConfigState& config, int channel);
 std::string FormatChannelTooltip(const Program& p, int channel);
 
-// a / b, or 99999 when b is zero.
+// What a conversion shows for a zero divisor: a placeholder, no value.
+constexpr double kZeroDivisorValue = 99999;
+
+// a / b, or kZeroDivisorValue when b is zero.
 double SafeDivide(double a, double b);
 
 // The channel's value in steps of 10^-Dec of its unit: (A·raw + B)·10^Dec / (C·raw + D), halves to
@@ -50,10 +53,10 @@ std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, double A, double
 std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, const ChannelRecord& channel);
 
 // The inverse, for a value in steps of 10^-Dec: the raw word (D·y − B) / (A − C·y), y = value / 10^Dec,
-// halves to even. With isUnsigned the result is clamped to 0..65535 (a zero divisor gives 65535).
-// Empty when the result does not fit 32 bits.
-std::optional<std::int32_t> ChannelValueToRaw(double value, double A, double B, double C, double D, int Dec,
-                                              bool isUnsigned);
-std::optional<std::int32_t> ChannelValueToRaw(double value, const ChannelRecord& channel, bool isUnsigned);
+// halves to even. Empty when the divisor is zero (no raw word shows that value) or the result does not
+// fit 32 bits. A word outside what the parameter holds is the caller's to refuse: clamped, it would
+// put a value in the device that nobody chose.
+std::optional<std::int32_t> ChannelValueToRaw(double value, double A, double B, double C, double D, int Dec);
+std::optional<std::int32_t> ChannelValueToRaw(double value, const ChannelRecord& channel);
 
 } // namespace vx

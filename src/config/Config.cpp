@@ -72,10 +72,15 @@ bool RpmThreshold(Program& p, double value) {
     std::optional<std::int32_t> raw = Whole<std::int32_t>(value);
     if (!raw)
         return false;
+    std::optional<std::uint16_t> word = Narrow<std::uint16_t>(*raw);
     std::optional<std::int32_t> shown = ChannelRawToValue(*raw, p.config.ChannelTable[1]);
-    if (!shown)
+    if (!word || !shown)
         return false;
-    PaintText(p.setup.RPM_threshold, NumberText(*shown));
+    // Channel 1's coefficients are the program's, not the device's: the field keeps the word it shows,
+    // so that the threshold goes back as the device holds it until someone gives the field a value.
+    WordTextBox& field = p.setup.RPM_threshold;
+    field.setBackColour(ReadBackColour);
+    field.showWord(*word, NumberText(*shown));
     return true;
 }
 

@@ -206,12 +206,14 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
         plan.write(Param::BlockDec, r, ch.Dec, 0, 3, row + "Dec");
         decSent = !plan.skipped.count(plan.address(Param::BlockDec, r));
     }
-    // The device holds the limits scaled by the decimals, so new decimals rewrite both limits.
-    const double scale = std::pow(10.0, ch.Dec);
+    // The device holds the limits scaled by the decimals, so new decimals rewrite both limits. A limit
+    // shown with Dec decimals is the whole number those digits spell: ".29" at 2 decimals is 29.
     if ((plan.cellMarked(r, 11) || decSent) && shows(11, Param::BlockMin, "Min"))
-        plan.write(Param::BlockMin, r, std::floor(ch.Min * scale), -32768, 32767, row + "Min");
+        plan.write(Param::BlockMin, r, std::floor(ShiftDecimalPoint(ch.Min, ch.Dec)), -32768, 32767,
+                   row + "Min");
     if ((plan.cellMarked(r, 12) || decSent) && shows(12, Param::BlockMax, "Max"))
-        plan.write(Param::BlockMax, r, std::floor(ch.Max * scale), -32768, 32767, row + "Max");
+        plan.write(Param::BlockMax, r, std::floor(ShiftDecimalPoint(ch.Max, ch.Dec)), -32768, 32767,
+                   row + "Max");
     // One line per channel, so that a whole blank grid still fits the box.
     if (!blankCells.empty()) {
         std::string cells = blankCells.front();
@@ -219,6 +221,34 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
             cells += ", " + blankCells[k];
         plan.nameNoValue(row + cells);
     }
+}
+
+// The heater's RPM threshold is shown through channel 1's coefficients, which the program holds and
+// a settings file, a setup file, the library or another device's read may have set: they need not be
+// the ones the device's word was meant for. A threshold as read goes back as the word it was read
+// as. A value given to the field since goes back through the coefficients only where they carry it to
+// a word the device can hold; otherwise it is left out and named.
+void PlanRpmThreshold(const Program& p, WritePlan& plan) {
+    const WordTextBox& field = p.setup.RPM_threshold;
+    const std::string name = "RPM threshold";
+    if (!plan.takes(Param::HeaterRpm))
+        return;
+    if (std::optional<std::uint32_t> word = field.wordShown()) {
+        plan.write(Param::HeaterRpm, *word, 0, 65535, name);
+        return;
+    }
+    std::optional<double> value = plan.number(field, Param::HeaterRpm, name);
+    if (!value)
+        return;
+    const int address = plan.address(Param::HeaterRpm);
+    if (*value == kZeroDivisorValue) {
+        plan.showsNoValue(address, name);
+        return;
+    }
+    if (std::optional<std::int32_t> raw = ChannelValueToRaw(*value, p.config.ChannelTable[1]))
+        plan.write(Param::HeaterRpm, *raw, 0, 65535, name);
+    else
+        plan.skip(address, name + " (channel 1's coefficients give no device value for it)");
 }
 
 WritePlan PlanWrite(const Program& p, bool all) {
@@ -282,38 +312,35 @@ WritePlan PlanWrite(const Program& p, bool all) {
         if (std::optional<int> protocol = plan.choice(s.ListeProtocoles, Param::EcuProtocol, "ECU protocol"))
             plan.write(Param::EcuProtocol, *protocol, 0, 2, "ECU protocol");
 
+    // A field shown in a unit the device holds times a power of ten: `decimals` is that power.
     struct Field {
         const TextBox& box;
         Param key;
-        double scale, high;
+        int decimals;
+        double high;
         std::string name;
     };
     const Field outputs[] = {
-        {s.Vout_NOT, Param::VoutInvalid, 1, 5000, s.Label9.caption()},
-        {s.Vout_HS, Param::VoutProbeOut, 1, 5000, s.Label10.caption()},
-        {s.Rich_NOT, Param::RichInvalid, 1000, 1750, "Richness on invalid measurement"},
-        {s.Rich_HS, Param::RichProbeOut, 1000, 1750, "Richness on probe out of order"},
+        {s.Vout_NOT, Param::VoutInvalid, 0, 5000, s.Label9.caption()},
+        {s.Vout_HS, Param::VoutProbeOut, 0, 5000, s.Label10.caption()},
+        {s.Rich_NOT, Param::RichInvalid, 3, 1750, "Richness on invalid measurement"},
+        {s.Rich_HS, Param::RichProbeOut, 3, 1750, "Richness on probe out of order"},
     };
     for (const Field& f : outputs)
         if (plan.marked(f.box) && f.box.enabled())
             if (std::optional<double> v = plan.number(f.box, f.key, f.name))
-                plan.write(f.key, Near(*v * f.scale), 0, f.high, f.name);
+                plan.write(f.key, Near(ShiftDecimalPoint(*v, f.decimals)), 0, f.high, f.name);
     if (plan.marked(s.RPM_threshold))
-        if (std::optional<double> rpm = plan.number(s.RPM_threshold, Param::HeaterRpm, "RPM threshold")) {
-            if (std::optional<std::int32_t> raw = ChannelValueToRaw(*rpm, p.config.ChannelTable[1], true))
-                plan.write(Param::HeaterRpm, *raw, 0, 65535, "RPM threshold");
-            else
-                plan.skip(plan.address(Param::HeaterRpm), "RPM threshold");
-        }
+        PlanRpmThreshold(p, plan);
     const Field heater[] = {
-        {s.Heater_Timeout, Param::HeaterTimeout, 1,
+        {s.Heater_Timeout, Param::HeaterTimeout, 0,
          static_cast<double>(p.edition.setupWindow.heaterTimeoutLimit), "Heater timeout"},
-        {s.Heater_Delai, Param::HeaterDelay, 1, 254, "Heater delay"},
+        {s.Heater_Delai, Param::HeaterDelay, 0, 254, "Heater delay"},
     };
     for (const Field& f : heater)
         if (plan.marked(f.box))
             if (std::optional<double> v = plan.number(f.box, f.key, f.name))
-                plan.write(f.key, Near(*v), 0, f.high, f.name);
+                plan.write(f.key, Near(ShiftDecimalPoint(*v, f.decimals)), 0, f.high, f.name);
     if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
         plan.write(Param::HeaterFlags,
                    2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0), 0, 3,
@@ -326,7 +353,7 @@ WritePlan PlanWrite(const Program& p, bool all) {
     }
     if (plan.marked(s.W_Stoichio) && s.W_Stoichio.enabled())
         if (std::optional<double> ratio = plan.number(s.W_Stoichio, Param::StoichRatio, "Stoichiometric"))
-            plan.write(Param::StoichRatio, Near(*ratio * 100), 0, 5000, "Stoichiometric");
+            plan.write(Param::StoichRatio, Near(ShiftDecimalPoint(*ratio, 2)), 0, 5000, "Stoichiometric");
     static const Param atoms[] = {Param::FuelCarbon, Param::FuelHydrogen, Param::FuelOxygen};
     static const char* const atomNames[] = {"C", "H", "O"};
     for (int k = 0; k < 3; ++k) {
@@ -334,7 +361,7 @@ WritePlan PlanWrite(const Program& p, bool all) {
         const std::string name = std::string("Fuel ") + atomNames[k];
         if (plan.marked(hc) && hc.enabled())
             if (std::optional<double> count = plan.number(hc, atoms[k], name))
-                plan.write(atoms[k], Near(*count * 10), 0, 255, name);
+                plan.write(atoms[k], Near(ShiftDecimalPoint(*count, 1)), 0, 255, name);
     }
     if (plan.marked(s.Check_FastMode) && plan.takes(Param::FastMode)) {
         plan.write(Param::FastMode, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode");

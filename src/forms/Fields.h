@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -146,12 +147,14 @@ public:
     // rule) is no longer the user's typing.
     void setText(std::string t) {
         typed_ = false;
+        ++revision_;
         if (change(text_, std::move(t)))
             onChange();
     }
     // For the rare places that must not run the handler; say why at the call.
     void setTextSilently(std::string t) {
         typed_ = false;
+        ++revision_;
         change(text_, std::move(t));
     }
     // The user's own edit, as the skin hands it on: runs onChange as setText does, and the text counts
@@ -162,10 +165,14 @@ public:
         if (!typed_)
             shown_ = text_;
         typed_ = true;
+        ++revision_;
         change(text_, std::move(t));
         onChange();
     }
     bool typed() const { return typed_; }
+    // Counts every text put here, by code or typed, also one that equals the text shown: a value the
+    // field was given stays the field's value only while the revision it was given at is the last.
+    unsigned revision() const { return revision_; }
     // The user's entry was taken: it is what the field shows from now on.
     void keepTyped() { typed_ = false; }
     // The user's entry was refused: the field shows again what it showed when the typing began (the
@@ -187,6 +194,7 @@ public:
         if (more.empty())
             return;
         typed_ = false;
+        ++revision_;
         text_ += more;
         appended_ = more.size();
         notify();
@@ -209,6 +217,7 @@ public:
         if (dropped == 0)
             return 0;
         typed_ = false;
+        ++revision_;
         text_.erase(0, end);
         droppedLines_ = dropped;
         notify();
@@ -223,9 +232,33 @@ public:
 private:
     std::string text_;
     bool typed_ = false;
+    unsigned revision_ = 0;
     std::string shown_; // while typed_: the text before the typing began
     size_t appended_ = 0;
     size_t droppedLines_ = 0;
+};
+
+// A text box that shows a device's word converted, by a conversion that may not give the word back
+// (the heater's RPM threshold, through channel 1's coefficients, which the program holds and the device
+// does not). The word stays the field's value while the field holds the text it was shown with; once
+// any other text is put there (typed, a file, the design's text, even the same text again), the field
+// holds only its text.
+class WordTextBox : public TextBox {
+public:
+    void showWord(std::uint32_t word, std::string text) {
+        setText(std::move(text));
+        word_ = word;
+        shownAt_ = revision();
+    }
+    std::optional<std::uint32_t> wordShown() const {
+        if (shownAt_ && *shownAt_ == revision())
+            return word_;
+        return std::nullopt;
+    }
+
+private:
+    std::uint32_t word_ = 0;
+    std::optional<unsigned> shownAt_;
 };
 
 // A list or combo box: items, a position (-1 for none) and a text.

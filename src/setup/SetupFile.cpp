@@ -263,8 +263,12 @@ SetupFileFormat BuildThirdGeneration() {
     };
 }
 
-constexpr std::array<TextBox VexiSetup::*, 3> kHeaterTexts{
-    &VexiSetup::RPM_threshold, &VexiSetup::Heater_Timeout, &VexiSetup::Heater_Delai};
+std::array<const TextBox*, 3> HeaterTexts(const VexiSetup& s) {
+    return {&s.RPM_threshold, &s.Heater_Timeout, &s.Heater_Delai};
+}
+std::array<TextBox*, 3> HeaterTexts(VexiSetup& s) {
+    return {&s.RPM_threshold, &s.Heater_Timeout, &s.Heater_Delai};
+}
 
 } // namespace
 
@@ -276,7 +280,7 @@ SetupFileLine HeaterSetupLine(int textFields) {
                 std::string value = std::string(YesNo(s.Check_Heater.checked())) + ";" +
                                     YesNo(s.Check_WarmInit.checked()) + ";";
                 for (size_t k = 0; k < texts; ++k)
-                    value += (k ? ";" : "") + ControlText((s.*kHeaterTexts[k]).text());
+                    value += (k ? ";" : "") + ControlText(HeaterTexts(s)[k]->text());
                 return value;
             },
             [texts](Program& p, std::string_view v) {
@@ -291,7 +295,7 @@ SetupFileLine HeaterSetupLine(int textFields) {
                 for (size_t k = 0; k < texts; ++k) {
                     if (k + 2 >= f.size())
                         return false;
-                    SetFromFile(s.*kHeaterTexts[k], f[k + 2]);
+                    SetFromFile(*HeaterTexts(s)[k], f[k + 2]);
                 }
                 return true;
             }};

@@ -68,7 +68,8 @@ public:
 
     // Heater
     CheckBox Check_Heater, Check_WarmInit;
-    TextBox RPM_threshold, Heater_Timeout, Heater_Delai;
+    WordTextBox RPM_threshold;
+    TextBox Heater_Timeout, Heater_Delai;
     Label Label6, Label23, Label24;
 
     // Fuel

@@ -38,6 +38,12 @@ double Num(const TextBox& box) {
     return LeadingNumber(box.text());
 }
 
+// The number a limited field is checked with: one too large for a double lies beyond the limit on its
+// side, as it reads, and is never taken for 0.
+double Limited(const TextBox& box) {
+    return LeadingNumberForLimits(box.text());
+}
+
 bool IsWhole(double x) {
     return std::isfinite(x) && std::fabs(x - std::round(x)) <= 1e-9 * std::max(1.0, std::fabs(x));
 }
@@ -67,9 +73,9 @@ void VexiSetup::CheckLimited(TextBox& field) {
     for (const Limit& l : limits) {
         if (l.field != &field)
             continue;
-        if (Num(field) > l.upper)
+        if (Limited(field) > l.upper)
             field.setText(l.text);
-        if (!(Num(field) > 0))
+        if (!(Limited(field) > 0))
             field.setText("0");
         return;
     }
@@ -488,9 +494,9 @@ void VexiSetup::SET_COEF_Click() {
     // A header row names no channel.
     if (r < 1 || r >= static_cast<int>(p_.config.ChannelTable.size()) || r >= GrilleCan.rows())
         return;
-    if (Num(Vdec) > 3)
+    if (Limited(Vdec) > 3)
         Vdec.setText("3");
-    if (Num(Vdec) < 0)
+    if (Limited(Vdec) < 0)
         Vdec.setText("0");
     const double P = RoundHalfEven(std::pow(10.0, Num(Vdec)));
     double A = 0, B = 0, C = 0, D = 0;

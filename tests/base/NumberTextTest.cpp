@@ -116,6 +116,36 @@ TEST(WholeTextNumber, OnlyATextThatIsANumberThroughoutHasOne) {
         EXPECT_EQ(WholeTextNumber(text), value) << '"' << text << '"';
 }
 
+// A check against limits: a number beyond a double's range lies beyond them on its side.
+TEST(LeadingNumberForLimits, ANumberBeyondADoublesRangeIsInfiniteWithItsSign) {
+    const double huge = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, double> cases[] = {
+        {"1E+400", huge}, {" -1e999", -huge}, {"+1E999x", huge}, {"254", 254}, {"-5", -5},
+        {"1E-400", 0},    {"abc", 0},         {"", 0},           {"-", 0},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(LeadingNumberForLimits(text), value) << '"' << text << '"';
+}
+
+// The point moved in the number's own digits: the product the digits spell, exactly where it is a
+// whole number or a half.
+TEST(ShiftDecimalPoint, GivesTheNumberTheShownDigitsSpell) {
+    const double huge = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int power;
+        double shifted;
+    } cases[] = {
+        {0.29, 2, 29},     {-0.07, 2, -7},   {1.001, 3, 1001},  {-291.35, 2, -29135},
+        {14.57, 2, 1457},  {0.295, 2, 29.5}, {1.75, 3, 1750},   {0.1 + 0.2, 1, 3},
+        {12340, -1, 1234}, {0, 3, 0},        {1e308, 10, huge}, {-1e308, 10, -huge},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShiftDecimalPoint(c.value, c.power), c.shifted) << c.value << " at " << c.power;
+        EXPECT_EQ(std::floor(ShiftDecimalPoint(c.value, c.power)), std::floor(c.shifted)) << c.value;
+    }
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, double> cases[] = {
         {2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},           {0.5, 0}, {1.5, 2},

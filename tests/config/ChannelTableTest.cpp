@@ -2,6 +2,7 @@
 // conversion between raw CAN values and shown values.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "config/ChannelTable.h"
@@ -259,26 +260,30 @@ TEST(ChannelRawToValue, OverflowIsAFailureNotAWrap) {
     EXPECT_FALSE(ChannelRawToValue(7, channel));
 }
 
-TEST(ChannelValueToRaw, InverseClampedUnsigned) {
+// The raw value a value in steps of 10^-Dec comes from. It is not clamped to a word: a value no word
+// gives is the caller's to refuse, and a zero divisor has no raw value at all.
+TEST(ChannelValueToRaw, Inverse) {
     struct Case {
         double value;
         double A, B, C, D;
         int Dec;
-        std::int32_t raw;
+        std::optional<std::int32_t> raw;
     };
     const Case cases[] = {
-        {12340, 1, 0, 0, 1, 1, 1234},  {12340, 1, 0, 0, 1, 0, 12340}, {-5, 1, 0, 0, 1, 0, 0},
-        {70000, 1, 0, 0, 1, 0, 65535}, {5, 0, 0, 0, 1, 0, 65535}, // zero divisor
-        {25, 1, 0, 0, 10, 0, 250},     {125, 1, 0, 0, 1, 1, 12},  // 12.5 to even
-        {100, 1, 0, 0, 1, 255, 0},     {1e300, 1, 0, 0, 1, 0, 65535},
+        {12340, 1, 0, 0, 1, 1, 1234},     {12340, 1, 0, 0, 1, 0, 12340},
+        {-5, 1, 0, 0, 1, 0, -5},          {70000, 1, 0, 0, 1, 0, 70000},
+        {5, 0, 0, 0, 1, 0, std::nullopt},                                       // zero divisor
+        {25, 1, 0, 0, 10, 0, 250},        {125, 1, 0, 0, 1, 1, 12},             // 12.5 to even
+        {100, 1, 0, 0, 1, 255, 0},        {1e300, 1, 0, 0, 1, 0, std::nullopt}, // beyond 32 bits
+        {150, 10, 20, 1, 1, 1, 1},        {100, 10, 20, 1, 1, 1, std::nullopt}, // a display's channel
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChannelValueToRaw(c.value, c.A, c.B, c.C, c.D, c.Dec, true), c.raw) << c.value;
+        EXPECT_EQ(ChannelValueToRaw(c.value, c.A, c.B, c.C, c.D, c.Dec), c.raw) << c.value;
     ChannelRecord channel;
     channel.A = 2;
     channel.B = -34;
     channel.Dec = 2;
-    EXPECT_EQ(ChannelValueToRaw(243400, channel, true), 1234);
+    EXPECT_EQ(ChannelValueToRaw(243400, channel), 1234);
 }
 
 } // namespace

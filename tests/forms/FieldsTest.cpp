@@ -2,8 +2,10 @@
 // and timers keep their rules.
 #include "forms/Fields.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -127,6 +129,32 @@ TEST(TextBox, AppendAddsAtTheEndAndRunsTheHandler) {
     EXPECT_EQ(log.appended(), 0u);
     log.appendText("");
     EXPECT_EQ(runs, 2);
+}
+
+// The word stays the field's value only while the field holds the text it was shown with: any text put
+// there since, the same text too, makes the field's text its only value.
+TEST(WordTextBox, TheWordGoesWithTheTextItWasShownWith) {
+    struct Case {
+        const char* name;
+        std::function<void(WordTextBox&)> after;
+        std::optional<std::uint32_t> word;
+    };
+    const Case cases[] = {
+        {"nothing", [](WordTextBox&) {}, 0x9C40},
+        {"a colour", [](WordTextBox& f) { f.setBackColour(0xC0C0FF); }, 0x9C40},
+        {"the same text again", [](WordTextBox& f) { f.setText("-25536"); }, std::nullopt},
+        {"typed", [](WordTextBox& f) { f.typeText("-2553"); }, std::nullopt},
+        {"typed back as it was", [](WordTextBox& f) { f.typeText("-2553"), f.typeText("-25536"); },
+         std::nullopt},
+        {"a word again", [](WordTextBox& f) { f.showWord(7, " 7"); }, 7},
+    };
+    for (const Case& c : cases) {
+        WordTextBox field;
+        EXPECT_EQ(field.wordShown(), std::nullopt);
+        field.showWord(0x9C40, "-25536");
+        c.after(field);
+        EXPECT_EQ(field.wordShown(), c.word) << c.name;
+    }
 }
 
 TEST(ListBox, TextSelectsTheFirstMatchingItem) {

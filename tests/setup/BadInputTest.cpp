@@ -76,9 +76,9 @@ TEST_P(BadInputTest, AnyTextTypedAnywhereLeavesOnlyWellFormedRecordsAndChannelLi
                     s.HideCellEditors();
                 }
         }
-        for (TextBox* field :
-             {&s.Vout_NOT, &s.Vout_HS, &s.Rich_NOT, &s.Rich_HS, &s.RPM_threshold, &s.Heater_Timeout,
-              &s.Heater_Delai, &s.W_Stoichio, &s.Text_HC[0], &s.Text_HC[1], &s.Text_HC[2]}) {
+        for (TextBox* field : std::initializer_list<TextBox*>{
+                 &s.Vout_NOT, &s.Vout_HS, &s.Rich_NOT, &s.Rich_HS, &s.RPM_threshold, &s.Heater_Timeout,
+                 &s.Heater_Delai, &s.W_Stoichio, &s.Text_HC[0], &s.Text_HC[1], &s.Text_HC[2]}) {
             TypeInto(*field, text);
             s.Field_KeyPress(*field, keys::Enter);
             TypeInto(*field, text);

@@ -117,14 +117,16 @@ void ProgramChannels(devsim::SimDevice& d) {
         auto word = [](double v) {
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) & 0xFFFF;
         };
+        // The definitions hold Min and Max with Dec decimals at most: the nearest whole number of the
+        // product is the one they spell, where a cut could fall one unit below it.
         const double scale = std::pow(10.0, ch.Dec);
         Put(d, Param::BlockA, word(ch.A), n);
         Put(d, Param::BlockB, word(ch.B), n);
         Put(d, Param::BlockC, word(ch.C), n);
         Put(d, Param::BlockD, word(ch.D), n);
         Put(d, Param::BlockDec, ch.Dec, n);
-        Put(d, Param::BlockMin, word(ch.Min * scale), n);
-        Put(d, Param::BlockMax, word(ch.Max * scale), n);
+        Put(d, Param::BlockMin, word(std::round(ch.Min * scale)), n);
+        Put(d, Param::BlockMax, word(std::round(ch.Max * scale)), n);
         Put(d, Param::BlockMap, ch.Map, n);
     }
 }

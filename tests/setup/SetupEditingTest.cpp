@@ -292,14 +292,16 @@ TEST_F(SetupEditingTest, CoefficientToolbox) {
         EXPECT_FALSE(s.Frame_CalculCoef.visible());
         EXPECT_TRUE(p.shared.SetupModified);
     }
-    // The decimals are held to 0..3 before anything else.
-    s.Vdec.setText("5");
-    s.OptionAx.setValue(true);
-    s.SET_COEF.click();
-    EXPECT_EQ(s.Vdec.text(), "3");
-    s.Vdec.setText("-1");
-    s.SET_COEF.click();
-    EXPECT_EQ(s.Vdec.text(), "0");
+    // The decimals are held to 0..3 before anything else; a number beyond a double's range lies beyond
+    // the limit on its side.
+    const std::pair<const char*, const char*> decimals[] = {
+        {"5", "3"}, {"-1", "0"}, {"1E+400", "3"}, {"-1E+400", "0"}};
+    for (const auto& [typed, held] : decimals) {
+        s.Vdec.setText(typed);
+        s.OptionAx.setValue(true);
+        s.SET_COEF.click();
+        EXPECT_EQ(s.Vdec.text(), held) << typed;
+    }
 }
 
 TEST_F(SetupEditingTest, ToolboxOpensFilledFromTheChannel) {
@@ -410,24 +412,34 @@ TEST_F(SetupEditingTest, FactorySetMarksEveryCellWithoutAnUnsavedChange) {
     EXPECT_FALSE(p.shared.SetupModified);
 }
 
+// A single-value field of the window, whatever kind of text box it is.
+template <auto field> TextBox& Field(VexiSetup& s) {
+    return s.*field;
+}
+
 TEST_F(SetupEditingTest, SingleValueFieldLimits) {
     struct Case {
-        TextBox VexiSetup::*field;
+        TextBox& (*field)(VexiSetup&);
         const char* typed;
         const char* shown;
     };
     const Case cases[] = {
-        {&VexiSetup::Vout_NOT, "5000.5", "5000"},  {&VexiSetup::Vout_NOT, "0.001", "0.001"},
-        {&VexiSetup::Vout_NOT, "-5", "0"},         {&VexiSetup::Vout_NOT, "abc", "0"},
-        {&VexiSetup::Rich_HS, "1.7501", "1.750"},  {&VexiSetup::Rich_HS, "1.75", "1.75"},
-        {&VexiSetup::Heater_Delai, "255", "254"},  {&VexiSetup::RPM_threshold, "70000", "65535"},
-        {&VexiSetup::W_Stoichio, "14,7", " 14.7"}, {&VexiSetup::W_Stoichio, "60", " 50"},
-        {&VexiSetup::W_Stoichio, "0,5", " .5"},
+        {Field<&VexiSetup::Vout_NOT>, "5000.5", "5000"},
+        {Field<&VexiSetup::Vout_NOT>, "0.001", "0.001"},
+        {Field<&VexiSetup::Vout_NOT>, "-5", "0"},
+        {Field<&VexiSetup::Vout_NOT>, "abc", "0"},
+        {Field<&VexiSetup::Rich_HS>, "1.7501", "1.750"},
+        {Field<&VexiSetup::Rich_HS>, "1.75", "1.75"},
+        {Field<&VexiSetup::Heater_Delai>, "255", "254"},
+        {Field<&VexiSetup::RPM_threshold>, "70000", "65535"},
+        {Field<&VexiSetup::W_Stoichio>, "14,7", " 14.7"},
+        {Field<&VexiSetup::W_Stoichio>, "60", " 50"},
+        {Field<&VexiSetup::W_Stoichio>, "0,5", " .5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Open("QX3");
-        TextBox& f = s.*c.field;
+        TextBox& f = c.field(s);
         f.setBackColour(colours::White);
         f.setText(c.typed);
         s.Field_Validate(f);

@@ -218,9 +218,9 @@ TEST_F(VexiSetupTest, WriterPutsOnlyWellFormedRecordsOnTheWireWhateverTheControl
             OpenLinked(type, static_cast<int>(k % 4) + 1);
             EmptyRing(p);
             const char* text = texts[k % std::size(texts)];
-            for (TextBox* box :
-                 {&s.Vout_NOT, &s.Vout_HS, &s.Rich_NOT, &s.Rich_HS, &s.RPM_threshold, &s.Heater_Timeout,
-                  &s.Heater_Delai, &s.W_Stoichio, &s.Text_HC[0], &s.ID[0], &s.ID[3], &s.ID[4]})
+            for (TextBox* box : std::initializer_list<TextBox*>{
+                     &s.Vout_NOT, &s.Vout_HS, &s.Rich_NOT, &s.Rich_HS, &s.RPM_threshold, &s.Heater_Timeout,
+                     &s.Heater_Delai, &s.W_Stoichio, &s.Text_HC[0], &s.ID[0], &s.ID[3], &s.ID[4]})
                 box->setText(text);
             s.BaudRateList.setText(text);
             s.ListeProtocoles.setText(text); // no position

@@ -1,0 +1,235 @@
+// What "Write all" sends for the values the setup window shows converted, driven with real keys and
+// clicks over the simulated device: a value nobody edited goes back as the device held it, whatever
+// the program's conversion of it; an edited value goes back through the conversion only where it
+// carries it to a value the device can hold, and is named in the write's box where it does not; an
+// absurd number typed into a limited field becomes the limit on its side.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include "SetupViewDriver.h"
+#include "base/TextFile.h"
+#include "setup/SetupFile.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+// A setup window over a simulated device, opened with the program's channel 1 defined by a line (as a
+// settings file, a setup file, the library or an earlier read may leave it), shown and read.
+struct Window : test::SetupWindowOnDevice {
+    explicit Window(const Edition& edition = ThirdGenerationEdition()) : SetupWindowOnDevice(edition) {}
+    ~Window() {
+        if (p.setup.loaded)
+            p.setup.Form_Unload();
+    }
+    [[nodiscard]] bool OpenRead(const char* type, const std::function<void(devsim::SimDevice&)>& prepare,
+                                const char* channel1 = nullptr) {
+        if (!test::LinkWithDefaultChannels(p, linked, type, prepare))
+            return false;
+        if (channel1 && !ParseChannelLine(p, 1, channel1))
+            return false;
+        p.setup.Form_Load();
+        view.emplace(p);
+        view->show();
+        view->activateWindow();
+        if (!QTest::qWaitForWindowActive(&*view))
+            return false;
+        linked.Settle();
+        return true;
+    }
+    template <typename W = QLineEdit> W* Named(const char* name) {
+        W* w = view->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // A click as the user's: the window scrolls the widget into view first.
+    void Click(QWidget* w) {
+        view->findChild<QScrollArea*>()->ensureWidgetVisible(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    // The field's whole text replaced by what the user types, then Tab.
+    void Retype(const char* name, const char* typed) {
+        QLineEdit* field = Named(name);
+        Click(field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QLatin1String(typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    // "Write all" clicked; the boxes it raised.
+    std::vector<std::string> WriteAll() {
+        const size_t before = t.prompter.asked.size();
+        Click(Named<QPushButton>("WriteCfgCAN"));
+        linked.Settle();
+        const std::vector<std::string> asked = test::AskedTexts(t.prompter);
+        return {asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end()};
+    }
+    std::uint32_t Held(Param key) const { return linked.device.parameter(key); }
+};
+
+void HoldThreshold(devsim::SimDevice& d, std::uint16_t word) {
+    d.setConfigBytes(d.parameterMap().find(Param::HeaterRpm)->address,
+                     {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word & 0xFF)});
+}
+
+const char* const kOutOfRange = "These values are out of range and were not sent to the device:\r\n";
+const char* const kNoValue = "These fields show no value and were not sent to the device:\r\n";
+
+// The heater's RPM threshold is shown through channel 1's coefficients, which are the program's.
+TEST(WrittenAsRead, TheRpmThresholdGoesBackAsReadOrThroughChannelOnesCoefficients) {
+    struct Coefficients {
+        const char* name;
+        const char* line;
+        const char* typed;                 // an edit, typed with real keys
+        std::optional<std::uint16_t> sent; // what the edit sends, or nothing, named in the box
+        std::string box;
+    };
+    const Coefficients sets[] = {
+        {"defaults", "CAN1;0x100;1;2;1;0;0;1;0;0;5000;mV;255;NO", "2000", 2000, ""},
+        // Every coefficient 0: each raw value shows the placeholder, no value converts back.
+        {"all zero", "CAN1;0x100;1;2;0;0;0;0;0;0;5000;mV;255;NO", "2000", std::nullopt,
+         std::string(kOutOfRange) + "RPM threshold (channel 1's coefficients give no device value for it)"},
+        // A display's channel 1, left by a display read earlier: 1500 shows "100".
+        {"a display's channel", "CAN1;0x100;1;2;10;20;1;1;1;0;3000;mV;255;NO", "150", 1, ""},
+        // A negative slope: a threshold typed as a positive number needs a negative raw value.
+        {"negative", "CAN1;0x100;1;2;-1;0;0;1;0;0;5000;mV;255;NO", "2000", std::nullopt,
+         std::string(kOutOfRange) + "RPM threshold"},
+    };
+    const std::uint16_t thresholds[] = {1500, 32768, 0xFFFF};
+    for (const Coefficients& set : sets)
+        for (std::uint16_t held : thresholds)
+            for (bool edited : {false, true}) {
+                SCOPED_TRACE(std::string(set.name) + ", held " + std::to_string(held) +
+                             (edited ? ", edited" : ", unedited"));
+                Window w;
+                ASSERT_TRUE(w.OpenRead(
+                    "QX3", [&](devsim::SimDevice& d) { HoldThreshold(d, held); }, set.line));
+                if (edited)
+                    w.Retype("RPM_threshold", set.typed);
+                const std::vector<std::string> boxes = w.WriteAll();
+                if (!edited) {
+                    EXPECT_EQ(w.Held(Param::HeaterRpm), held);
+                    EXPECT_EQ(boxes, std::vector<std::string>{});
+                } else {
+                    EXPECT_EQ(w.Held(Param::HeaterRpm), set.sent.value_or(held));
+                    EXPECT_EQ(boxes, set.box.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{set.box});
+                }
+            }
+}
+
+// A threshold saved from the placeholder of a zero divisor shows no value when the file is opened
+// again: it is not sent, and the box says so.
+TEST(WrittenAsRead, ThePlaceholderOpenedFromAFileIsNotSent) {
+    Window w;
+    ASSERT_TRUE(w.OpenRead("QX3", [](devsim::SimDevice& d) { HoldThreshold(d, 1500); }));
+    std::string text = WriteSetupFile(w.p, w.p.edition.procedures().SetupFile());
+    const size_t line = text.find("\r\n[HEATER]:");
+    ASSERT_NE(line, std::string::npos);
+    const size_t end = text.find("\r\n", line + 2);
+    text.replace(line + 2, end - line - 2, "[HEATER]:NO;NO; 99999; 30; 5");
+    test::TempDir dir;
+    const std::string file = dir.file("placeholder.VXP");
+    ASSERT_TRUE(SaveFileAtomic(file, text).ok);
+    w.t.files.openAnswers = {file};
+    test::ChooseFromFileMenu(*w.view, w.p.setup.Open);
+    ASSERT_EQ(w.Named("RPM_threshold")->text(), QStringLiteral(" 99999"));
+
+    EXPECT_EQ(w.WriteAll(), std::vector<std::string>{std::string(kNoValue) + "RPM threshold"});
+    EXPECT_EQ(w.Held(Param::HeaterRpm), 1500u);
+}
+
+// A display's channel limits are shown with the channel's decimals; written back, they are the words
+// those digits spell, not the floor of a floating-point product one unit below.
+TEST(WrittenAsRead, ADisplaysChannelLimitsGoBackAsTheDeviceHeldThem) {
+    struct Limits {
+        int channel, dec;
+        std::uint16_t min, max;
+        const char *minText, *maxText;
+    };
+    const Limits limits[] = {
+        {1, 2, 0x001D, 0xFFF9, " .29", "-.07"},
+        {2, 3, 0x03E9, 0x1388, " 1.001", " 5"},
+        {3, 2, 0x8E31, 0x335C, "-291.35", " 131.48"},
+    };
+    Window w;
+    ASSERT_TRUE(w.OpenRead("KMV", [&](devsim::SimDevice& d) {
+        const ParameterTable& map = d.parameterMap();
+        for (const Limits& l : limits) {
+            d.setConfigBytes(map.find(Param::BlockDec, l.channel)->address,
+                             {static_cast<std::uint8_t>(l.dec)});
+            for (auto [key, word] : {std::pair{Param::BlockMin, l.min}, std::pair{Param::BlockMax, l.max}})
+                d.setConfigBytes(map.find(key, l.channel)->address,
+                                 {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+        }
+    }));
+    for (const Limits& l : limits) {
+        EXPECT_EQ(w.p.setup.GrilleCan.text(l.channel, 11), l.minText);
+        EXPECT_EQ(w.p.setup.GrilleCan.text(l.channel, 12), l.maxText);
+    }
+    const size_t recordsBefore = w.linked.device.records().size();
+
+    EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+    const ParameterTable& map = w.linked.device.parameterMap();
+    const std::set<int> written = test::ParametersWritten(w.linked.device, recordsBefore);
+    const auto& memory = w.linked.device.configMemory();
+    for (const Limits& l : limits)
+        for (auto [key, word] : {std::pair{Param::BlockMin, l.min}, std::pair{Param::BlockMax, l.max}}) {
+            const int address = map.find(key, l.channel)->address;
+            EXPECT_EQ(written.count(address), 1u) << address;
+            EXPECT_EQ(memory[static_cast<size_t>(address)] << 8 | memory[static_cast<size_t>(address) + 1],
+                      word)
+                << "channel " << l.channel << (key == Param::BlockMin ? " Min" : " Max");
+        }
+}
+
+// "1E+400" is a number far above every limit, and "-1E+400" one far below: leaving the field makes
+// either the limit's text on its side, as any number beyond the limit does, and that is what is sent.
+TEST(WrittenAsRead, AnAbsurdNumberInALimitedFieldBecomesTheLimitOnItsSide) {
+    struct Entry {
+        const char* field;
+        const char* typed;
+        const char* shown;
+        Param key;
+        std::uint32_t sent;
+    };
+    const Entry entries[] = {
+        {"Heater_Delai", "1E+400", "254", Param::HeaterDelay, 254},
+        {"Heater_Timeout", "-1E+400", "0", Param::HeaterTimeout, 0},
+        {"Vout_NOT", "1E+400", "5000", Param::VoutInvalid, 5000},
+        {"Rich_HS", "1e999", "1.750", Param::RichProbeOut, 1750},
+        {"RPM_threshold", "1E+400", "65535", Param::HeaterRpm, 65535},
+        {"W_Stoichio", "1E+400", " 50", Param::StoichRatio, 5000},
+    };
+    Window w;
+    ASSERT_TRUE(w.OpenRead("QX3", [](devsim::SimDevice& d) {
+        // Values none of the entries gives, so that each entry is seen to arrive.
+        const ParameterTable& map = d.parameterMap();
+        d.setConfigBytes(map.find(Param::HeaterDelay)->address, {7});
+        d.setConfigBytes(map.find(Param::HeaterTimeout)->address, {30});
+        d.setConfigBytes(map.find(Param::VoutInvalid)->address, {0x09, 0xC4});
+        d.setConfigBytes(map.find(Param::RichProbeOut)->address, {0x03, 0xE8});
+        HoldThreshold(d, 1500);
+        d.setConfigBytes(map.find(Param::StoichRatio)->address, {0x05, 0xB1});
+    }));
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.field);
+        w.Retype(e.field, e.typed);
+        EXPECT_EQ(w.Named(e.field)->text().toStdString(), e.shown);
+    }
+    EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+    for (const Entry& e : entries)
+        EXPECT_EQ(w.Held(e.key), e.sent) << e.field;
+}
+
+} // namespace
+} // namespace vx
