@@ -2,9 +2,11 @@
 // before it, only what the new one sends, exactly as when the new one had been linked from the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/LinkedSimDevice.h"
 #include "support/Replug.h"
@@ -164,6 +166,60 @@ TEST(DeviceSwap, SteeringWheelAfterADrainToolShowsOnlyItsChannels) {
         EXPECT_EQ(p.main.Display[k].textColour(), 0xF800u) << k;
     }
     EXPECT_EQ(p.main.Display[13].drawnText(), " 1200");
+}
+
+// Each device type of each program, plugged in after a display (whose records fill every slot): the
+// slots its own records carry show its values, fresh, and every other slot stays blank.
+TEST(DeviceSwap, EachDeviceShowsAValueOnlyInTheSlotsItsRecordsCarry) {
+    using Slots = std::vector<size_t>;
+    const auto range = [](size_t first, size_t last) {
+        Slots s;
+        for (size_t k = first; k <= last; ++k)
+            s.push_back(k);
+        return s;
+    };
+    const Slots drainTool{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 13, 14, 15, 16};
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        DeviceSetup device;
+        Slots carried;
+    };
+    const Case cases[] = {
+        {"QX3", ThirdGenerationEdition, {"QX3", 2, OtherController()}, range(0, 16)},
+        {"third KMV", ThirdGenerationEdition, {"KMV", 2, Display()}, range(0, 17)},
+        {"third GRV", ThirdGenerationEdition, {"GRV", 2, Grv()}, drainTool},
+        {"third KRB", ThirdGenerationEdition, {"KRB", 2, Krb()}, range(13, 16)},
+        {"QX2", SecondGenerationEdition, {"QX2", 2, OtherController()}, range(0, 16)},
+        {"QXA", SecondGenerationEdition, {"QXA", 2, OtherController()}, range(0, 12)},
+        {"second KMV", SecondGenerationEdition, {"KMV", 2, Display()}, range(0, 17)},
+        {"second GRV", SecondGenerationEdition, {"GRV", 2, Grv()}, drainTool},
+        {"second KRB", SecondGenerationEdition, {"KRB", 2, Krb()}, range(13, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        LinkedSimDevice linked(t);
+        DeviceSetup{"KMV", 1, Display()}.ApplyTo(linked.device);
+        MonitorRun run(t);
+        LinkAndStream(t, linked, run);
+        for (size_t k = 0; k < 18; ++k)
+            ASSERT_NE(p.main.Display[k].drawnText(), "") << "the display fills slot " << k;
+
+        ASSERT_TRUE(run.Unplug(linked.device));
+        devsim::SimDevice next(t.port, 1);
+        c.device.ApplyTo(next);
+        ASSERT_TRUE(run.PlugIn(next));
+        run.Run(next, 1000);
+        for (size_t k = 0; k < 18; ++k) {
+            const bool carried = std::find(c.carried.begin(), c.carried.end(), k) != c.carried.end();
+            EXPECT_EQ(p.main.Display[k].drawnText().empty(), !carried) << "slot " << k;
+            if (carried) {
+                EXPECT_EQ(p.main.Display[k].textColour(), 0xF800u) << "slot " << k;
+            }
+        }
+    }
 }
 
 } // namespace
