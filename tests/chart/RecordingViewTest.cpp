@@ -141,7 +141,7 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
         devsim::SimDevice next(w.t.port, 1);
         display.ApplyTo(next);
         // The level the display reports applies the level again, whose start asks about the samples
-        // held: Cancel keeps them.
+        // held once the event loop has its turn: Cancel keeps them.
         w.t.prompter.script = {MsgAnswer::Cancel};
         ASSERT_TRUE(w.run.PlugIn(next));
         w.StopTimers();
@@ -149,6 +149,7 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
         EXPECT_TRUE(w.Button(kStart)->isEnabled());
         EXPECT_FALSE(w.Button(kStop)->isEnabled());
         w.run.Run(next, 1000);
+        w.t.deferred.runAll();
         ASSERT_EQ(w.t.prompter.asked.size(), 1u);
         EXPECT_EQ(w.t.prompter.asked[0].text, "Data not saved. Do you want to save data?");
         EXPECT_FALSE(p.chart.Recording);
