@@ -1,6 +1,7 @@
 // Recording start, pause and stop with their prompts, and the record buttons of the toolbar.
 #include "apps/Program.h"
 #include "chart/Chart.h"
+#include "chart/SampleSource.h"
 
 namespace vx {
 
@@ -69,6 +70,20 @@ BeforeStart KeepOrSaveBeforeStart(Program& p) {
     return BeforeStart::Start;
 }
 
+// Why a start the user agreed to records nothing: the ring keeps another device's samples.
+void SayWhyNothingRecords(Program& p) {
+    const ChartState& c = p.chart;
+    const std::string held = c.Source.HeaderDevice(p.link.identity);
+    const std::string linked = DataFileDeviceText(p.link.identity);
+    const std::string text =
+        c.DataFileOpened
+            ? "Recording not started: the data file opened is from " + held + ", and data from " + linked +
+                  " cannot be added to it. To record, start again and do not append."
+            : "Recording not started: the data from " + held + " are not saved, and data from " + linked +
+                  " cannot be added to them. Save them or choose New, then start again.";
+    p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 // The record buttons and the data commands as the recording stands: the Master level shows them
 // recording before its start asks, and a start that did not start must not leave them so.
 void ShowRecordingState(Program& p) {
@@ -101,6 +116,8 @@ void Start(Program& p) {
         const BeforeStart before = KeepOrSaveBeforeStart(p);
         if (before != BeforeStart::Start) {
             ShowRecordingState(p);
+            if (before == BeforeStart::KeepsAnotherDevice)
+                SayWhyNothingRecords(p);
             return;
         }
     }
