@@ -36,9 +36,9 @@ class RecordingStartQuestion {
 public:
     bool asking() const { return stage_ == Stage::Asking; }
     bool waiting() const { return stage_ == Stage::Waiting; }
-    // A start the device set off is to ask later; false when one waits already.
+    // A start the device set off is to ask later; false when a start waits or asks already.
     bool wait() {
-        if (stage_ == Stage::Waiting)
+        if (stage_ != Stage::None)
             return false;
         stage_ = Stage::Waiting;
         return true;
