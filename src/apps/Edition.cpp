@@ -38,6 +38,12 @@ bool Edition::isLambdaController(const std::string& deviceType) const {
            lambdaControllers.end();
 }
 
+bool Edition::controllerSendsChannels(const std::string& deviceType) const {
+    return isLambdaController(deviceType) &&
+           std::find(controllersWithoutChannels.begin(), controllersWithoutChannels.end(), deviceType) ==
+               controllersWithoutChannels.end();
+}
+
 bool Edition::keepsStandardIdInUpperWord(const std::string& deviceType) const {
     return std::find(standardIdInUpperWordDevices.begin(), standardIdInUpperWordDevices.end(), deviceType) !=
            standardIdInUpperWordDevices.end();
@@ -82,6 +88,8 @@ const Edition& SecondGenerationEdition() {
         x.procs = &SecondGenerationProcedures();
         x.logsEveryRecord = true;
         x.lambdaControllers = {"QXA", "QX2"};
+        // The first-generation controller sends its fast and slow values only.
+        x.controllersWithoutChannels = {"QXA"};
         x.mainController = "QX2";
         // The user code id answers anywhere from 0x1000 up.
         x.programMemory = {"QX2", 0x0E00, std::numeric_limits<int>::max()};

@@ -36,6 +36,8 @@ struct Edition {
     const EditionProcedures& procedures() const { return *procs; }
     // The lambda controllers, whose live values the display shows with the controller's decimals.
     std::vector<std::string> lambdaControllers;
+    // The lambda controllers whose live records carry no CAN channel values.
+    std::vector<std::string> controllersWithoutChannels;
     // Main window: status panel 3 after a link time-out, and whether a boot loader's "BOOT Mode"
     // keeps its place there.
     std::string linkTimeoutText = "No module found (timeout)";
@@ -77,6 +79,8 @@ struct Edition {
     std::string caption() const { return captionPrefix + version; }
     bool knows(const std::string& deviceType) const;
     bool isLambdaController(const std::string& deviceType) const;
+    // Whether a lambda controller's live records carry the CAN channels 1 to 4.
+    bool controllerSendsChannels(const std::string& deviceType) const;
     bool keepsStandardIdInUpperWord(const std::string& deviceType) const;
     // The service window's differing values and identity write.
     ServiceEditionValues service;

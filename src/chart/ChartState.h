@@ -28,6 +28,32 @@ struct SampleRecord {
     bool operator==(const SampleRecord&) const = default;
 };
 
+// Where the recording start's questions about the samples held stand. A start that a device's reply
+// sets off asks once that reply has been handled (waiting), so that the receiver, the monitor tick and
+// the new device's data go on behind the question; while the questions are asked, nothing the device
+// sets off starts or stops the recording: the user's answer decides.
+class RecordingStartQuestion {
+public:
+    bool asking() const { return stage_ == Stage::Asking; }
+    bool waiting() const { return stage_ == Stage::Waiting; }
+    // A start the device set off is to ask later; false when a start waits or asks already.
+    bool wait() {
+        if (stage_ != Stage::None)
+            return false;
+        stage_ = Stage::Waiting;
+        return true;
+    }
+    // The questions are asked now, in place of a start that waited.
+    void ask() { stage_ = Stage::Asking; }
+    // Nothing asked and nothing waiting: the questions were answered, or a start or stop took the place
+    // of the start that waited.
+    void settle() { stage_ = Stage::None; }
+
+private:
+    enum class Stage { None, Waiting, Asking };
+    Stage stage_ = Stage::None;
+};
+
 // The pointer the chart shows: the skin loads the pan and zoom pointers from their files.
 enum class ChartPointer { Default, Pan, Zoom };
 
@@ -56,9 +82,8 @@ struct ChartState {
     ChartPointer OscilloPointer = ChartPointer::Default;
     // The loaded file stopped at a malformed line: a plain Save must not replace it with the part read.
     bool DataFileIncomplete = false;
-    // The start's questions about the samples held (and the New and Save As they run) are being
-    // asked: until the user has answered, nothing the device sets off starts or stops the recording.
-    bool RecordingQuestionOpen = false;
+    // The start's questions about the samples held, and the New and Save As they run.
+    RecordingStartQuestion StartQuestion;
 
     // The surfaces of the chart and of the zoom strip under it; none in a headless program.
     Canvas* Oscillo = nullptr;

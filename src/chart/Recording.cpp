@@ -1,6 +1,7 @@
 // Recording start, pause and stop with their prompts, and the record buttons of the toolbar.
 #include "apps/Program.h"
 #include "chart/Chart.h"
+#include "chart/SampleSource.h"
 
 namespace vx {
 
@@ -20,12 +21,19 @@ void SetDataCommandsEnabled(Program& p, bool on) {
 // level again and so starts, or a stop follows; either would decide for the user, clearing the ring or
 // recording afresh before the answer is in. The question's own answer decides instead.
 bool BehindRecordingQuestion(const Program& p) {
-    return p.chart.RecordingQuestionOpen && p.IsDeviceDriven();
+    return p.chart.StartQuestion.asking() && p.IsDeviceDriven();
 }
 
-// The start's questions; false when the start must stop. Each test reads MsgBoxAnswer as it is then,
-// so an answer given in New's own question counts as well.
-bool KeepOrSaveBeforeStart(Program& p) {
+// Whether a start now asks about the samples held.
+bool StartAsks(const ChartState& c) {
+    return c.DataFileOpened || (c.DataNotSaved && !c.Recording);
+}
+
+enum class BeforeStart { Start, Stop, KeepsAnotherDevice };
+
+// The start's questions. Each test reads MsgBoxAnswer as it is then, so an answer given in New's own
+// question counts as well.
+BeforeStart KeepOrSaveBeforeStart(Program& p) {
     ChartState& c = p.chart;
     const std::string& answer = p.shared.MsgBoxAnswer;
     if (c.DataFileOpened) {
@@ -36,7 +44,7 @@ bool KeepOrSaveBeforeStart(Program& p) {
         }
         // Read again: New may have asked its own question in between.
         if (answer == "2")
-            return false;
+            return BeforeStart::Stop;
     }
     if (c.DataNotSaved && !c.Recording) {
         p.MsgBox("Data not saved. Do you want to save data?", MsgButtons::YesNoCancel);
@@ -49,17 +57,31 @@ bool KeepOrSaveBeforeStart(Program& p) {
             p.main.DataNew_Click();
         }
         if (answer == "2")
-            return false;
+            return BeforeStart::Stop;
     }
     // A recording holds one device: samples of another device in the ring take none of the linked
     // one's. Samples the user kept (not saved, or a file chosen to append to) stop the start; saved
     // ones make room for a new recording.
     if (p.link.LinkUp && c.Source.OfAnotherDevice(p.link.identity)) {
         if (c.DataNotSaved || c.DataFileOpened)
-            return false;
+            return BeforeStart::KeepsAnotherDevice;
         p.main.DataNew_Click();
     }
-    return true;
+    return BeforeStart::Start;
+}
+
+// Why a start the user agreed to records nothing: the ring keeps another device's samples.
+void SayWhyNothingRecords(Program& p) {
+    const ChartState& c = p.chart;
+    const std::string held = c.Source.HeaderDevice(p.link.identity);
+    const std::string linked = DataFileDeviceText(p.link.identity);
+    const std::string text =
+        c.DataFileOpened
+            ? "Recording not started: the data file opened is from " + held + ", and data from " + linked +
+                  " cannot be added to it. To record, start again and do not append."
+            : "Recording not started: the data from " + held + " are not saved, and data from " + linked +
+                  " cannot be added to them. Save them or choose New, then start again.";
+    p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 // The record buttons and the data commands as the recording stands: the Master level shows them
@@ -78,21 +100,24 @@ void ShowRecordingState(Program& p) {
     }
 }
 
-} // namespace
-
-void StartRecording(Program& p) {
+void Start(Program& p) {
     ChartState& c = p.chart;
-    if (BehindRecordingQuestion(p))
-        return;
     {
+        // A start inside the questions' own loop leaves them asking.
         struct Asking {
-            bool& open;
-            bool before;
-            ~Asking() { open = before; }
-        } asking{c.RecordingQuestionOpen, c.RecordingQuestionOpen};
-        c.RecordingQuestionOpen = true;
-        if (!KeepOrSaveBeforeStart(p)) {
+            RecordingStartQuestion& question;
+            bool nested;
+            ~Asking() {
+                if (!nested)
+                    question.settle();
+            }
+        } asking{c.StartQuestion, c.StartQuestion.asking()};
+        c.StartQuestion.ask();
+        const BeforeStart before = KeepOrSaveBeforeStart(p);
+        if (before != BeforeStart::Start) {
             ShowRecordingState(p);
+            if (before == BeforeStart::KeepsAnotherDevice)
+                SayWhyNothingRecords(p);
             return;
         }
     }
@@ -102,6 +127,37 @@ void StartRecording(Program& p) {
     DisableToolbarButton(p, "Start_Record");
     EnableToolbarButton(p, "Pause_Record");
     EnableToolbarButton(p, "Stop_Record");
+}
+
+// A question asked while a received byte is handled would hold that handling, and every rule the byte
+// sets off after the start, until the user answers. The start asks from the event loop instead, once
+// the byte's handling is over; by then the user may have started or stopped the recording, which takes
+// its place, and what it asks is decided by what the ring holds then. Its questions stay the device's
+// doing: one is not stacked on an open box of its kind, and counts as cancelled.
+void StartAfterTheReply(Program& p) {
+    ShowRecordingState(p);
+    if (!p.chart.StartQuestion.wait())
+        return;
+    p.svc.deferred.post([&p] {
+        RecordingStartQuestion& question = p.chart.StartQuestion;
+        if (!question.waiting())
+            return;
+        question.settle();
+        const Program::DeviceDriven driven(p);
+        Start(p);
+    });
+}
+
+} // namespace
+
+void StartRecording(Program& p) {
+    if (BehindRecordingQuestion(p))
+        return;
+    if (p.IsDeviceDriven() && StartAsks(p.chart)) {
+        StartAfterTheReply(p);
+        return;
+    }
+    Start(p);
 }
 
 void PauseRecording(Program& p) {
@@ -126,6 +182,9 @@ void EndRecording(Program& p) {
 void StopRecording(Program& p) {
     if (BehindRecordingQuestion(p))
         return;
+    // A start still waiting to ask is overtaken by this stop.
+    if (p.chart.StartQuestion.waiting())
+        p.chart.StartQuestion.settle();
     EndRecording(p);
 }
 

@@ -225,7 +225,7 @@ public:
             return false;
         SlowValues(p, r);
         // The first-generation controller carries no CAN channels and no frame counter worth testing.
-        if (type == "QX2")
+        if (p.edition.controllerSendsChannels(type))
             ApplyCanChannelsAndFrameTest(p, r, false);
         return true;
     }

@@ -41,15 +41,15 @@ const char* FuelName(int code) {
 }
 
 // Whether the linked device's live records carry the value display slot k shows: a steering wheel
-// sends only its channels, a drain tool no heater voltage, duty cycle, slew rate or fifth channel, and
-// only the display has a fifth channel at all.
+// sends only its channels, a drain tool no heater voltage, duty cycle, slew rate or fifth channel, the
+// first-generation controller no channel at all, and only the display has a fifth channel.
 bool DeviceFeedsSlot(const Edition& edition, const std::string& type, size_t k) {
     if (type == "KMV")
         return true;
     if (k == 17)
         return false;
     if (edition.isLambdaController(type))
-        return true;
+        return k < 13 || edition.controllerSendsChannels(type);
     if (type == "GRV")
         return k != 8 && k != 9 && k != 12;
     return k >= 13 && k <= 16;

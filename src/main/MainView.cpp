@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -221,9 +222,22 @@ void MainWindowHost::show(WindowId id, bool modal) {
         if (window(id) == dialog)
             close(id);
     } else {
-        w->show();
-        w->raise();
+        ShowBeneathOpenBox(*w);
     }
+}
+
+// A box the user must answer first stays on top and keeps the keyboard when the program shows a window
+// of its own (the device's level reply shows the service window): under the new window the box would
+// still block every click, but where nobody sees it, and the program would look frozen.
+void MainWindowHost::ShowBeneathOpenBox(QWidget& w) {
+    QPointer<QWidget> box = QApplication::activeModalWidget();
+    w.show();
+    if (!box || box == &w || !box->isVisible()) {
+        w.raise();
+        return;
+    }
+    box->raise();
+    box->activateWindow();
 }
 
 void MainWindowHost::hide(WindowId id) {

@@ -34,6 +34,7 @@ public:
 
 private:
     QWidget* create(WindowId id);
+    static void ShowBeneathOpenBox(QWidget& w);
     Program& p_;
     MainView& view_;
     std::map<WindowId, QPointer<QWidget>> open_;

@@ -151,5 +151,35 @@ TEST(Recording, CancelledSaveAsNeverWipesUnsavedSamples) {
     EXPECT_FALSE(p.chart.Recording);
 }
 
+// A start that a device's reply sets off, with samples to ask about, asks only once the reply has been
+// handled. A start or a stop before then (the user's Start, the search that found no device) takes its
+// place: the waiting start asks nothing more and starts nothing.
+TEST(Recording, AStartOrStopOvertakesAStartWaitingToAsk) {
+    for (bool userStarts : {true, false}) {
+        SCOPED_TRACE(userStarts ? "Start clicked" : "stopped");
+        ChartProgram t;
+        Program& p = t.program;
+        StartRecording(p);
+        t.recordCounting(5);
+        StopRecording(p);
+        {
+            const Program::DeviceDriven reply(p);
+            StartRecording(p);
+        }
+        EXPECT_TRUE(t.prompter.asked.empty());
+        ExpectRow(t, kStopped, "waiting");
+
+        t.prompter.script = {MsgAnswer::Cancel};
+        if (userStarts)
+            p.main.ToolbarButtonAt(6).click();
+        else
+            StopRecording(p);
+        t.deferred.runAll();
+        EXPECT_EQ(t.prompter.asked.size(), userStarts ? 1u : 0u);
+        EXPECT_EQ(p.chart.SampleCount, 5);
+        ExpectRow(t, kStopped, "after");
+    }
+}
+
 } // namespace
 } // namespace vx::test

@@ -141,7 +141,7 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
         devsim::SimDevice next(w.t.port, 1);
         display.ApplyTo(next);
         // The level the display reports applies the level again, whose start asks about the samples
-        // held: Cancel keeps them.
+        // held once the event loop has its turn: Cancel keeps them.
         w.t.prompter.script = {MsgAnswer::Cancel};
         ASSERT_TRUE(w.run.PlugIn(next));
         w.StopTimers();
@@ -149,6 +149,7 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
         EXPECT_TRUE(w.Button(kStart)->isEnabled());
         EXPECT_FALSE(w.Button(kStop)->isEnabled());
         w.run.Run(next, 1000);
+        w.t.deferred.runAll();
         ASSERT_EQ(w.t.prompter.asked.size(), 1u);
         EXPECT_EQ(w.t.prompter.asked[0].text, "Data not saved. Do you want to save data?");
         EXPECT_FALSE(p.chart.Recording);
@@ -230,9 +231,18 @@ TEST(RecordingView, AFileReadFromDiskIsOfTheDeviceItsHeaderNames) {
 
         w.t.prompter.script = {MsgAnswer::Yes};
         w.Click(kStart);
-        ASSERT_EQ(w.t.prompter.asked.size(), 1u);
+        ASSERT_EQ(w.t.prompter.asked.size(), c.appended ? 1u : 2u);
         EXPECT_EQ(w.t.prompter.asked[0].text, "Data file opened. Do you want to append new datas?");
         EXPECT_EQ(p.chart.Recording, c.appended);
+        if (!c.appended) {
+            // Nothing records, and the user is told why; nothing on the toolbar says it records.
+            EXPECT_EQ(w.t.prompter.asked[1].text,
+                      std::string("Recording not started: the data file opened is from ") + c.fileDevice +
+                          ", and data from Vexilo N\xBA 1234 cannot be added to it. To record, start again "
+                          "and do not append.");
+            EXPECT_TRUE(w.Button(kStart)->isEnabled());
+            EXPECT_FALSE(w.Button(kStop)->isEnabled());
+        }
         w.run.Run(w.linked.device, 500);
         EXPECT_EQ(p.chart.SampleCount > 3, c.appended);
         if (p.chart.Recording)
@@ -245,6 +255,70 @@ TEST(RecordingView, AFileReadFromDiskIsOfTheDeviceItsHeaderNames) {
                   std::string::npos)
             << saved.header();
         EXPECT_EQ(static_cast<long>(saved.rows.size()), p.chart.SampleCount);
+    }
+}
+
+// A display is plugged in while the controller's recording is not saved; the level it reports asks
+// about the samples held, and Cancel keeps them. Start on the toolbar then asks again, and Yes opens
+// Save As, which the user cancels; New asks once more. A second Yes whose Save As is cancelled too
+// leaves nothing that could record the display without mixing two devices: the user is told so. Cancel
+// there is the user's own choice, and says nothing more. Either way nothing records, and nothing on the
+// toolbar or in the File menu looks as if it did.
+TEST(RecordingView, AStartThatKeepsAnotherDevicesSamplesSaysWhyNothingRecords) {
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        const char* controller;
+        MsgAnswer atNewsQuestion;
+        bool told;
+    };
+    const Case cases[] = {
+        {"third, Yes again", ThirdGenerationEdition, "QX3", MsgAnswer::Yes, true},
+        {"third, Cancel", ThirdGenerationEdition, "QX3", MsgAnswer::Cancel, false},
+        {"second, Yes again", SecondGenerationEdition, "QX2", MsgAnswer::Yes, true},
+        {"second, Cancel", SecondGenerationEdition, "QX2", MsgAnswer::Cancel, false},
+    };
+    const std::string unsaved = "Data not saved. Do you want to save data?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        MainWindowOnDevice w(c.edition(), folder.path());
+        ASSERT_TRUE(w.Exposed());
+        Program& p = w.p;
+        ASSERT_TRUE(w.Link(c.controller, {}));
+        p.main.Boutton_Frame.click();
+        w.run.Run(w.linked.device, 1000);
+        ASSERT_TRUE(p.chart.Recording);
+        ASSERT_TRUE(w.run.Unplug(w.linked.device));
+        const long held = p.chart.SampleCount;
+        ASSERT_GT(held, 0);
+        devsim::SimDevice display(w.t.port, 1);
+        DeviceSetup{"KMV", 5678, {}}.ApplyTo(display);
+        w.t.prompter.script = {MsgAnswer::Cancel};
+        ASSERT_TRUE(w.run.PlugIn(display));
+        w.StopTimers();
+        w.run.Run(display, 500);
+        w.t.deferred.runAll();
+        ASSERT_EQ(AskedTexts(w.t.prompter), std::vector<std::string>{unsaved});
+
+        w.t.prompter.asked.clear();
+        w.t.prompter.script = {MsgAnswer::Yes, c.atNewsQuestion};
+        w.t.files.saveAnswers = {std::nullopt, std::nullopt};
+        w.Click(kStart);
+        std::vector<std::string> expected{unsaved, unsaved};
+        if (c.told)
+            expected.push_back(
+                "Recording not started: the data from Vexilo N\xBA 1234 are not saved, and data "
+                "from Kalto N\xBA 5678 cannot be added to them. Save them or choose New, then "
+                "start again.");
+        EXPECT_EQ(AskedTexts(w.t.prompter), expected);
+        EXPECT_FALSE(p.chart.Recording);
+        EXPECT_TRUE(w.Button(kStart)->isEnabled());
+        EXPECT_FALSE(w.Button(kStop)->isEnabled());
+        EXPECT_TRUE(p.main.DataSaveAs.enabled());
+        w.run.Run(display, 500);
+        EXPECT_EQ(p.chart.SampleCount, held) << "the samples held, and none of the display's";
+        EXPECT_TRUE(p.chart.DataNotSaved);
     }
 }
 

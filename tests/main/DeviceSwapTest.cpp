@@ -2,12 +2,18 @@
 // before it, only what the new one sends, exactly as when the new one had been linked from the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/TextFile.h"
+#include "config/ParameterMap.h"
+#include "support/FileContent.h"
 #include "support/LinkedSimDevice.h"
 #include "support/Replug.h"
+#include "support/TempDir.h"
 
 namespace vx::test {
 namespace {
@@ -164,6 +170,158 @@ TEST(DeviceSwap, SteeringWheelAfterADrainToolShowsOnlyItsChannels) {
         EXPECT_EQ(p.main.Display[k].textColour(), 0xF800u) << k;
     }
     EXPECT_EQ(p.main.Display[13].drawnText(), " 1200");
+}
+
+// Each device type of each program, plugged in after a display (whose records fill every slot): the
+// slots its own records carry show its values, fresh, and every other slot stays blank.
+TEST(DeviceSwap, EachDeviceShowsAValueOnlyInTheSlotsItsRecordsCarry) {
+    using Slots = std::vector<size_t>;
+    const auto range = [](size_t first, size_t last) {
+        Slots s;
+        for (size_t k = first; k <= last; ++k)
+            s.push_back(k);
+        return s;
+    };
+    const Slots drainTool{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 13, 14, 15, 16};
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        DeviceSetup device;
+        Slots carried;
+    };
+    const Case cases[] = {
+        {"QX3", ThirdGenerationEdition, {"QX3", 2, OtherController()}, range(0, 16)},
+        {"third KMV", ThirdGenerationEdition, {"KMV", 2, Display()}, range(0, 17)},
+        {"third GRV", ThirdGenerationEdition, {"GRV", 2, Grv()}, drainTool},
+        {"third KRB", ThirdGenerationEdition, {"KRB", 2, Krb()}, range(13, 16)},
+        {"QX2", SecondGenerationEdition, {"QX2", 2, OtherController()}, range(0, 16)},
+        {"QXA", SecondGenerationEdition, {"QXA", 2, OtherController()}, range(0, 12)},
+        {"second KMV", SecondGenerationEdition, {"KMV", 2, Display()}, range(0, 17)},
+        {"second GRV", SecondGenerationEdition, {"GRV", 2, Grv()}, drainTool},
+        {"second KRB", SecondGenerationEdition, {"KRB", 2, Krb()}, range(13, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        LinkedSimDevice linked(t);
+        DeviceSetup{"KMV", 1, Display()}.ApplyTo(linked.device);
+        MonitorRun run(t);
+        LinkAndStream(t, linked, run);
+        for (size_t k = 0; k < 18; ++k)
+            ASSERT_NE(p.main.Display[k].drawnText(), "") << "the display fills slot " << k;
+
+        ASSERT_TRUE(run.Unplug(linked.device));
+        devsim::SimDevice next(t.port, 1);
+        c.device.ApplyTo(next);
+        ASSERT_TRUE(run.PlugIn(next));
+        run.Run(next, 1000);
+        for (size_t k = 0; k < 18; ++k) {
+            const bool carried = std::find(c.carried.begin(), c.carried.end(), k) != c.carried.end();
+            EXPECT_EQ(p.main.Display[k].drawnText().empty(), !carried) << "slot " << k;
+            if (carried) {
+                EXPECT_EQ(p.main.Display[k].textColour(), 0xF800u) << "slot " << k;
+            }
+        }
+    }
+}
+
+// At Expert a controller records; another device is plugged in and the level it reports starts the
+// recording again, which asks about the samples held. The question waits until that report has been
+// handled: the level it reports is applied first, and behind the open question the monitor tick and
+// the new device's data go on as after any swap (blank displays until its first live record, then its
+// values, fresh) while none of its samples joins the ring. Yes then saves the samples held, and only
+// they, and the new device's recording starts.
+TEST(DeviceSwap, TheRecordingQuestionASwapRaisesWaitsForTheReplyAndTheLinkGoesOnBehindIt) {
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        DeviceSetup before, after;
+        const char* heldDevice;
+    };
+    const Case cases[] = {
+        {"QX3 to KMV",
+         ThirdGenerationEdition,
+         {"QX3", 1234, Controller()},
+         {"KMV", 5678, Display()},
+         "Vexilo N\xBA 1234"},
+        {"QX2 to QXA",
+         SecondGenerationEdition,
+         {"QX2", 1234, Controller()},
+         {"QXA", 5678, OtherController()},
+         "Vexilo N\xBA 1234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        p.shared.DataDir = folder.path();
+        LinkedSimDevice linked(t);
+        c.before.ApplyTo(linked.device);
+        const ParameterInfo* level = linked.device.parameterMap().find(Param::UserLevel);
+        ASSERT_NE(level, nullptr);
+        linked.device.setConfigBytes(level->address, {3});
+        MonitorRun run(t);
+        LinkAndStream(t, linked, run);
+        ASSERT_EQ(p.shared.UserLevel, 3);
+        ASSERT_TRUE(p.chart.Recording);
+        const long recorded = p.chart.SampleCount;
+        ASSERT_GT(recorded, 0);
+
+        ASSERT_TRUE(run.Unplug(linked.device));
+        devsim::SimDevice next(t.port, 1);
+        c.after.ApplyTo(next);
+        next.setConfigBytes(level->address, {1});
+        ASSERT_TRUE(run.PlugIn(next));
+        ASSERT_TRUE(run.Run(next, 1000, [&] { return p.shared.UserLevel == 1; })) << "no level report";
+        // The report has been handled to its end, and nothing was asked inside it.
+        EXPECT_TRUE(t.prompter.asked.empty());
+        EXPECT_EQ(p.main.Panel(4).text(), "User level : Basic");
+        EXPECT_FALSE(p.chart.Recording);
+        EXPECT_TRUE(p.main.ToolbarButtonAt(6).enabled()) << "Start, as nothing records";
+
+        // The event loop's turn: the question opens, and behind it time passes.
+        std::vector<std::string> firstTick, later;
+        long samplesBehind = -1;
+        t.prompter.whileOpen = [&] {
+            if (samplesBehind >= 0)
+                return;
+            samplesBehind = 0;
+            p.main.Timer1.fire();
+            for (size_t k = 0; k < 18; ++k)
+                firstTick.push_back(p.main.Display[k].drawnText());
+            run.Run(next, 1000);
+            for (size_t k = 0; k < 18; ++k)
+                later.push_back(p.main.Display[k].drawnText());
+            samplesBehind = p.chart.SampleCount;
+        };
+        t.prompter.script = {MsgAnswer::Yes};
+        t.files.saveAnswers = {folder.file("held.DA1")};
+        t.deferred.runAll();
+        ASSERT_EQ(AskedTexts(t.prompter),
+                  std::vector<std::string>{"Data not saved. Do you want to save data?"});
+        EXPECT_EQ(firstTick, std::vector<std::string>(18)) << "nothing of the device before";
+        const Seen alone = AloneWith(c.edition(), c.after);
+        for (size_t k = 0; k < later.size(); ++k)
+            EXPECT_EQ(later[k], alone.displays[k].text) << "slot " << k;
+        EXPECT_EQ(p.main.Display[1].textColour(), 0xF800u);
+        EXPECT_EQ(samplesBehind, recorded) << "no sample of the new device joined the ring";
+
+        // Yes saved what was held, and the new device records.
+        const auto saved = ReadFileBytes(folder.file("held.DA1"));
+        ASSERT_TRUE(saved);
+        const std::vector<std::string> lines = SplitLines(*saved);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find(c.heldDevice), std::string::npos) << lines[0];
+        const auto data = std::find(lines.begin(), lines.end(), "DATA");
+        ASSERT_NE(data, lines.end());
+        EXPECT_EQ(lines.end() - data - 1, recorded);
+        EXPECT_TRUE(p.chart.Recording);
+        run.Run(next, 500);
+        EXPECT_GT(p.chart.SampleCount, 0);
+        EXPECT_FALSE(p.chart.Source.OfAnotherDevice(p.link.identity));
+    }
 }
 
 } // namespace

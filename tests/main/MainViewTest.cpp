@@ -18,12 +18,15 @@
 
 #include "base/TextFile.h"
 #include "chart/Chart.h"
+#include "config/ParameterMap.h"
 #include "forms/FieldBindingView.h"
 #include "forms/TextFitView.h"
+#include "link/Link.h"
 #include "main/AboutView.h"
 #include "main/MainView.h"
 #include "platform/DialogsView.h"
 #include "support/FileContent.h"
+#include "support/LinkedSimDevice.h"
 #include "support/SkinFonts.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -330,6 +333,75 @@ TEST(MainViewTest, EscAtTheExitsQuestionKeepsItOpenAndYesSaves) {
     const auto saved = ReadFileBytes(folder.file("kept.DA1"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(SplitLines(*saved).size(), 17u + 3u);
+}
+
+// At Master the device's level reply shows the service window. A box open when that happens, the
+// "COM port disconnected" of a re-plug, stays the window on top that takes the keys: the service window
+// it would otherwise lie under blocks every click while the box waits where nobody sees it.
+TEST(MainViewTest, AWindowTheDeviceShowsNeverCoversAnOpenBox) {
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        const char* controller;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"third, Enter", ThirdGenerationEdition, "QX3", Qt::Key_Return},
+        {"second, Esc", SecondGenerationEdition, "QX2", Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxPrompter boxes;
+        TestProgram tp(c.edition(), &boxes);
+        Program& p = tp.program;
+        MainView view(p);
+        boxes.parent = &view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        LinkedSimDevice linked(tp, [] { QApplication::processEvents(); });
+        linked.device.setDeviceCode(c.controller);
+        const ParameterInfo* level = linked.device.parameterMap().find(Param::UserLevel);
+        ASSERT_NE(level, nullptr);
+        linked.device.setConfigBytes(level->address, {4});
+        p.shared.UserLevel = 4;
+        ASSERT_TRUE(linked.Link());
+        ASSERT_NE(view.host().window(WindowId::Service), nullptr);
+        // The user closed the service window before the device was pulled out.
+        view.host().window(WindowId::Service)->close();
+        QApplication::processEvents();
+        ASSERT_EQ(view.host().window(WindowId::Service), nullptr);
+
+        QPointer<QMessageBox> box;
+        bool serviceShown = false, boxActive = false, boxFocused = false, closedByKey = false;
+        // Tied to the window: if no box opened, the call goes with the test.
+        QTimer::singleShot(0, &view, [&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            // The device is back and reports its level, which shows the service window again.
+            RequestParameter(p, level->address, 1);
+            linked.Settle();
+            QApplication::processEvents();
+            QWidget* service = view.host().window(WindowId::Service);
+            serviceShown = service && service->isVisible();
+            boxActive = QApplication::activeWindow() == box;
+            boxFocused = QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
+            // The key goes where the keyboard is.
+            QWidget* keyboard =
+                QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            if (keyboard)
+                QTest::keyClick(keyboard, c.key);
+            QApplication::processEvents();
+            closedByKey = box && !box->isVisible();
+            if (box && box->isVisible())
+                box->done(0); // a fault: ends the box so that the test goes on
+        });
+        SayPortDisconnected(p);
+        tp.deferred.runAll();
+        EXPECT_TRUE(serviceShown);
+        EXPECT_TRUE(boxActive) << "the box is not the active window";
+        EXPECT_TRUE(boxFocused) << "the keyboard is not in the box";
+        EXPECT_TRUE(closedByKey);
+    }
 }
 
 TEST(MainViewTest, MenusFollowTheirItems) {

@@ -225,7 +225,8 @@ TEST(SetupEditsBesideDataCommands, TheSetupWindowStillAsksAndKeepsItsEdit) {
 
 // The second program at Master, linked to a controller, its recording stopped with samples not saved.
 // The setup window opens modally; behind it the link is lost and found again, and the level the device
-// reports starts the recording, whose question is answered Yes with a file. The setup window's close box
+// reports starts the recording, whose question (asked once that report is handled) is answered Yes with
+// a file. The setup window's close box
 // still asks about the 2222 typed in it.
 TEST(SetupEditsBesideDataCommands, SecondProgramsModalSetupKeepsItsEditThroughTheRecordingStartsSave) {
     TempDir folder;
@@ -285,6 +286,8 @@ TEST(SetupEditsBesideDataCommands, SecondProgramsModalSetupKeepsItsEditThroughTh
             m.Timer1_Timer();
             linked.Settle();
         }
+        // The recording start asks once the level reply has been handled, from the event loop.
+        tp.deferred.runAll();
         dataQuestionAsked = Asked(tp, "Data not saved. Do you want to save data?");
         editShownAfterIt = vout->text() == QStringLiteral("2222") && ShownAsChanged(*vout);
 

@@ -38,7 +38,9 @@ struct Behind {
 
 class ReadAllAfterStop {
 public:
-    ReadAllAfterStop() : linked(t) {
+    // Between the device's steps the event loop runs what was left for it: the start that a level
+    // report set off asks there.
+    ReadAllAfterStop() : linked(t, [this] { t.deferred.runAll(); }) {
         linked.device.setDeviceCode("QX3");
         linked.device.setConfigBytes(0x10, {4}); // the device keeps the Master level
         t.program.hyper.Form_Load();

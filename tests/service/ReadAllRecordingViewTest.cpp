@@ -95,7 +95,9 @@ TEST(ReadAllRecordingView, LevelReportsBehindTheOpenQuestionDecideNothingAndYesS
     for (int k = 1; k <= 13; ++k)
         ParseChannelLine(p.config, k, DefaultChannelLine(k));
     test::TempDir dir;
-    test::LinkedSimDevice linked{t};
+    // After each step of the device the event loop runs what was left for it, as the start that a
+    // level report set off.
+    test::LinkedSimDevice linked{t, [&t] { t.deferred.runAll(); }};
     linked.device.setDeviceCode("QX3");
     linked.device.setConfigBytes(0x10, {4}); // the device keeps the Master level
     HyperUserView service(p);
