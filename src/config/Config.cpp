@@ -138,7 +138,7 @@ bool CanOptions(Program& p, double value) {
 void TransmitId(Program& p, int index, double& value) {
     TextBox& box = p.setup.ID[static_cast<size_t>(index)];
     box.setBackColour(ReadBackColour);
-    box.setText(FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity.DeviceType)));
+    box.setText(FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity().DeviceType)));
 }
 
 bool SensorId(Program& p, double value) {
@@ -216,7 +216,7 @@ void ChannelId(Program& p, int channel, double& value) {
     Grid& grid = p.setup.GrilleCan;
     grid.setCellColour(channel, 2, ReadBackColour);
     grid.setText(channel, 2,
-                 FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity.DeviceType)));
+                 FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity().DeviceType)));
     p.config.ChannelTable[static_cast<size_t>(channel)].ID = grid.text(channel, 2);
 }
 

@@ -155,6 +155,9 @@ public:
     // the window stays as it stands until a read or an opened file gives it this device's values. The
     // same device answering again (a lost link found, "Identify") changes nothing.
     void DeviceIdentified();
+    // A Send gave the device `from` a new serial number or version, and it identified as `to`: values
+    // the window holds of it stay its own.
+    void DeviceRenamed(const DeviceIdentity& from, const DeviceIdentity& to) { owner_.Renamed(from, to); }
     // Every write of the window's values (the configuration, the tables, the time) begins here: the open
     // editor's text is taken into its cell, then false, with the reason told, when the window's values
     // belong to another device than the one linked now. With no device linked it gives true and leaves
