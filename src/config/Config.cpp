@@ -79,13 +79,12 @@ bool RpmThreshold(Program& p, double value) {
     return true;
 }
 
+// The ratio behind the live A/F, the chart and the recording is the linked device's, whatever the setup
+// window holds; only the window's own ratio waits until the window holds this device's values.
 void StoichRatio(Program& p, double value) {
     p.shared.StoichRatio = value <= 5000 ? value / 100 : 14.57;
-    if (!p.shared.SetupOpen)
-        return;
-    p.setup.W_Stoichio.setBackColour(ReadBackColour);
-    if (p.setup.W_Stoichio.visible())
-        p.setup.W_Stoichio.setText(NumberText(p.shared.StoichRatio));
+    if (p.shared.SetupOpen && p.setup.HoldsLinkedDevice())
+        p.setup.RatioRead(p.shared.StoichRatio);
 }
 
 void BitRate(Program& p, double value) {
@@ -530,11 +529,10 @@ bool SetupWindowOnly(Param key) {
     }
 }
 
-// Parameters whose reply goes into the setup window's values: its own controls, the channel grid and
-// table, and the ratio that the window's setup file keeps.
+// Parameters whose reply goes into the setup window's values alone: its own controls, the channel grid
+// and table.
 bool FillsSetupWindow(Param key) {
     switch (key) {
-    case Param::StoichRatio:
     case Param::ChannelId:
     case Param::ChannelMsb:
     case Param::ChannelLsb:

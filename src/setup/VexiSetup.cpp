@@ -397,6 +397,8 @@ void VexiSetup::LayOutForLinkedDevice() {
     // The one place the window's layout device is set: from here on the window's own editing follows it,
     // whatever device identifies later.
     layout_ = {p_.link.identity(), DeviceLinked()};
+    // Until a read or a file gives the window a ratio, its setup goes with the one in force.
+    ratio_ = p_.shared.StoichRatio;
     ResetToDesign();
     SplitTableLine(p_.config, FactoryVoutLine());
     HideCellEditors();

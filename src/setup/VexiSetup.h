@@ -147,6 +147,16 @@ public:
     // the linked device's (the refill), as does a setup file opened while it is linked.
     bool HoldsLinkedDevice() const;
 
+    // The stoichiometric ratio of the window's setup: what its table's A/F column is shown with and
+    // what its setup file keeps. The program-wide ratio behind the live A/F follows the linked device;
+    // this one follows the window's values, and so waits for a read after another device identified.
+    double Ratio() const { return ratio_; }
+    // The linked device's ratio was read into the window, which holds that device's values.
+    void RatioRead(double ratio);
+    // A setup file's ratio, opened into the window: the live A/F follows it, as the setup is now the
+    // linked device's, or no device is linked.
+    void RatioOpened(double ratio);
+
     void ShowNoDeviceMessage();
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
@@ -306,8 +316,12 @@ private:
     bool AcceptTableEntry();
     // Save as; the file written becomes the current setup file when asked.
     SaveOutcome SaveAs(bool becomesCurrent);
+    // The ratio the user set in the window (typed or by a fuel): the live A/F follows it only where it
+    // does not stand in for the linked device's own.
+    void RatioEntered(double ratio);
     Program& p_;
     SetupOwner owner_;
+    double ratio_ = 14.57;
     SetupLayout layout_;
     bool designing_ = false;
     bool validatingCan_ = false;
