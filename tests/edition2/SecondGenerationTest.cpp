@@ -269,6 +269,30 @@ TEST(SecondGenerationReceiver, IdentificationPanelTexts) {
     EXPECT_EQ(t.program.link.identity(), before) << "nothing of its record is taken";
 }
 
+// The first-generation controller sends two versions and no minor numbers: it identifies as the same
+// device each time, whatever device linked before it.
+TEST(SecondGenerationReceiver, TheFirstGenerationControllerIdentifiesTheSameAfterAnyDevice) {
+    const std::vector<std::pair<const char*, std::vector<int>>> before{
+        {"QX2", {2, 1, 2, 7}}, {"KMV", {1, 3, 1, 6}}, {"GRV", {0, 4, 3, 2, 9}}, {"QXA", {12, 16}}};
+    test::TestProgram alone(SecondGenerationEdition());
+    alone.program.link.Running = false;
+    Feed(alone.program, DeviceRecord(0x12, 1234, {'Q', 'X', 'A', 10, 30}));
+    const DeviceIdentity qxa = alone.program.link.identity();
+    EXPECT_EQ(qxa, (DeviceIdentity{"QXA", 1234, 10, 0, 30, 0}));
+    for (const auto& [code, versions] : before) {
+        SCOPED_TRACE(code);
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.link.Running = false;
+        std::vector<int> data(code, code + 3);
+        data.insert(data.end(), versions.begin(), versions.end());
+        Feed(p, DeviceRecord(0x12, 1234, data));
+        Feed(p, DeviceRecord(0x12, 1234, {'Q', 'X', 'A', 10, 30}));
+        EXPECT_EQ(p.link.identity(), qxa);
+        EXPECT_TRUE(SameDevice(p.link.identity(), qxa));
+    }
+}
+
 // While the service window is shown, each identification fills its identity fields: the QXA's two
 // versions with one decimal, four whole versions for the others, nothing of the drain tool's.
 TEST(SecondGenerationReceiver, IdentificationFillsTheServiceWindowWhileShown) {
