@@ -21,7 +21,7 @@ struct FullChart {
         ConnectChartControls(p);
         for (int k = 1; k <= 13; ++k)
             ParseChannelLine(p.config, k, DefaultChannelLine(k));
-        p.link.identity.DeviceType = "KMV";
+        p.link.device.ChooseType("KMV");
         chart.resize(1000, 400);
         strip.resize(1000, 16);
         p.chart.Oscillo = &chart;

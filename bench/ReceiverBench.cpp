@@ -90,9 +90,8 @@ void ReceiveTraffic(benchmark::State& state, const vx::Edition& edition, const s
     BenchProgram t(edition);
     vx::Program& p = t.program;
     p.link.LinkUp = true;
-    p.link.identity.DeviceType = code;
     // The first-generation controller's PWM rule depends on its firmware; take today's firmware.
-    p.link.identity.FwMajor = 17;
+    p.link.device.Identified(vx::DeviceIdentity{code, 1234, 0, 0, 17, 0});
     if (service != Service::Hidden)
         p.hyper.Form_Load();
     const std::string traffic = OneSecondOfTraffic(code);

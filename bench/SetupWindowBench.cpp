@@ -23,7 +23,7 @@ QApplication& App() {
 }
 
 void Prepare(vx::Program& p) {
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     for (int k = 1; k <= 13; ++k)
         vx::ParseChannelLine(p, k, vx::DefaultChannelLine(k));
 }

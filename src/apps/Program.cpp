@@ -9,7 +9,7 @@ namespace vx {
 
 Program::Program(const Edition& e, Services services)
     : edition(e), svc(services), main(*this), hyper(*this), setup(*this), firmware(*this) {
-    link.identity.DeviceType = e.defaultDeviceType;
+    link.device.ChooseType(e.defaultDeviceType);
     svc.port.onByte = [this](unsigned char c) { ReceiveByte(*this, c); };
     svc.port.onFailure = [this](const std::string&) { PortDied(*this); };
     svc.port.onOpenProblem = [this](int, OpenResult, const std::string& advice) {

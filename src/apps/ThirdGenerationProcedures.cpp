@@ -18,7 +18,7 @@ public:
         vx::ApplyIdentification(p, r);
     }
     bool ApplyControllerLiveData(Program& p, const ReceivedRecord& r) const override {
-        if (p.link.identity.DeviceType != "QX3")
+        if (p.link.identity().DeviceType != "QX3")
             return false;
         ApplyControllerSlowValues(p, r, SlowValueScale{}); // 12-bit converter, duty cycle in percent
         ApplyCanChannelsAndFrameTest(p, r, false);

@@ -58,7 +58,7 @@ double ExtraTraceValue(const SampleRecord& s, int box) {
 }
 
 bool AfrTraceApplies(const Program& p) {
-    const std::string& type = p.link.identity.DeviceType;
+    const std::string& type = p.link.identity().DeviceType;
     return type == p.edition.mainController || type == "KMV";
 }
 
@@ -91,7 +91,7 @@ void AddSample(Program& p) {
     ChartState& c = p.chart;
     const LiveValues& v = p.link.live;
     c.DataNotSaved = true;
-    c.Source.Recorded(p.link.identity);
+    c.Source.Recorded(p.link.identity());
     SampleRecord& s = c.Samples[static_cast<size_t>(SlotOf(c.SampleWriteIndex))];
     // The live values are clamped well inside these widths already; saturating keeps an odd value
     // from wrapping into a different sample.
@@ -289,7 +289,7 @@ void DrawSampleSegment(Program& p, long i, long j) {
     for (int box = 0; box < 5; ++box) {
         if (!p.main.ShowCanal[static_cast<size_t>(box)].checked())
             continue;
-        if (box == 4 && p.link.identity.DeviceType != "KMV")
+        if (box == 4 && p.link.identity().DeviceType != "KMV")
             continue;
         // CAN channels keep their limits in shown units, the samples in steps of 10^-Dec.
         const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(box + 1)];

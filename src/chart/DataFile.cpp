@@ -187,7 +187,7 @@ std::string FormatDataFile(Program& p) {
     out.reserve(static_cast<size_t>(count) * 72 + 4096);
 
     // Headed with the device the samples are of, whichever is linked now.
-    out += p.edition.dataFileBanner + kDeviceIntro + c.Source.HeaderDevice(p.link.identity) + kDateIntro +
+    out += p.edition.dataFileBanner + kDeviceIntro + c.Source.HeaderDevice(p.link.identity()) + kDateIntro +
            DateTimeText(p.svc.clock.now()) + "\r\n";
     out += "CONFIG\r\n";
 

@@ -62,7 +62,7 @@ BeforeStart KeepOrSaveBeforeStart(Program& p) {
     // A recording holds one device: samples of another device in the ring take none of the linked
     // one's. Samples the user kept (not saved, or a file chosen to append to) stop the start; saved
     // ones make room for a new recording.
-    if (p.link.LinkUp && c.Source.OfAnotherDevice(p.link.identity)) {
+    if (p.link.LinkUp && c.Source.OfAnotherDevice(p.link.identity())) {
         if (c.DataNotSaved || c.DataFileOpened)
             return BeforeStart::KeepsAnotherDevice;
         p.main.DataNew_Click();
@@ -190,7 +190,7 @@ void StopRecording(Program& p) {
 
 void KeepSamplesWithTheirDevice(Program& p) {
     ChartState& c = p.chart;
-    if (!c.Source.OfAnotherDevice(p.link.identity))
+    if (!c.Source.OfAnotherDevice(p.link.identity()))
         return;
     std::array<ChannelRecord, 5> channels;
     for (size_t k = 0; k < channels.size(); ++k)

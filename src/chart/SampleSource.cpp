@@ -11,8 +11,8 @@ std::string DataFileDeviceText(const DeviceIdentity& device) {
 }
 
 bool SampleSource::OfAnotherDevice(const DeviceIdentity& device) const {
-    if (recordedFrom_)
-        return !SameDevice(*recordedFrom_, device);
+    if (recordedFrom_.device())
+        return !recordedFrom_.Is(device);
     // A file tells its device only as its header names it.
     if (namedInFile_)
         return *namedInFile_ != DataFileDeviceText(device);
@@ -22,7 +22,13 @@ bool SampleSource::OfAnotherDevice(const DeviceIdentity& device) const {
 std::string SampleSource::HeaderDevice(const DeviceIdentity& linked) const {
     if (namedInFile_)
         return *namedInFile_;
-    return DataFileDeviceText(recordedFrom_ ? *recordedFrom_ : linked);
+    return DataFileDeviceText(recordedFrom_.device() ? *recordedFrom_.device() : linked);
+}
+
+void SampleSource::Renamed(const DeviceIdentity& from, const DeviceIdentity& to) {
+    recordedFrom_.Renamed(from, to);
+    if (namedInFile_ && *namedInFile_ == DataFileDeviceText(from))
+        namedInFile_ = DataFileDeviceText(to);
 }
 
 } // namespace vx

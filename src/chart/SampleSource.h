@@ -25,8 +25,8 @@ public:
     void Clear() { *this = SampleSource{}; }
     // A sample of `linked` goes into the ring: the first one fixes the ring's device.
     void Recorded(const DeviceIdentity& linked) {
-        if (!recordedFrom_ && !namedInFile_)
-            recordedFrom_ = linked;
+        if (!recordedFrom_.device() && !namedInFile_)
+            recordedFrom_.TakeFrom(linked);
     }
     // The ring now holds a data file's samples, of the device its header names.
     void ReadFromFile(std::string headerDevice) {
@@ -35,6 +35,9 @@ public:
     }
     // The ring holds samples of a device other than `device`; never so while it holds none.
     bool OfAnotherDevice(const DeviceIdentity& device) const;
+    // A Send gave the device the samples came from a new serial number or version, and it identified
+    // so: the samples, and what a file of them is headed with, follow it.
+    void Renamed(const DeviceIdentity& from, const DeviceIdentity& to);
     // Another device identified: the samples keep the channel definitions 1 to 5 of theirs, the ones
     // kept first if it happens again.
     void KeepChannels(const std::array<ChannelRecord, 5>& channels) {
@@ -50,7 +53,7 @@ public:
     }
 
 private:
-    std::optional<DeviceIdentity> recordedFrom_;
+    ValuesOwner recordedFrom_;
     std::optional<std::string> namedInFile_;
     std::optional<std::array<ChannelRecord, 5>> channels_;
 };

@@ -121,7 +121,7 @@ void RefreshChannelLabels(Program& p) {
         label.setCaption(ch.Name);
         label.setTooltip(FormatChannelTooltip(p, k));
     }
-    if (p.link.identity.DeviceType == "KMV") {
+    if (p.link.identity().DeviceType == "KMV") {
         const ChannelRecord& ch = p.config.ChannelTable[5];
         Label& label = p.main.DisplayLabel[8];
         label.setCaption(ch.Name + " (" + ch.Unit + ")");

@@ -84,13 +84,12 @@ bool RpmThreshold(Program& p, double value) {
     return true;
 }
 
+// The ratio behind the live A/F, the chart and the recording is the linked device's, whatever the setup
+// window holds; only the window's own ratio waits until the window holds this device's values.
 void StoichRatio(Program& p, double value) {
     p.shared.StoichRatio = value <= 5000 ? value / 100 : 14.57;
-    if (!p.shared.SetupOpen)
-        return;
-    p.setup.W_Stoichio.setBackColour(ReadBackColour);
-    if (p.setup.W_Stoichio.visible())
-        p.setup.W_Stoichio.setText(NumberText(p.shared.StoichRatio));
+    if (p.shared.SetupOpen && p.setup.HoldsLinkedDevice())
+        p.setup.RatioRead(p.shared.StoichRatio);
 }
 
 void BitRate(Program& p, double value) {
@@ -143,7 +142,7 @@ bool CanOptions(Program& p, double value) {
 void TransmitId(Program& p, int index, double& value) {
     TextBox& box = p.setup.ID[static_cast<size_t>(index)];
     box.setBackColour(ReadBackColour);
-    box.setText(FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity.DeviceType)));
+    box.setText(FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity().DeviceType)));
 }
 
 bool SensorId(Program& p, double value) {
@@ -221,7 +220,7 @@ void ChannelId(Program& p, int channel, double& value) {
     Grid& grid = p.setup.GrilleCan;
     grid.setCellColour(channel, 2, ReadBackColour);
     grid.setText(channel, 2,
-                 FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity.DeviceType)));
+                 FormatCanId(value, p.edition.keepsStandardIdInUpperWord(p.link.identity().DeviceType)));
     p.config.ChannelTable[static_cast<size_t>(channel)].ID = grid.text(channel, 2);
 }
 
@@ -535,11 +534,10 @@ bool SetupWindowOnly(Param key) {
     }
 }
 
-// Parameters whose reply goes into the setup window's values: its own controls, the channel grid and
-// table, and the ratio that the window's setup file keeps.
+// Parameters whose reply goes into the setup window's values alone: its own controls, the channel grid
+// and table.
 bool FillsSetupWindow(Param key) {
     switch (key) {
-    case Param::StoichRatio:
     case Param::ChannelId:
     case Param::ChannelMsb:
     case Param::ChannelLsb:

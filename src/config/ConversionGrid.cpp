@@ -43,7 +43,7 @@ Colour DisplayRowColour(int r) {
 } // namespace
 
 std::string VoutInText(const Program& p, std::int16_t in) {
-    return TableInText(in, ChosenUnit(p.setup), p.shared.StoichRatio);
+    return TableInText(in, ChosenUnit(p.setup), p.setup.Ratio());
 }
 
 void InitConversionGrid(Program& p) {
@@ -99,8 +99,7 @@ void RefreshConversionGrid(Program& p, int state) {
                 const VoutPoint& pt = p.config.VoutTable[static_cast<size_t>(r)];
                 if (stateColour)
                     grid.setCellColour(r, c, *stateColour);
-                grid.setText(r, c,
-                             c == 1 ? TableInText(pt.In, unit, p.shared.StoichRatio) : VoutOutText(pt.Out));
+                grid.setText(r, c, c == 1 ? TableInText(pt.In, unit, s.Ratio()) : VoutOutText(pt.Out));
             } else if (display && tableKnown) {
                 const ConversionPoint& pt =
                     p.config.ChannelConversionTables[static_cast<size_t>(table)][static_cast<size_t>(r)];

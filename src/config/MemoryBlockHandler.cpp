@@ -75,7 +75,7 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
     // device's tables are not stored over that setup's.
     if (p.setup.loaded && !p.setup.HoldsLinkedDevice())
         return;
-    const std::string& type = p.link.identity.DeviceType;
+    const std::string& type = p.link.identity().DeviceType;
     std::optional<TableBlock> where = TableBlockAt(address, type, memory);
     if (!where)
         return;
@@ -99,14 +99,14 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
 }
 
 void ReadTables(Program& p) {
-    QueueWhole(p, TableReadRecords(p.link.identity.DeviceType, p.edition.programMemory, ChosenTabs(p)));
+    QueueWhole(p, TableReadRecords(p.link.identity().DeviceType, p.edition.programMemory, ChosenTabs(p)));
 }
 
 namespace {
 
 // The table write with its read-back; where the table reads pause live data, they do so here too.
 std::vector<std::string> TableWriteSequence(const Program& p) {
-    const std::string& type = p.link.identity.DeviceType;
+    const std::string& type = p.link.identity().DeviceType;
     std::vector<std::string> records =
         TableWriteRecords(p.config, type, p.edition.programMemory, ChosenTabs(p));
     if (p.edition.setupWindow.tableReadsPauseLiveData && records.size() >= 2) {
@@ -132,7 +132,7 @@ void WriteTables(Program& p) {
         p.setup.ShowNoDeviceMessage();
         return;
     }
-    const std::string& type = p.link.identity.DeviceType;
+    const std::string& type = p.link.identity().DeviceType;
     if (!QueueWhole(p, TableWriteSequence(p)))
         return;
     // The output table's grid ends shown in the unit the user chose.

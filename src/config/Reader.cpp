@@ -27,7 +27,7 @@ std::vector<ParameterRequest> ConfigurationReadRequests(const Program& p, bool a
                                                         const std::set<int>& leaveOut) {
     const VexiSetup& s = p.setup;
     const ParameterTable& map = p.edition.parameterMap();
-    const unsigned device = map.deviceBit(p.link.identity.DeviceType);
+    const unsigned device = map.deviceBit(p.link.identity().DeviceType);
     std::vector<ParameterRequest> out;
     // An item is asked for when it is selected, this generation has it and the device holds it.
     auto ask = [&](bool when, Param key, int channel = 0) {
@@ -83,9 +83,9 @@ std::vector<ParameterRequest> ConfigurationReadRequests(const Program& p, bool a
 }
 
 void SetSetupCaption(Program& p) {
-    const bool display = p.link.identity.DeviceType == "KMV";
+    const bool display = p.link.identity().DeviceType == "KMV";
     p.setup.window.setCaption(std::string("SETUP") + (display ? " ( Display CAN S/N " : " ( Vexilo S/N ") +
-                              NumberText(p.link.identity.DeviceSerial) + " )");
+                              NumberText(p.link.identity().DeviceSerial) + " )");
 }
 
 bool QueueRequestsWhole(Program& p, const std::vector<ParameterRequest>& requests, int alsoQueued) {

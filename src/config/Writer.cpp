@@ -39,7 +39,7 @@ bool ShowsNoChoice(const ListBox& list) {
 class WritePlan {
 public:
     WritePlan(const Program& p, bool all)
-        : p_(p), map_(p.edition.parameterMap()), device_(map_.deviceBit(p.link.identity.DeviceType)),
+        : p_(p), map_(p.edition.parameterMap()), device_(map_.deviceBit(p.link.identity().DeviceType)),
           all_(all) {}
 
     bool marked(const Control& c) const { return all_ || c.backColour() == ChangedColour; }
@@ -97,7 +97,7 @@ public:
             showsNoValue(row->address, name);
             return;
         }
-        const bool upperWord = p_.edition.keepsStandardIdInUpperWord(p_.link.identity.DeviceType);
+        const bool upperWord = p_.edition.keepsStandardIdInUpperWord(p_.link.identity().DeviceType);
         if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address, upperWord))
             record(*rec);
         else

@@ -52,7 +52,7 @@ std::string VersionB(int x) {
 
 const DeviceRow kDevices[] = {
     {"QX2", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo V2  S/N:", 4},
-    {"QXA", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo  S/N:", 4},
+    {"QXA", true, &Main::Vexilo_OffLine, "Vexilo_Monitor ", "Vexilo  S/N:", 4, true},
     {"KMV", true, &Main::Kalto_OffLine, "Kalto_Monitor ", "Display CAN  S/N:", 4},
     {"KRB", false, &Main::Kalto_OffLine, "KRB_Monitor ", "Steering Wheel  S/N:", 4},
     {"GRV", false, &Main::GRV_OffLine, "GRV_Monitor ", "Siphora  S/N:", 5},
@@ -61,7 +61,7 @@ const DeviceRow kDevices[] = {
 // The controllers' 10-bit converter; the internal temperature sent offset by 20 where the third
 // generation sends the heater current.
 void SlowValues(Program& p, const ReceivedRecord& r) {
-    const DeviceIdentity& id = p.link.identity;
+    const DeviceIdentity& id = p.link.identity();
     SlowValueScale scale;
     scale.adcFullScale = 1023;
     scale.heaterCurrentOffset = 20;
@@ -76,7 +76,7 @@ bool DecodeRow(Program& p, const ParameterInfo& row, double& value, bool& carryO
     VexiSetup& s = p.setup;
     HyperUser& h = p.hyper;
     ConfigState& c = p.config;
-    const bool display = p.link.identity.DeviceType == "KMV";
+    const bool display = p.link.identity().DeviceType == "KMV";
     switch (row.key) {
     case Param::CanBitRate: {
         std::optional<std::uint32_t> timing = RoundTo<std::uint32_t>(value);
@@ -191,20 +191,15 @@ public:
         const DeviceRow* row = BeginIdentification(p, r, kDevices);
         if (!row)
             return;
-        DeviceIdentity& id = p.link.identity;
+        const DeviceIdentity& id = p.link.identity();
         Main& m = p.main;
         const std::string serial = std::to_string(id.DeviceSerial); // no leading blank in this edition
-        const bool firstGeneration = id.DeviceType == "QXA";
-        if (firstGeneration) {
-            // Two identity bytes, hardware and firmware version × 10; the minor numbers keep theirs.
-            id.HwMajor = r.byte(4);
-            id.FwMajor = r.byte(5);
+        const bool firstGeneration = row->versionsInTenths;
+        if (firstGeneration)
             m.Panel(3).setText(row->panelPrefix + serial + "   HW:" + VersionB(id.HwMajor) +
                                "   FW:" + VersionB(id.FwMajor) + " ");
-        } else {
-            ReadVersionBytes(id, r, *row);
+        else
             m.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
-        }
         LinkIdentifiedDevice(p);
         if (p.hyper.isVisible()) {
             HyperUser& h = p.hyper;
@@ -220,7 +215,7 @@ public:
     }
 
     bool ApplyControllerLiveData(Program& p, const ReceivedRecord& r) const override {
-        const std::string& type = p.link.identity.DeviceType;
+        const std::string& type = p.link.identity().DeviceType;
         if (type != "QX2" && type != "QXA")
             return false;
         SlowValues(p, r);

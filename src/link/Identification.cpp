@@ -1,6 +1,9 @@
 // The device's identification record: fixes the device type, shows who answered and links the
 // program to it.
 #include "link/Identification.h"
+
+#include <optional>
+
 #include "apps/Program.h"
 #include "base/NumberText.h"
 #include "config/ParameterMap.h"
@@ -23,22 +26,66 @@ std::string VersionText(int x) {
     return FormatFixedOf(x, false, 0);
 }
 
+// The identity the record gives, whole.
+DeviceIdentity IdentityOf(const ReceivedRecord& r, const DeviceRow& row) {
+    DeviceIdentity id;
+    id.DeviceType = row.code;
+    id.DeviceSerial = static_cast<std::uint32_t>(r.address());
+    const int first = row.firstVersionByte;
+    id.HwMajor = r.byte(first);
+    if (row.versionsInTenths) {
+        // No minor numbers at all, rather than the ones of whatever device linked before.
+        id.FwMajor = r.byte(first + 1);
+    } else {
+        id.HwMinor = r.byte(first + 1);
+        id.FwMajor = r.byte(first + 2);
+        id.FwMinor = r.byte(first + 3);
+    }
+    return id;
+}
+
+// The one place the linked device changes. A device that identifies with what a Send wrote to it keeps
+// what was held of it under its old name; the service window's identity fields start again from it.
+void TakeIdentity(Program& p, const DeviceIdentity& device) {
+    if (std::optional<DeviceIdentity> before = p.link.device.Identified(device)) {
+        p.link.live.Renamed(*before, device);
+        p.chart.Source.Renamed(*before, device);
+        p.setup.DeviceRenamed(*before, device);
+    }
+    p.hyper.TakeIdentity(device);
+}
+
+// A device that is none of this program's answered, so the one linked until now is not there any more:
+// nothing queued for it, and no write of what was read from it, may reach the one that answered.
+void NoKnownDeviceAnswered(Program& p) {
+    LinkState& l = p.link;
+    if (!l.LinkUp)
+        return;
+    l.LinkUp = false;
+    l.LinkSeen = false;
+    l.ring.empty();
+    p.main.Panel(2).setText("Link OFF");
+    p.main.Vexilo_OffLine.setEnabled(true);
+    p.main.Kalto_OffLine.setEnabled(true);
+}
+
 } // namespace
 
 const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r,
                                      std::span<const DeviceRow> devices) {
     if (p.shared.SetupOpen && p.shared.UserLevel != 4)
         return nullptr;
-    DeviceIdentity& id = p.link.identity;
-    id.DeviceSerial = static_cast<std::uint32_t>(r.address());
-    id.DeviceType =
-        std::string{static_cast<char>(r.byte(1)), static_cast<char>(r.byte(2)), static_cast<char>(r.byte(3))};
+    const std::string code{static_cast<char>(r.byte(1)), static_cast<char>(r.byte(2)),
+                           static_cast<char>(r.byte(3))};
     const DeviceRow* row = nullptr;
     for (const DeviceRow& d : devices)
-        if (id.DeviceType == d.code)
+        if (code == d.code)
             row = &d;
-    if (!row)
+    if (!row) {
+        NoKnownDeviceAnswered(p);
         return nullptr;
+    }
+    TakeIdentity(p, IdentityOf(r, *row));
     p.link.hold.identified();
 
     Main& m = p.main;
@@ -52,13 +99,6 @@ const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r,
     return row;
 }
 
-void ReadVersionBytes(DeviceIdentity& id, const ReceivedRecord& r, const DeviceRow& row) {
-    id.HwMajor = r.byte(row.firstVersionByte);
-    id.HwMinor = r.byte(row.firstVersionByte + 1);
-    id.FwMajor = r.byte(row.firstVersionByte + 2);
-    id.FwMinor = r.byte(row.firstVersionByte + 3);
-}
-
 std::string VersionsPanelText(const DeviceIdentity& id) {
     return "   HW:" + VersionText(id.HwMajor) + "." + VersionText(id.HwMinor) +
            "   FW:" + VersionText(id.FwMajor) + "." + VersionText(id.FwMinor) + " ";
@@ -68,8 +108,7 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
     const DeviceRow* row = BeginIdentification(p, r, kDevices);
     if (!row)
         return;
-    DeviceIdentity& id = p.link.identity;
-    ReadVersionBytes(id, r, *row);
+    const DeviceIdentity& id = p.link.identity();
     std::string serial = NumberText(id.DeviceSerial);
     p.main.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
 
@@ -86,7 +125,7 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
 }
 
 void ShowVersionsInService(Program& p) {
-    const DeviceIdentity& id = p.link.identity;
+    const DeviceIdentity& id = p.link.identity();
     p.hyper.W_HW.setText(VersionText(id.HwMajor));
     p.hyper.W_SW.setText(VersionText(id.FwMajor));
     p.hyper.W_RHW.setText(VersionText(id.HwMinor));

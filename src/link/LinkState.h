@@ -4,27 +4,14 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "link/LinkedDevice.h"
 #include "link/PortHold.h"
 #include "link/TransmitRing.h"
 
 namespace vx {
-
-struct DeviceIdentity {
-    std::string DeviceType;
-    std::uint32_t DeviceSerial = 0;
-    int HwMajor = 0, HwMinor = 0, FwMajor = 0, FwMinor = 0;
-};
-
-// A re-plug can bring another type, firmware or unit behind the same port: that is another device,
-// and nothing the program holds of the one before belongs to it.
-inline bool SameDevice(const DeviceIdentity& a, const DeviceIdentity& b) {
-    return a.DeviceType == b.DeviceType && a.DeviceSerial == b.DeviceSerial && a.FwMajor == b.FwMajor &&
-           a.FwMinor == b.FwMinor;
-}
 
 // Whole numbers in the units the live-data record gives them.
 struct LiveValues {
@@ -41,20 +28,22 @@ struct LiveValues {
     // it stays, and until its first live record there is no value to show. The same device
     // identifying again keeps them. True when another device's values were dropped.
     bool BelongTo(const DeviceIdentity& linked) {
-        if (from_ && SameDevice(*from_, linked))
+        if (from_.Is(linked))
             return false;
         *this = LiveValues{};
-        from_ = linked;
+        from_.TakeFrom(linked);
         awaiting_ = true;
         return true;
     }
+    // A Send renamed the device the values came from: they are still its own.
+    void Renamed(const DeviceIdentity& from, const DeviceIdentity& to) { from_.Renamed(from, to); }
     // A live record of the linked device was decoded into the values.
     void Decoded() { awaiting_ = false; }
     // False from another device's identification to its first live record.
     bool HoldValues() const { return !awaiting_; }
 
 private:
-    std::optional<DeviceIdentity> from_;
+    ValuesOwner from_;
     bool awaiting_ = false;
 };
 
@@ -117,7 +106,9 @@ struct LinkState {
     std::string FirmwareStatusText;
 
     TransmitRing ring;
-    DeviceIdentity identity;
+    // The device linked now; changed only by an identification and the device-type choice.
+    LinkedDevice device;
+    const DeviceIdentity& identity() const { return device.identity(); }
     LiveValues live;
 };
 

@@ -195,7 +195,7 @@ void ApplyCanChannelsAndFrameTest(Program& p, const ReceivedRecord& r, bool disp
 void KeepDataWithItsDevice(Program& p) {
     // The help texts that carry a live value go with the values; the panel's layout gives the red
     // lamps their own help texts again.
-    if (p.link.live.BelongTo(p.link.identity)) {
+    if (p.link.live.BelongTo(p.link.identity())) {
         p.main.DisplayLabel[5].setTooltip("");
         p.main.Alarme_DiagVert[8].setTooltip("");
     }
@@ -209,7 +209,7 @@ void ApplyLiveData(Program& p, const ReceivedRecord& r) {
     l.DataFresh = true;
     CommonValues(p, r);
 
-    const std::string& type = l.identity.DeviceType;
+    const std::string& type = l.identity().DeviceType;
     if (p.edition.procedures().ApplyControllerLiveData(p, r)) {
         // this edition's lambda controller
     } else if (type == "KMV") {

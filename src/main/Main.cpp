@@ -333,7 +333,7 @@ void Main::Form_Load() {
         SplitNames("Warm Up,Open Circuit,Short Circuit,Probe Temp.,Power GND,Vgnd,VBat,Vs,CAN Err");
     s.CanChannelCount = 4;
     // The edition's unit scale was declared with the design geometry (SetDesignGeometry).
-    l.identity.DeviceType = p_.edition.defaultDeviceType;
+    l.device.ChooseType(p_.edition.defaultDeviceType);
     window.setCaption(p_.edition.caption());
     // No port, no link and an empty transmit ring until the port search finds a device.
     l.FrameIdle = true;
@@ -436,7 +436,7 @@ bool Main::Form_Unload() {
 void Main::ChooseOfflineDevice(MenuItem& item, const std::string& deviceType) {
     for (MenuItem* m : {&Vexilo_OffLine, &Kalto_OffLine, &GRV_OffLine})
         m->setChecked(m == &item);
-    p_.link.identity.DeviceType = deviceType;
+    p_.link.device.ChooseType(deviceType);
     ConfigurePanelForDevice();
     Form_Resize();
 }

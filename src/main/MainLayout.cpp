@@ -78,7 +78,7 @@ void Main::Form_Resize() {
     }
     // The display unit's last row carries its three settings lists over the displays' captions.
     ListBox* lists[3] = {&Combo_Channel, &Combo_TypeCarburant, &Combo_Luminosité};
-    if (p_.link.identity.DeviceType == "KMV") {
+    if (p_.link.identity().DeviceType == "KMV") {
         for (size_t i = 0; i < 3; ++i) {
             size_t k = 10 + i;
             G(DisplayLabel[k]).width = nonNeg(G(Display[k]).width - mx(19));

@@ -84,7 +84,7 @@ const PanelConfig kDrainTool = {
 } // namespace
 
 void Main::ConfigurePanelForDevice() {
-    const std::string& type = p_.link.identity.DeviceType;
+    const std::string& type = p_.link.identity().DeviceType;
     const PanelConfig* cfg = nullptr;
     if (p_.edition.isLambdaController(type))
         cfg = &kLambdaController;

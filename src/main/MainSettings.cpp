@@ -75,7 +75,7 @@ void Main::LoadSettings() {
         return;
     for (std::string line : *lines) {
         if (StartsWith(line, "[Last Module]:"))
-            l.identity.DeviceType = line.size() >= 3 ? line.substr(line.size() - 3) : line;
+            l.device.ChooseType(line.size() >= 3 ? line.substr(line.size() - 3) : line);
         if (Contains(line, "[COM]:")) {
             // A port the program cannot open counts as no saved port.
             std::optional<std::uint8_t> port = LeadingWholeNumber<std::uint8_t>(ValueAfter(line, "[COM]:"));
@@ -124,7 +124,7 @@ void Main::SaveSettings() {
     lines.push_back("[Tbase]:" + TimeBase.text());
     for (const ChannelKey& k : kWriteOrder)
         lines.push_back(k.key + FormatChannelLine(p_, k.channel));
-    lines.push_back("[Last Module]:" + l.identity.DeviceType);
+    lines.push_back("[Last Module]:" + l.identity().DeviceType);
     // Nothing is reported: the exit goes on whether or not the settings could be kept, and a failed
     // save leaves the previous file as it was.
     (void)SaveFileAtomic(SettingsFilePath(p_), JoinLinesCrLf(lines));

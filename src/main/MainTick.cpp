@@ -59,7 +59,7 @@ bool DeviceFeedsSlot(const Edition& edition, const std::string& type, size_t k) 
 
 void Main::FormatDisplayFields(std::array<bool, 19>& changed) {
     const LiveValues& v = p_.link.live;
-    const std::string& type = p_.link.identity.DeviceType;
+    const std::string& type = p_.link.identity().DeviceType;
     const auto& channels = p_.config.ChannelTable;
     std::array<std::string, 18> text;
 

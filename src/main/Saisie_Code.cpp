@@ -19,7 +19,7 @@ Saisie_Code::Saisie_Code(Program& program) : p_(program) {
 void Saisie_Code::Form_Load() {
     loaded = true;
     window.setCaption("User Code");
-    RequestMemoryBlock(p_, Saturate<int>(static_cast<double>(p_.link.identity.DeviceSerial) + 0x1000), 2);
+    RequestMemoryBlock(p_, Saturate<int>(static_cast<double>(p_.link.identity().DeviceSerial) + 0x1000), 2);
     window.setVisible(true);
     Code.setText("");
     passwordChar = p_.main.RequestedLevel == 4 ? 'X' : 0;

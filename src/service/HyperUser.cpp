@@ -105,7 +105,7 @@ struct HyperUser::CalibrationField {
 
 struct HyperUser::IdentityField {
     TextBox& field;
-    int* value; // HwMajor, HwMinor, FwMajor, FwMinor; none for the serial
+    int DeviceIdentity::*value; // HwMajor, HwMinor, FwMajor, FwMinor; none for the serial
     bool onlyVersionDevices;
 };
 
@@ -465,23 +465,25 @@ void HyperUser::SIteration_MouseDown(int, int, int, int) {
 // ---- Identity ----
 
 void HyperUser::CheckIdentity(const IdentityField& f) {
-    DeviceIdentity& id = p_.link.identity;
+    // Which fields take an entry, and how a version is kept, is the linked device type's rule.
+    const std::string& type = p_.link.identity().DeviceType;
+    DeviceIdentity& id = identity_;
     if (f.onlyVersionDevices) {
         const auto& codes = editionValues.versionDevices;
-        if (std::find(codes.begin(), codes.end(), id.DeviceType) == codes.end())
+        if (std::find(codes.begin(), codes.end(), type) == codes.end())
             return;
     }
     if (f.onlyVersionDevices) {
         const auto& tenths = editionValues.tenthVersionDevices;
-        if (std::find(tenths.begin(), tenths.end(), id.DeviceType) != tenths.end()) {
+        if (std::find(tenths.begin(), tenths.end(), type) != tenths.end()) {
             // Kept as version x 10 in one byte: 1.2 is stored as 12 and shown as 1.2.
             std::optional<long long> v = Entry(f.field.text(), 10);
             if (!InRange(v, 0, 255)) {
                 f.field.giveBack();
                 return;
             }
-            *f.value = static_cast<int>(*v);
-            f.field.setText(FormatFixedOf(*f.value, false, 1));
+            id.*f.value = static_cast<int>(*v);
+            f.field.setText(FormatFixedOf(id.*f.value, false, 1));
             return;
         }
     }
@@ -493,8 +495,8 @@ void HyperUser::CheckIdentity(const IdentityField& f) {
         return;
     }
     if (f.value) {
-        *f.value = static_cast<int>(*v);
-        f.field.setText(WholeText(*f.value));
+        id.*f.value = static_cast<int>(*v);
+        f.field.setText(WholeText(id.*f.value));
         return;
     }
     id.DeviceSerial = static_cast<std::uint32_t>(*v);
@@ -510,10 +512,10 @@ void HyperUser::CheckIdentity(const IdentityField& f) {
         CheckIdentity(__VA_ARGS__);                                                                          \
     }
 
-VX_IDENTITY(W_HW, {W_HW, &p_.link.identity.HwMajor, true})
-VX_IDENTITY(W_SW, {W_SW, &p_.link.identity.FwMajor, true})
-VX_IDENTITY(W_RHW, {W_RHW, &p_.link.identity.HwMinor, false})
-VX_IDENTITY(W_RSW, {W_RSW, &p_.link.identity.FwMinor, false})
+VX_IDENTITY(W_HW, {W_HW, &DeviceIdentity::HwMajor, true})
+VX_IDENTITY(W_SW, {W_SW, &DeviceIdentity::FwMajor, true})
+VX_IDENTITY(W_RHW, {W_RHW, &DeviceIdentity::HwMinor, false})
+VX_IDENTITY(W_RSW, {W_RSW, &DeviceIdentity::FwMinor, false})
 VX_IDENTITY(W_SN, {W_SN, nullptr, false})
 #undef VX_IDENTITY
 
@@ -530,7 +532,7 @@ void WriteIdentityThirdGeneration(Program& p) {
     const HyperUser& h = p.hyper;
     if (!p.svc.port.isOpen() || !ShowNumbers({&h.W_SN, &h.W_HW, &h.W_RHW}))
         return;
-    const DeviceIdentity& id = p.link.identity;
+    const DeviceIdentity& id = h.IdentityToSend();
     // The identity comes from the device or from the checked fields; a value that does not fit its
     // bytes is not sent at all rather than cut.
     std::optional<std::string> serial = TwoBytes(id.DeviceSerial);
@@ -540,7 +542,19 @@ void WriteIdentityThirdGeneration(Program& p) {
     QueueParameterArea(p);
     WriteParameter(p, 0x0E, *serial);
     WriteParameter(p, 0x0C, *hw + *hwMinor);
+    // The firmware version is not the window's to write: the device keeps its own.
+    DeviceIdentity sent = p.link.identity();
+    sent.DeviceSerial = id.DeviceSerial;
+    sent.HwMajor = id.HwMajor;
+    sent.HwMinor = id.HwMinor;
+    RenameLinkedDevice(p, sent);
     SendIdentify(p);
+}
+
+void RenameLinkedDevice(Program& p, const DeviceIdentity& sent) {
+    // Records queued with no device linked wait for whichever links next: that one is no rename.
+    if (p.link.LinkUp)
+        p.link.device.Renaming(sent);
 }
 
 void HyperUser::SendUser_Click() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/Fields.h"
+#include "link/LinkedDevice.h"
 #include "service/ServiceEditionValues.h"
 
 namespace vx {
@@ -115,6 +116,12 @@ public:
     void W_SN_Validate();
     void Send2_Click();
     void SendUser_Click();
+    // The identity the fields hold, which "Send HW SW S/N" writes to the device: the linked device's
+    // as it identified, then what was typed and taken in the fields. Typing changes only this, never
+    // the linked device's own identity.
+    const DeviceIdentity& IdentityToSend() const { return identity_; }
+    // A device identified: the fields' identity starts again from its own.
+    void TakeIdentity(const DeviceIdentity& device) { identity_ = device; }
 
     // ---- Probe used time ----
     Frame Time_setup;
@@ -158,6 +165,7 @@ private:
     void ResetControls();
 
     Program& p_;
+    DeviceIdentity identity_;
     bool ended_ = false;
     bool timeBoxOpen_ = false;
     // Lines in the log, kept as texts are appended; unknown after the text was replaced.
@@ -173,5 +181,8 @@ bool ShowNumbers(std::initializer_list<const TextBox*> fields);
 // The third-generation program's "Send HW SW S/N": serial at 0x0E, hardware version at 0x0C, only
 // with the port open.
 void WriteIdentityThirdGeneration(Program& p);
+// "Send HW SW S/N" queued `sent` for the linked device: when it identifies so, it is still the same
+// device for whatever holds its values.
+void RenameLinkedDevice(Program& p, const DeviceIdentity& sent);
 
 } // namespace vx

@@ -171,7 +171,7 @@ void Load_Firmware::BoutonFile_Click() {
     if (pumping())
         return;
     // A device type without an extension keeps the extension and filter of the last choice.
-    if (std::string extension = ExtensionFor(p_.link.identity.DeviceType); !extension.empty()) {
+    if (std::string extension = ExtensionFor(p_.link.identity().DeviceType); !extension.empty()) {
         lastExtension_ = extension;
         lastFilter_ = "Firmware archive (*." + extension + ")|*." + extension;
     }

@@ -166,17 +166,15 @@ SetupFileLine FastLine() {
 }
 
 SetupFileLine StoichLine() {
-    return {"[STOICHIO]:", [](const Program& p) { return NumberText(p.shared.StoichRatio); },
+    return {"[STOICHIO]:", [](const Program& p) { return NumberText(p.setup.Ratio()); },
             [](Program& p, std::string_view v) {
                 // A ratio beyond a double's range is no ratio: it stops the reading rather than be
                 // taken for 0.
                 std::optional<double> ratio = LeadingNumberInRange(v);
                 if (!ratio)
                     return false;
-                p.shared.StoichRatio = *ratio;
                 Paint(p.setup.W_Stoichio);
-                p.setup.W_Stoichio.setTextSilently(NumberText(p.shared.StoichRatio));
-                p.main.UpdateAfLabel();
+                p.setup.RatioOpened(*ratio);
                 return true;
             }};
 }

@@ -379,7 +379,7 @@ void VexiSetup::Form_Load() {
         if (!p_.shared.SetupFilePath.empty())
             LoadLastSetupFile();
         if (DeviceLinked())
-            owner_.TakeFrom(p_.link.identity);
+            owner_.TakeFrom(p_.link.identity());
     } else if (p_.link.LinkSeen) {
         ReadWholeDevice();
     } else {
@@ -396,7 +396,9 @@ void VexiSetup::Form_Load() {
 void VexiSetup::LayOutForLinkedDevice() {
     // The one place the window's layout device is set: from here on the window's own editing follows it,
     // whatever device identifies later.
-    layout_ = {p_.link.identity, DeviceLinked()};
+    layout_ = {p_.link.identity(), DeviceLinked()};
+    // Until a read or a file gives the window a ratio, its setup goes with the one in force.
+    ratio_ = p_.shared.StoichRatio;
     ResetToDesign();
     SplitTableLine(p_.config, FactoryVoutLine());
     HideCellEditors();
@@ -432,9 +434,9 @@ void VexiSetup::InitGrids() {
 
 void VexiSetup::ReadWholeDevice() {
     // What the replies fill is this device's: a write may follow them back to it.
-    owner_.TakeFrom(p_.link.identity);
+    owner_.TakeFrom(p_.link.identity());
     p_.edition.procedures().ReadCfgCAN_Click(p_);
-    if (p_.link.identity.DeviceType != "KMV") {
+    if (p_.link.identity().DeviceType != "KMV") {
         ReadTable();
     } else {
         const SetupEditionValues& edition = p_.edition.setupWindow;
@@ -576,7 +578,7 @@ void VexiSetup::LayOutForDevice() {
 }
 
 bool VexiSetup::HoldsLinkedDevice() const {
-    return owner_.Is(p_.link.identity);
+    return owner_.Is(p_.link.identity());
 }
 
 void VexiSetup::DeviceIdentified() {

@@ -148,6 +148,16 @@ public:
     // the linked device's (the refill), as does a setup file opened while it is linked.
     bool HoldsLinkedDevice() const;
 
+    // The stoichiometric ratio of the window's setup: what its table's A/F column is shown with and
+    // what its setup file keeps. The program-wide ratio behind the live A/F follows the linked device;
+    // this one follows the window's values, and so waits for a read after another device identified.
+    double Ratio() const { return ratio_; }
+    // The linked device's ratio was read into the window, which holds that device's values.
+    void RatioRead(double ratio);
+    // A setup file's ratio, opened into the window: the live A/F follows it, as the setup is now the
+    // linked device's, or no device is linked.
+    void RatioOpened(double ratio);
+
     void ShowNoDeviceMessage();
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
@@ -156,6 +166,9 @@ public:
     // the window stays as it stands until a read or an opened file gives it this device's values. The
     // same device answering again (a lost link found, "Identify") changes nothing.
     void DeviceIdentified();
+    // A Send gave the device `from` a new serial number or version, and it identified as `to`: values
+    // the window holds of it stay its own.
+    void DeviceRenamed(const DeviceIdentity& from, const DeviceIdentity& to) { owner_.Renamed(from, to); }
     // Every write of the window's values (the configuration, the tables, the time) begins here: the open
     // editor's text is taken into its cell, then false, with the reason told, when the window's values
     // belong to another device than the one linked now. With no device linked it gives true and leaves
@@ -304,8 +317,12 @@ private:
     bool AcceptTableEntry();
     // Save as; the file written becomes the current setup file when asked.
     SaveOutcome SaveAs(bool becomesCurrent);
+    // The ratio the user set in the window (typed or by a fuel): the live A/F follows it only where it
+    // does not stand in for the linked device's own.
+    void RatioEntered(double ratio);
     Program& p_;
     SetupOwner owner_;
+    double ratio_ = 14.57;
     SetupLayout layout_;
     bool designing_ = false;
     bool validatingCan_ = false;

@@ -93,7 +93,7 @@ void VexiSetup::Field_KeyPress(TextBox& field, int key) {
         }
     } else if (&field == &W_Stoichio) {
         if (key == keys::Esc) {
-            W_Stoichio.setText(NumberText(p_.shared.StoichRatio));
+            W_Stoichio.setText(NumberText(ratio_));
             return;
         }
         if (key == keys::Enter)
@@ -140,10 +140,9 @@ void VexiSetup::ValidateStoichio() {
     if (tidied)
         W_Stoichio.setText(CommasToPoints(W_Stoichio.text()));
     CheckLimited(W_Stoichio);
-    p_.shared.StoichRatio = Num(W_Stoichio);
+    RatioEntered(Num(W_Stoichio));
     if (tidied)
-        W_Stoichio.setText(NumberText(p_.shared.StoichRatio));
-    p_.main.UpdateAfLabel();
+        W_Stoichio.setText(NumberText(ratio_));
     if (OptionAF.value())
         RefreshConversionGrid(p_, 0);
 }
@@ -198,9 +197,32 @@ void VexiSetup::Combo_FuelType_Click() {
         Text_HC[2].setText(pr.o);
         W_Stoichio.setText(pr.ratio);
     }
-    p_.shared.StoichRatio = Num(W_Stoichio);
-    p_.main.UpdateAfLabel();
+    RatioEntered(Num(W_Stoichio));
     p_.shared.SetupModified = true;
+}
+
+void VexiSetup::RatioEntered(double ratio) {
+    ratio_ = ratio;
+    // While another device's values (or no device's) are shown, the linked device's ratio stays behind
+    // its A/F.
+    if (p_.link.LinkUp && !HoldsLinkedDevice())
+        return;
+    p_.shared.StoichRatio = ratio;
+    p_.main.UpdateAfLabel();
+}
+
+void VexiSetup::RatioRead(double ratio) {
+    ratio_ = ratio;
+    W_Stoichio.setBackColour(ReadBackColour);
+    if (W_Stoichio.visible())
+        W_Stoichio.setText(NumberText(ratio));
+}
+
+void VexiSetup::RatioOpened(double ratio) {
+    ratio_ = ratio;
+    p_.shared.StoichRatio = ratio;
+    W_Stoichio.setTextSilently(NumberText(ratio));
+    p_.main.UpdateAfLabel();
 }
 
 void VexiSetup::Set_Time_Validate() {

@@ -140,7 +140,7 @@ void VexiSetup::Open_Click() {
     if (layOutAnew)
         FinishFill();
     if (forLinkedDevice)
-        owner_.TakeFrom(p_.link.identity);
+        owner_.TakeFrom(p_.link.identity());
     else
         owner_.Reset();
     p_.shared.SetupModified = false;

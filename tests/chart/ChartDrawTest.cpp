@@ -184,7 +184,7 @@ TEST(ChartTraces, ExtraTracesFollowTheirBoxesAndTheDevice) {
     };
     for (const Case& c : cases) {
         ChartProgram t(ThirdGenerationEdition(), 100, 180);
-        t.program.link.identity.DeviceType = c.device;
+        t.program.link.device.ChooseType(c.device);
         t.program.main.OptionChOscillo[static_cast<size_t>(c.option)].setValue(true);
         t.program.main.ShowCanal[static_cast<size_t>(c.box)].setValue(1);
         t.program.chart.ViewEnd = 10;
@@ -201,7 +201,7 @@ TEST(ChartTraces, SecondEditionDrawsAfForItsOwnController) {
     t.program.chart.ViewEnd = 10;
     Ramp(t, 3);
     for (const char* device : {"QX3", "QX2"}) {
-        t.program.link.identity.DeviceType = device;
+        t.program.link.device.ChooseType(device);
         t.osc.ops.clear();
         RedrawChart(t.program);
         EXPECT_EQ(t.osc.of(Kind::Line).size(), std::string(device) == "QX2" ? 1u : 0u) << device;

@@ -22,8 +22,8 @@ std::string Fixture(const std::string& name) {
 // Three known samples from a lambda controller, CAN1 and CAN3 shown, channel 2 renamed.
 void KnownRecording(ChartProgram& t) {
     Program& p = t.program;
-    p.link.identity.DeviceType = "QX3";
-    p.link.identity.DeviceSerial = 1234;
+    p.link.device.ChooseType("QX3");
+    test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.DeviceSerial = 1234; });
     ChannelRecord& ch2 = p.config.ChannelTable[2];
     ch2.Name = "Boost";
     ch2.Unit = "kPa";
@@ -89,7 +89,7 @@ TEST(DataFile, ReadsBackIntoTheSameRing) {
     const std::string bytes = FormatDataFile(writer.program);
 
     ChartProgram t;
-    t.program.link.identity.DeviceSerial = 1234;
+    test::IdentifiedAs(t.program, [&](DeviceIdentity& id) { id.DeviceSerial = 1234; });
     DataFileReadResult r = ReadDataFile(t.program, bytes);
     EXPECT_EQ(r.status, DataFileStatus::Complete);
     EXPECT_EQ(r.samplesRead, 3);

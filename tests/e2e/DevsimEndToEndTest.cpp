@@ -42,8 +42,8 @@ TEST_P(DevsimEndToEnd, ProgramFindsTheDeviceOnAPseudoTerminalAndShowsItsIdentity
     ASSERT_TRUE(run.Search(deadline)) << "panel 1: \"" << main.Panel(1).text() << "\"";
     EXPECT_TRUE(program.link.LinkUp);
     EXPECT_EQ(main.Panel(3).text(), c.identityPanel);
-    EXPECT_EQ(program.link.identity.DeviceType, c.code);
-    EXPECT_EQ(program.link.identity.DeviceSerial, static_cast<std::uint32_t>(std::stoul(c.serial)));
+    EXPECT_EQ(program.link.identity().DeviceType, c.code);
+    EXPECT_EQ(program.link.identity().DeviceSerial, static_cast<std::uint32_t>(std::stoul(c.serial)));
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");
     EXPECT_TRUE(RunUntil(deadline, [&] { return program.link.live.LiveVout == c.liveVout; }))
         << "no live data reached the receiver; LiveVout " << program.link.live.LiveVout;
@@ -74,7 +74,8 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
     ASSERT_TRUE(run.Search(deadline));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "No device found");
-    EXPECT_EQ(program.link.identity.DeviceType, "QX2");
+    // Nothing of its identification is taken: the program stays set for its own controller.
+    EXPECT_EQ(program.link.identity().DeviceType, "QX3");
     EXPECT_FALSE(program.link.LinkUp);
     EXPECT_EQ(main.Panel(1).text(), "COM:??");
 }
@@ -105,7 +106,7 @@ TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     ASSERT_TRUE(PointPortAt(port, second.path()));
 
     EXPECT_TRUE(
-        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity.DeviceSerial == 22; }))
+        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity().DeviceSerial == 22; }))
         << "panel 3: \"" << run.main.Panel(3).text() << "\"";
     EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
     EXPECT_EQ(run.main.Panel(2).text(), "Link ON");

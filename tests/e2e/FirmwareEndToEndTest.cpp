@@ -103,7 +103,7 @@ TEST(FirmwareEndToEnd, SearchFindsTheDeviceRepluggedAfterAnUpdate) {
 
     s.main.SearchPort.click();
     EXPECT_TRUE(s.Search(run.deadline));
-    EXPECT_TRUE(s.program.link.LinkUp && s.program.link.identity.DeviceSerial == 22)
+    EXPECT_TRUE(s.program.link.LinkUp && s.program.link.identity().DeviceSerial == 22)
         << "panel 1: \"" << s.main.Panel(1).text() << "\", panel 3: \"" << s.main.Panel(3).text() << "\"";
     EXPECT_TRUE(s.program.svc.port.isOpen());
     EXPECT_EQ(s.main.Panel(1).text(), "COM: 1");
@@ -157,9 +157,9 @@ TEST(FirmwareEndToEnd, SecondGenerationUploadToAQx2EndsAsItsBootLoaderVersionSay
         EXPECT_EQ(s.prompter.asked[0].text, "Firmware successful updated. Remember to reload lookup table. ");
         EXPECT_EQ(s.prompter.asked[0].title, "Update report");
         // Closing asks the device who it is: it answers from its new firmware.
-        s.program.link.identity.DeviceType.clear();
+        s.program.link.device.ChooseType("");
         EXPECT_TRUE(RunUntil(run.deadline, [&] { return f.Form_Unload(); }));
-        EXPECT_TRUE(RunUntil(run.deadline, [&] { return s.program.link.identity.DeviceType == "QX2"; }))
+        EXPECT_TRUE(RunUntil(run.deadline, [&] { return s.program.link.identity().DeviceType == "QX2"; }))
             << "the device did not answer after its update";
     }
 }

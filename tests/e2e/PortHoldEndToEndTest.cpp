@@ -74,7 +74,7 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
 
     // The watchdog opens the port again and the device there answers with a code this edition does not
     // know; within the wait the search gives such a port, the port is let go: another program opens it.
-    ASSERT_TRUE(RunUntil(deadline, [&] { return program.link.identity.DeviceType == GetParam().foreign; }));
+    ASSERT_TRUE(RunUntil(deadline, [&] { return HeardIdentifying(program, GetParam().foreign); }));
     PosixSerialPort other;
     EXPECT_TRUE(RunUntil(deadline, [&] { return other.open(1) == OpenResult::Ok; }))
         << "the program kept the port";
@@ -83,6 +83,7 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
     const std::string busy = OpenAdvice(1, EBUSY);
     EXPECT_TRUE(RunUntil(deadline, [&] { return WasTold(run.prompter, busy); }));
     // Nothing the foreign device answered took effect.
+    EXPECT_EQ(program.link.identity().DeviceType, GetParam().known);
     EXPECT_EQ(run.main.Panel(4).text(), "User level : Expert");
     EXPECT_EQ(program.shared.UserLevel, 3);
     EXPECT_FALSE(program.link.LinkUp);
@@ -92,7 +93,7 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
     DevsimProcess known({"--code", GetParam().known, "--serial", "33"}, deadline);
     ASSERT_TRUE(PointPortAt(port, known.path()));
     EXPECT_TRUE(
-        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity.DeviceSerial == 33; }))
+        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity().DeviceSerial == 33; }))
         << "panel 3: \"" << run.main.Panel(3).text() << "\"";
     EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
     EXPECT_EQ(run.main.Panel(4).text(), "User level : Expert");
@@ -126,7 +127,7 @@ TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {
         // ...until the other program lets go: the device links and the displays show its live data.
         other.close();
         linkedBehindTheBox = RunUntil(deadline, [&] {
-            return program.link.LinkUp && program.link.identity.DeviceSerial == 22 &&
+            return program.link.LinkUp && program.link.identity().DeviceSerial == 22 &&
                    main.Display[0].textColour() == kFresh;
         });
         ticksBehindTheBox = ticks - atOpen;

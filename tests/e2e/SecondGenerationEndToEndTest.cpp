@@ -58,8 +58,8 @@ TEST_P(SecondGenerationEndToEnd, ProgramIdentifiesTheControllerAndTakesItsLiveDa
     ASSERT_TRUE(run.Search(deadline)) << "panel 1: \"" << main.Panel(1).text() << "\"";
     EXPECT_TRUE(program.link.LinkUp);
     EXPECT_EQ(main.Panel(3).text(), c.identityPanel);
-    EXPECT_EQ(program.link.identity.DeviceType, c.code);
-    EXPECT_EQ(program.link.identity.DeviceSerial, 1234u);
+    EXPECT_EQ(program.link.identity().DeviceType, c.code);
+    EXPECT_EQ(program.link.identity().DeviceSerial, 1234u);
     EXPECT_EQ(main.window.caption(), "Vexilo_Monitor 2.10");
     EXPECT_TRUE(main.Timer2.isEnabled()) << "the usage-time poll starts with a controller's identification";
     EXPECT_EQ(main.Panel(1).text(), "COM: 1");

@@ -159,7 +159,7 @@ TEST(SecondGenerationSetupLoad, ReadsOnOpeningWithALinkSeen) {
         SCOPED_TRACE(c.edition->programName + " " + c.type + (c.running ? " running" : ""));
         test::TestProgram t(*c.edition);
         Program& p = t.program;
-        p.link.identity.DeviceType = c.type;
+        p.link.device.ChooseType(c.type);
         p.link.Running = c.running;
         p.link.LinkSeen = p.link.LinkUp = true;
         p.link.TxOn = false;
@@ -198,7 +198,7 @@ TEST(SecondGenerationSetupLoad, LayoutPerDeviceAndLevel) {
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
         p.link.LinkSeen = c.linkSeen;
-        p.link.identity.FwMinor = c.fwMinor;
+        test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.FwMinor = c.fwMinor; });
         test::OpenSetupWindow(p, c.type, c.level);
         VexiSetup& s = p.setup;
         EXPECT_EQ(s.Combo_Filtre.visible(), c.filterShown);

@@ -55,7 +55,7 @@ TEST(SecondGenerationSetupView, RatioAndButtonsTakeTheirDesignPlaces) {
                 QApplication::setFont(TestFont(scale));
                 test::TestProgram t(SecondGenerationEdition());
                 Program& p = t.program;
-                p.link.identity.DeviceType = type;
+                p.link.device.ChooseType(type);
                 p.shared.UserLevel = 3;
                 for (int k = 1; k <= 13; ++k)
                     ParseChannelLine(p, k, DefaultChannelLine(k));

@@ -106,7 +106,7 @@ TEST(CanBitTiming, ToolTipOnlyWhileTheServiceWindowIsShown) {
 class SecondGenerationSetup : public ::testing::Test {
 protected:
     void Open(const std::string& type, int level = 3) {
-        p.link.identity.DeviceSerial = 1234;
+        test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.DeviceSerial = 1234; });
         p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
         test::OpenSetupWindowOnLinkedDevice(p, type, level);
         p.link.TxOn = false;
@@ -263,9 +263,34 @@ TEST(SecondGenerationReceiver, IdentificationPanelTexts) {
     }
     // A third-generation controller is not this program's device.
     test::TestProgram t(SecondGenerationEdition());
+    const DeviceIdentity before = t.program.link.identity();
     Feed(t.program, DeviceRecord(0x12, 1234, {'Q', 'X', '3', 1, 0, 3, 5}));
     EXPECT_FALSE(t.program.link.LinkUp);
-    EXPECT_EQ(t.program.link.identity.DeviceType, "QX3");
+    EXPECT_EQ(t.program.link.identity(), before) << "nothing of its record is taken";
+}
+
+// The first-generation controller sends two versions and no minor numbers: it identifies as the same
+// device each time, whatever device linked before it.
+TEST(SecondGenerationReceiver, TheFirstGenerationControllerIdentifiesTheSameAfterAnyDevice) {
+    const std::vector<std::pair<const char*, std::vector<int>>> before{
+        {"QX2", {2, 1, 2, 7}}, {"KMV", {1, 3, 1, 6}}, {"GRV", {0, 4, 3, 2, 9}}, {"QXA", {12, 16}}};
+    test::TestProgram alone(SecondGenerationEdition());
+    alone.program.link.Running = false;
+    Feed(alone.program, DeviceRecord(0x12, 1234, {'Q', 'X', 'A', 10, 30}));
+    const DeviceIdentity qxa = alone.program.link.identity();
+    EXPECT_EQ(qxa, (DeviceIdentity{"QXA", 1234, 10, 0, 30, 0}));
+    for (const auto& [code, versions] : before) {
+        SCOPED_TRACE(code);
+        test::TestProgram t(SecondGenerationEdition());
+        Program& p = t.program;
+        p.link.Running = false;
+        std::vector<int> data(code, code + 3);
+        data.insert(data.end(), versions.begin(), versions.end());
+        Feed(p, DeviceRecord(0x12, 1234, data));
+        Feed(p, DeviceRecord(0x12, 1234, {'Q', 'X', 'A', 10, 30}));
+        EXPECT_EQ(p.link.identity(), qxa);
+        EXPECT_TRUE(SameDevice(p.link.identity(), qxa));
+    }
 }
 
 // While the service window is shown, each identification fills its identity fields: the QXA's two
@@ -330,8 +355,8 @@ TEST(SecondGenerationReceiver, LiveDataOfTheLambdaControllers) {
         Program& p = t.program;
         p.link.Running = true;
         p.link.LinkUp = true;
-        p.link.identity.DeviceType = c.code;
-        p.link.identity.FwMajor = c.firmware;
+        p.link.device.ChooseType(c.code);
+        test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.FwMajor = c.firmware; });
         std::vector<int> data = {0x09, 0xC4, 0x03, 0xE8, 0x03, 0xE8, 0, 0, c.b1, c.b2};
         if (std::string(c.code) == "QX2")
             data.insert(data.end(), 8, 0);
@@ -402,7 +427,7 @@ TEST(SecondGenerationReceiver, LostFrameTestForTheSecondGenerationControllerOnly
         p.hyper.Form_Load();
         p.hyper.window.setVisible(true);
         p.link.LinkUp = true;
-        p.link.identity.DeviceType = code;
+        p.link.device.ChooseType(code);
         const bool second = std::string(code) == "QX2";
         std::vector<int> data(second ? 18 : 10, 0);
         Feed(p, DeviceRecord(0x13, 0x0501, data));
@@ -472,7 +497,7 @@ TEST(SecondGenerationReceiver, AnEmptiedRingHasNothingToStepBackTo) {
             devsim::SimDevice device(t.port, 1);
             t.port.open(1);
             p.link.LinkUp = p.link.LinkSeen = true;
-            p.link.identity.DeviceType = "QX2";
+            p.link.device.ChooseType("QX2");
             p.link.TxOn = true;
             QueueRecord(p, kStop);
             ASSERT_EQ(t.port.written, kStop) << "the first record leaves at once";
@@ -619,7 +644,7 @@ TEST(SecondGenerationDevice, IdentifiersReadBackAsWritten) {
         devsim::SimDevice& device = linked.device;
         device.setDeviceCode(code);
         ASSERT_TRUE(linked.Link());
-        ASSERT_EQ(p.link.identity.DeviceType, code);
+        ASSERT_EQ(p.link.identity().DeviceType, code);
         VexiSetup& s = p.setup;
         s.Form_Load();
         linked.Settle();
@@ -664,7 +689,7 @@ TEST(SecondGenerationDevice, HiddenFilterIsNeverWritten) {
             device.setDeviceCode("QX2");
             device.setVersions(1, 0, 2, 7);
             ASSERT_TRUE(linked.Link());
-            ASSERT_EQ(p.link.identity.FwMinor, 7);
+            ASSERT_EQ(p.link.identity().FwMinor, 7);
         }
         // The controller is swapped on the same port, and "Identify" names the new one.
         device.setDeviceCode("QXA");
@@ -675,7 +700,7 @@ TEST(SecondGenerationDevice, HiddenFilterIsNeverWritten) {
         } else {
             ASSERT_TRUE(linked.Link());
         }
-        ASSERT_EQ(p.link.identity.DeviceType, "QXA");
+        ASSERT_EQ(p.link.identity().DeviceType, "QXA");
         p.shared.UserLevel = 3;
 
         VexiSetup& s = p.setup;

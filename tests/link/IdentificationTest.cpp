@@ -59,8 +59,8 @@ TEST_F(IdentificationTest, EachKnownDeviceShowsItsIdentity) {
             q.main.Timer2.setEnabled(pollingBefore);
             for (char ch : Ident(c.code, 1234, c.tail))
                 ReceiveByte(q, static_cast<std::uint8_t>(ch));
-            EXPECT_EQ(q.link.identity.DeviceType, c.code);
-            EXPECT_EQ(q.link.identity.DeviceSerial, 1234u);
+            EXPECT_EQ(q.link.identity().DeviceType, c.code);
+            EXPECT_EQ(q.link.identity().DeviceSerial, 1234u);
             EXPECT_EQ(q.main.window.caption(), c.caption) << c.code;
             EXPECT_EQ(q.main.Panel(3).text(), c.panel) << c.code;
             EXPECT_EQ(q.main.Panel(2).text(), "Link ON");
@@ -106,36 +106,63 @@ TEST_F(IdentificationTest, IgnoredUnderTheSetupWindowBelowMaster) {
     p().shared.SetupOpen = true;
     p().shared.UserLevel = 3;
     p().main.window.setCaption("before");
+    const DeviceIdentity before = p().link.identity();
     Receive(Ident("KMV", 5, {1, 0, 3, 5}));
-    EXPECT_EQ(p().link.identity.DeviceType, "QX3");
+    EXPECT_EQ(p().link.identity(), before);
     EXPECT_FALSE(p().link.LinkUp);
     EXPECT_EQ(p().main.window.caption(), "before");
     EXPECT_TRUE(p().link.FrameIdle);
 
     p().shared.UserLevel = 4;
     Receive(Ident("KMV", 5, {1, 0, 3, 5}));
-    EXPECT_EQ(p().link.identity.DeviceType, "KMV");
+    EXPECT_EQ(p().link.identity().DeviceType, "KMV");
     EXPECT_TRUE(p().link.LinkUp);
 }
 
-TEST_F(IdentificationTest, UnknownCodeIsStoredButLinksNothing) {
+// A code this program does not know is no identity: nothing of its record is taken, neither before the
+// first device links nor after one did, however short the record.
+TEST_F(IdentificationTest, AnUnknownCodeTakesNothingOfItsRecord) {
     p().main.window.setCaption("before");
     p().main.Timer1.stop();
-    Receive(Ident("ABC", 42, {1, 0, 3, 5}));
-    EXPECT_EQ(p().link.identity.DeviceType, "ABC");
-    EXPECT_EQ(p().link.identity.DeviceSerial, 42u);
+    const DeviceIdentity atStart = p().link.identity();
+    for (const std::string& record :
+         {Ident("ABC", 42, {1, 0, 3, 5}), MakeRecord(0x12, 9, {'Q'}), Ident("QX2", 42, {2, 1, 2, 7})}) {
+        Receive(record);
+        EXPECT_EQ(p().link.identity(), atStart) << record;
+    }
     EXPECT_EQ(p().main.window.caption(), "before");
     EXPECT_FALSE(p().link.LinkUp);
     EXPECT_FALSE(p().main.Timer1.isEnabled());
     EXPECT_TRUE(QueueIsEmpty(p()));
+
+    Receive(Ident("QX3", 1234, {1, 0, 3, 5}));
+    ASSERT_TRUE(p().link.LinkUp);
+    const DeviceIdentity linked{"QX3", 1234, 1, 0, 3, 5};
+    ASSERT_EQ(p().link.identity(), linked);
+    Receive(Ident("ABC", 42, {9, 9, 9, 9}));
+    EXPECT_EQ(p().link.identity(), linked);
+}
+
+// Behind the linked device's port a device this program does not know answered: the linked one is not
+// there any more, and nothing queued for it goes to the one that answered.
+TEST_F(IdentificationTest, AnUnknownCodeEndsTheLinkToTheDeviceBefore) {
+    Receive(Ident("QX3", 1234, {1, 0, 3, 5}));
+    ASSERT_TRUE(p().link.LinkUp);
+    p().link.TxOn = false;
+    QueueParameterArea(p());
+    ASSERT_FALSE(QueueIsEmpty(p()));
+    Receive(Ident("ABC", 42, {1, 0, 3, 5}));
+    EXPECT_FALSE(p().link.LinkUp);
+    EXPECT_EQ(p().main.Panel(2).text(), "Link OFF");
+    EXPECT_TRUE(QueueIsEmpty(p()));
+    EXPECT_TRUE(p().main.Vexilo_OffLine.enabled());
+    EXPECT_TRUE(p().main.Kalto_OffLine.enabled());
 }
 
 TEST_F(IdentificationTest, ShortRecordReadsMissingBytesAsZero) {
     Receive(MakeRecord(0x12, 9, {'Q', 'X', '3'}));
     EXPECT_TRUE(p().link.LinkUp);
     EXPECT_EQ(p().main.Panel(3).text(), "Vexilo V3  S/N: 9   HW: 0. 0   FW: 0. 0 ");
-    Receive(MakeRecord(0x12, 9, {'Q'}));
-    EXPECT_EQ(p().link.identity.DeviceType, std::string("Q\0\0", 3));
 }
 
 } // namespace vx::test

@@ -33,8 +33,9 @@ inline std::string MakeRecord(int type, int address, const std::vector<std::uint
 // Big-endian words as data bytes.
 // The service window's identity fields as an identification shows them: what "Send HW SW S/N" sends.
 inline void ShowIdentityInService(Program& p) {
+    p.hyper.TakeIdentity(p.link.identity());
     ShowVersionsInService(p);
-    p.hyper.W_SN.setText(NumberText(static_cast<double>(p.link.identity.DeviceSerial)));
+    p.hyper.W_SN.setText(NumberText(static_cast<double>(p.link.identity().DeviceSerial)));
 }
 
 inline std::vector<std::uint8_t> Words(std::initializer_list<int> words) {
@@ -72,7 +73,7 @@ protected:
     // Links the program to a device without going through identification.
     void Linked(const std::string& deviceType = "QX3") {
         t.program.link.LinkUp = true;
-        t.program.link.identity.DeviceType = deviceType;
+        t.program.link.device.ChooseType(deviceType);
     }
 
     TestProgram t;

@@ -206,7 +206,7 @@ TEST(LiveDataRecording, EachSampleDrawsItsOwnSegmentUnlessPaused) {
     ChartProgram t;
     Program& q = t.program;
     q.link.LinkUp = true;
-    q.link.identity.DeviceType = "QX3";
+    q.link.device.ChooseType("QX3");
     q.chart.Recording = true;
     auto live = [&](int vout) {
         for (char c : MakeRecord(0x13, 0, Words({vout, 1000, 1000, 0, 0, 0, 0, 0, 0})))

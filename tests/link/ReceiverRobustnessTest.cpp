@@ -88,7 +88,7 @@ TEST_P(ReceiverRobustness, RandomTrafficForEveryDeviceType) {
         q.hyper.Form_Load();
         q.link.LinkUp = true;
         q.link.TxOn = true;
-        q.link.identity.DeviceType = code;
+        q.link.device.ChooseType(code);
         for (int round = 0; round < 1500; ++round) {
             std::string bytes;
             switch (rng() % 4) {
@@ -118,7 +118,7 @@ TEST_P(ReceiverRobustness, RandomTrafficForEveryDeviceType) {
             if (q.hyper.W_Log.text().size() > 10000)
                 q.hyper.W_Log.setText("");
             // Keep the device's type: identification records of other codes may change it.
-            q.link.identity.DeviceType = code;
+            q.link.device.ChooseType(code);
             q.link.LinkUp = true;
         }
         CheckBounded(q);
@@ -134,7 +134,7 @@ TEST_P(ReceiverRobustness, EveryTypeWithEveryLengthCompletesOrIsDropped) {
     Program& q = t.program;
     const char* code = GetParam().codes.front();
     q.link.LinkUp = true;
-    q.link.identity.DeviceType = code;
+    q.link.device.ChooseType(code);
     for (int type = 0; type < 256; ++type)
         for (int length : {0, 1, 2, 3, 4, 5, 8, 10, 18, 20, 64, 121, 122, 123, 124}) {
             std::string rec =
@@ -143,7 +143,7 @@ TEST_P(ReceiverRobustness, EveryTypeWithEveryLengthCompletesOrIsDropped) {
                 ReceiveByte(q, static_cast<std::uint8_t>(c));
             EXPECT_EQ(q.link.FrameIdle, length <= 122) << type << " " << length;
             q.link.FrameIdle = true;
-            q.link.identity.DeviceType = code;
+            q.link.device.ChooseType(code);
         }
     CheckBounded(q);
 }

@@ -157,7 +157,7 @@ TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks)
         }
     }
     EXPECT_GE(spans.front().closedAt, 0) << "the port was held";
-    EXPECT_EQ(p.link.identity.DeviceType, GetParam().foreign);
+    EXPECT_EQ(p.link.identity().DeviceType, GetParam().known) << "nothing of its record was taken";
     EXPECT_FALSE(p.link.LinkUp);
     // Nothing it answered took effect, and letting it go was no disconnection.
     EXPECT_EQ(m.Panel(4).text(), "User level : Expert");

@@ -65,7 +65,7 @@ TEST_F(LayoutTest, ChartFillsWhatThePanelLeaves) {
 }
 
 TEST_F(LayoutTest, QuickSettingListsOnlyForTheDisplay) {
-    p.link.identity.DeviceType = "KMV";
+    p.link.device.ChooseType("KMV");
     m.WindowResized(1200, 800, 1200, 780, false);
     EXPECT_TRUE(m.Combo_Channel.visible());
     EXPECT_DOUBLE_EQ(m.Geometry(m.DisplayLabel[11]).width, m.Geometry(m.Display[11]).width - 19);
@@ -73,7 +73,7 @@ TEST_F(LayoutTest, QuickSettingListsOnlyForTheDisplay) {
     EXPECT_DOUBLE_EQ(m.Geometry(m.Combo_Luminosité).top, m.Geometry(m.DisplayLabel[12]).top);
     EXPECT_DOUBLE_EQ(m.Geometry(m.Combo_Luminosité).left, m.Geometry(m.Display[12]).left);
 
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     m.Form_Resize();
     EXPECT_FALSE(m.Combo_Channel.visible());
     EXPECT_DOUBLE_EQ(m.Geometry(m.DisplayLabel[11]).width, m.Geometry(m.Display[11]).width);
@@ -116,7 +116,7 @@ TEST_F(LayoutTest, EveryCanSlotShowsAboveTheStatusBar) {
         for (const Case& c : cases) {
             TestProgram t;
             Main& mm = t.program.main;
-            t.program.link.identity.DeviceType = device;
+            t.program.link.device.ChooseType(device);
             mm.ConfigurePanelForDevice();
             mm.screenHeightPx = c.screenHeight;
             std::pair<int, int> asked{c.width, c.height};

@@ -40,7 +40,7 @@ TEST_F(LevelTest, ExpertWithTheRightCode) {
     auto records = queued();
     ASSERT_EQ(records.size(), 3u);
     TestProgram reference;
-    RequestMemoryBlock(reference.program, static_cast<int>(p.link.identity.DeviceSerial + 0x1000), 2);
+    RequestMemoryBlock(reference.program, static_cast<int>(p.link.identity().DeviceSerial + 0x1000), 2);
     EXPECT_EQ(records[0], reference.program.link.ring.slot(0)) << "user code id request";
     EXPECT_EQ(records[1], ":0200000400F00A");
     EXPECT_EQ(records[2], ":0100100003EC");

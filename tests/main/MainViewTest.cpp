@@ -185,7 +185,7 @@ TEST(MainViewTest, EveryTextIsWholeUnderTheDefaultAndAWiderFont) {
             m.Timer2.stop();
             m.Timer_SearchPort.stop();
             view.show();
-            p.link.identity.DeviceType = device;
+            p.link.device.ChooseType(device);
             m.ConfigurePanelForDevice();
             p.shared.StoichRatio = 14.57;
             m.UpdateAfLabel();

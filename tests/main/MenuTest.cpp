@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, QuickSettingTest, ::testing::ValuesIn(kQuickCase
 TEST_F(MenuTest, OfflineDeviceChoice) {
     m.Kalto_OffLine.setVisible(true);
     m.Kalto_OffLine.click();
-    EXPECT_EQ(p.link.identity.DeviceType, "KMV");
+    EXPECT_EQ(p.link.identity().DeviceType, "KMV");
     EXPECT_TRUE(m.Kalto_OffLine.checked());
     EXPECT_FALSE(m.Vexilo_OffLine.checked());
     EXPECT_EQ(m.DisplayLabel[0].caption(), "V Richness (mV)");
@@ -46,7 +46,7 @@ TEST_F(MenuTest, OfflineItemsOnlyInTheSecondEdition) {
     TestProgram second(SecondGenerationEdition());
     EXPECT_TRUE(second.program.main.GRV_OffLine.visible());
     second.program.main.Vexilo_OffLine.click();
-    EXPECT_EQ(second.program.link.identity.DeviceType, "QX2");
+    EXPECT_EQ(second.program.link.identity().DeviceType, "QX2");
 }
 
 TEST_F(MenuTest, SetupIsModalUnlessTheServiceWindowShows) {

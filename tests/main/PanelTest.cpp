@@ -30,7 +30,7 @@ class PanelPerDeviceTest : public MainTest, public ::testing::WithParamInterface
 TEST_P(PanelPerDeviceTest, Dresses) {
     const PanelCase& c = GetParam();
     ParseChannelLine(p, 5, "Vin;0x105;1;2;0;0;0;1;0;0;5000;mV;255;NO;0");
-    p.link.identity.DeviceType = c.device;
+    p.link.device.ChooseType(c.device);
     m.ConfigurePanelForDevice();
     EXPECT_EQ(m.DisplayLabel[0].caption(), c.slot0);
     EXPECT_EQ(m.DisplayLabel[6].caption(), c.slot6);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, PanelPerDeviceTest, ::testing::ValuesIn(kPanel
 
 TEST_F(PanelTest, UnknownDeviceKeepsTheInitialPanel) {
     p.hyper.SendTpropInt.setEnabled(false);
-    p.link.identity.DeviceType = "KRB";
+    p.link.device.ChooseType("KRB");
     m.ConfigurePanelForDevice();
     EXPECT_EQ(m.DisplayLabel[6].caption(), "Int. T (\xBA"
                                            "C)");
@@ -86,13 +86,13 @@ TEST_F(PanelTest, UnknownDeviceKeepsTheInitialPanel) {
 
 TEST_F(PanelTest, DisplayShowsChannelFiveWithItsUnitAndLambdaControllerBringsEverythingBack) {
     ParseChannelLine(p, 5, "Vin;0x105;1;2;0;0;0;1;0;0;5000;mV;255;NO;0");
-    p.link.identity.DeviceType = "KMV";
+    p.link.device.ChooseType("KMV");
     m.ConfigurePanelForDevice();
     EXPECT_EQ(m.DisplayLabel[8].caption(), "Vin (mV)");
     EXPECT_EQ(m.DisplayLabel[0].tooltip(), "Input voltage. Could be from analog input or CANbus.");
     EXPECT_EQ(m.Alarme_DiagRouge[5].tooltip(), "");
 
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     m.ConfigurePanelForDevice();
     EXPECT_EQ(m.DisplayLabel[0].caption(), "Vout (mV)");
     EXPECT_EQ(m.DisplayLabel[0].tooltip(), "Output voltage on analogique out");
@@ -112,10 +112,10 @@ TEST_F(PanelTest, EachDeviceTypeStartsFromTheDesignCaptions) {
             t->program.shared.StoichRatio = 14.7;
             t->program.main.UpdateAfLabel();
         }
-        met.program.link.identity.DeviceType = before;
+        met.program.link.device.ChooseType(before);
         met.program.main.ConfigurePanelForDevice();
         for (TestProgram* t : {&fresh, &met}) {
-            t->program.link.identity.DeviceType = after;
+            t->program.link.device.ChooseType(after);
             t->program.main.ConfigurePanelForDevice();
         }
         for (size_t k = 0; k < 13; ++k)
@@ -126,9 +126,9 @@ TEST_F(PanelTest, EachDeviceTypeStartsFromTheDesignCaptions) {
             << before << " then " << after;
     }
     // The drain tool's captions, then the lambda controller's own.
-    p.link.identity.DeviceType = "GRV";
+    p.link.device.ChooseType("GRV");
     m.ConfigurePanelForDevice();
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     m.ConfigurePanelForDevice();
     const char* expected[] = {"Vout (mV)",
                               "Richness",
@@ -150,7 +150,7 @@ TEST_F(PanelTest, EachDeviceTypeStartsFromTheDesignCaptions) {
 
 TEST_F(PanelTest, SecondEditionLambdaControllerShowsTheInternalTemperature) {
     TestProgram second(SecondGenerationEdition());
-    second.program.link.identity.DeviceType = "QX2";
+    second.program.link.device.ChooseType("QX2");
     second.program.main.ConfigurePanelForDevice();
     EXPECT_EQ(second.program.main.DisplayLabel[6].caption(), "Int T (\xBA"
                                                              "C)");

@@ -54,7 +54,7 @@ TEST_F(SettingsEditionsTest, ThirdGenerationPassesOverTheRatioAndDropsIt) {
     m.LoadSettings();
     EXPECT_EQ(p.shared.SetupFilePath, "car.VXP");
     EXPECT_DOUBLE_EQ(p.shared.HCRatio, 2.0);
-    EXPECT_EQ(p.link.identity.DeviceType, "QX2");
+    EXPECT_EQ(p.link.identity().DeviceType, "QX2");
     m.SaveSettings();
     const std::vector<std::string> lines = readSettings();
     ASSERT_EQ(lines.size(), 17u);

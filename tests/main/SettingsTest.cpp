@@ -28,7 +28,7 @@ const ReadCase kReadCases[] = {
      {"[COM]: 5"},
      [](const Program& q) {
          EXPECT_EQ(q.link.SavedPort, 5);
-         EXPECT_EQ(q.link.identity.DeviceType, "QX3");
+         EXPECT_EQ(q.link.identity().DeviceType, "QX3");
          EXPECT_DOUBLE_EQ(q.shared.StoichRatio, 14.57);
      }},
     {"NoPortLine",
@@ -73,10 +73,10 @@ const ReadCase kReadCases[] = {
      }},
     {"LastModuleOnlyAtLineStart",
      {" [Last Module]:KMV"},
-     [](const Program& q) { EXPECT_EQ(q.link.identity.DeviceType, "QX3"); }},
+     [](const Program& q) { EXPECT_EQ(q.link.identity().DeviceType, "QX3"); }},
     {"LastModuleTakesLastThreeCharacters",
      {"[Last Module]:xxGRV"},
-     [](const Program& q) { EXPECT_EQ(q.link.identity.DeviceType, "GRV"); }},
+     [](const Program& q) { EXPECT_EQ(q.link.identity().DeviceType, "GRV"); }},
     {"ChannelKeyOnlyAtLineStart",
      {" [CHCAN1]:Oil;0x100;1;2;0;0;0;1;0;0;100;bar;255;YES;0"},
      [](const Program& q) { EXPECT_NE(q.config.ChannelTable[1].Name, "Oil"); }},
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, WrittenWithPortOpenThenReadBack) {
     p.shared.DataDir = "/home/u/data";
     p.shared.SetupFilePath = "/home/u/setups/car.VXP";
     p.shared.StoichRatio = 14.7;
-    p.link.identity.DeviceType = "KMV";
+    p.link.device.ChooseType("KMV");
     m.TimeBase.setText("100s");
     ParseChannelLine(p, 2, "Boost;0x200;3;4;1;0;0;1;2;0;300;kPa;65280;YES;1");
     m.SaveSettings();
@@ -147,7 +147,7 @@ TEST_F(SettingsTest, WrittenWithPortOpenThenReadBack) {
     EXPECT_EQ(q.shared.SetupFilePath, p.shared.SetupFilePath);
     EXPECT_DOUBLE_EQ(q.shared.StoichRatio, 14.7);
     EXPECT_EQ(q.main.TimeBase.text(), "100s");
-    EXPECT_EQ(q.link.identity.DeviceType, "KMV");
+    EXPECT_EQ(q.link.identity().DeviceType, "KMV");
     for (int ch = 1; ch <= 10; ++ch)
         EXPECT_EQ(FormatChannelLine(q, ch), FormatChannelLine(p, ch)) << "channel " << ch;
 }

@@ -12,7 +12,7 @@ using StartupTest = MainTest;
 
 TEST_F(StartupTest, WithoutSettingsFileTheDefaultsHold) {
     m.Form_Load();
-    EXPECT_EQ(p.link.identity.DeviceType, "QX3");
+    EXPECT_EQ(p.link.identity().DeviceType, "QX3");
     EXPECT_EQ(p.link.SavedPort, 0);
     EXPECT_EQ(p.link.CurrentPort, 0);
     EXPECT_TRUE(p.link.FirstSearch);
@@ -61,7 +61,7 @@ TEST_F(StartupTest, SavedTimeBaseSetsTheView) {
 TEST_F(StartupTest, RememberedDisplayDressesThePanelBeforeAnyDeviceAnswers) {
     writeSettings({"[Last Module]:KMV"});
     m.Form_Load();
-    EXPECT_EQ(p.link.identity.DeviceType, "KMV");
+    EXPECT_EQ(p.link.identity().DeviceType, "KMV");
     EXPECT_EQ(m.DisplayLabel[0].caption(), "V Richness (mV)");
     EXPECT_EQ(m.SearchPort.caption(), "Search Display");
     EXPECT_EQ(p.shared.CanChannelCount, 5);

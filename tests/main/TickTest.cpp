@@ -119,7 +119,7 @@ class FieldTextTest : public MainTest, public ::testing::WithParamInterface<Fiel
 
 TEST_P(FieldTextTest, Shows) {
     const FieldCase& c = GetParam();
-    p.link.identity.DeviceType = c.device;
+    p.link.device.ChooseType(c.device);
     c.set(p.link.live);
     m.Timer1_Timer();
     EXPECT_EQ(m.DisplayText[c.field], c.text);

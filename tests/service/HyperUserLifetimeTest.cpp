@@ -26,7 +26,7 @@ TEST_F(HyperUserLifetimeTest, ClosedAtMasterItComesBackWithinOneTick) {
     SetLevel(4);
     ASSERT_TRUE(h.isVisible());
     p.config.VgndOffset = 1234;
-    p.link.identity.HwMajor = 3;
+    h.TakeIdentity(DeviceIdentity{"QX3", 1234, 3, 0, 3, 7});
     h.W_Log.setText("old lines\r\n");
     h.OffsetVgnd.setText(" 1234");
 
@@ -47,7 +47,7 @@ TEST_F(HyperUserLifetimeTest, ClosedAtMasterItComesBackWithinOneTick) {
     EXPECT_EQ(h.SeuilG.text(), "SeuilG");
     EXPECT_EQ(h.Set_Time.text(), "____:__:__");
     EXPECT_EQ(p.config.VgndOffset, 1234);
-    EXPECT_EQ(p.link.identity.HwMajor, 3);
+    EXPECT_EQ(h.IdentityToSend().HwMajor, 3);
 }
 
 TEST_F(HyperUserLifetimeTest, BelowMasterItStaysHidden) {

@@ -18,7 +18,7 @@ protected:
         t.port.open(1);
         p().hyper.Form_Load();
         p().link.LinkUp = true;
-        p().link.identity.DeviceType = "QX2";
+        p().link.device.ChooseType("QX2");
     }
     Program& p() { return t.program; }
     HyperUser& h() { return t.program.hyper; }
@@ -84,7 +84,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
          {kSelect, ":0100280014C3", ":01002A0005D0", ":00012810C7", ":00012A10C5"}},
         {"Send2 for a QXA: serial, hardware, 0, firmware", "QXA",
          [](Program& p) {
-             p.link.identity.DeviceSerial = 1234;
+             test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.DeviceSerial = 1234; });
              test::ShowIdentityInService(p);
              p.hyper.W_HW.setText("1.0");
              p.hyper.W_HW_Validate();
@@ -95,12 +95,13 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
          Join({kSelect, kSelect, ":0500040004D20A001AFD", kIdentify}, kIdentifyReads)},
         {"Send2 for a QX2: all four versions", "QX2",
          [](Program& p) {
-             DeviceIdentity& id = p.link.identity;
-             id.DeviceSerial = 1234;
-             id.HwMajor = 2;
-             id.HwMinor = 1;
-             id.FwMajor = 7;
-             id.FwMinor = 3;
+             test::IdentifiedAs(p, [](DeviceIdentity& id) {
+                 id.DeviceSerial = 1234;
+                 id.HwMajor = 2;
+                 id.HwMinor = 1;
+                 id.FwMajor = 7;
+                 id.FwMinor = 3;
+             });
              test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
@@ -108,8 +109,10 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
         {"Send2 with a version beyond its byte sends nothing",
          "QX2",
          [](Program& p) {
-             p.link.identity.DeviceSerial = 1234;
-             p.link.identity.FwMinor = 256;
+             test::IdentifiedAs(p, [](DeviceIdentity& id) {
+                 id.DeviceSerial = 1234;
+                 id.FwMinor = 256;
+             });
              test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
@@ -117,7 +120,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
         {"Send2 with a serial beyond two bytes sends nothing",
          "QXA",
          [](Program& p) {
-             p.link.identity.DeviceSerial = 65536;
+             test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.DeviceSerial = 65536; });
              test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
@@ -136,9 +139,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
          {kSelect, ":01000A0002F3", ":00010A10E5"}},
     };
     for (const Case& c : cases) {
-        DeviceIdentity& id = p().link.identity;
-        id = DeviceIdentity{};
-        id.DeviceType = c.device;
+        p().link.device.Identified(DeviceIdentity{c.device});
         EmptyRing(p());
         c.act(p());
         EXPECT_EQ(Queued(), c.records) << c.name;
@@ -149,10 +150,7 @@ TEST_F(HyperUserSecondGenerationTest, ButtonsQueueTheOlderMapsRecords) {
 TEST_F(HyperUserSecondGenerationTest, Send2WithThePortClosedQueuesNothing) {
     for (const char* device : {"QXA", "QX2"}) {
         SCOPED_TRACE(device);
-        p().link.identity.DeviceType = device;
-        p().link.identity.DeviceSerial = 1234;
-        p().link.identity.HwMajor = 10;
-        p().link.identity.FwMajor = 26;
+        p().link.device.Identified(DeviceIdentity{device, 1234, 10, 0, 26, 0});
         test::ShowIdentityInService(p());
         t.port.close();
         EmptyRing(p());
@@ -215,9 +213,10 @@ TEST_F(HyperUserSecondGenerationTest, VersionFieldsByDevice) {
         {"KRB", false, "256", 7, " 7"},    {"GRV", false, "5", 7, "5"}, // ignored: the text stays
     };
     for (const Case& c : cases) {
-        DeviceIdentity& id = p().link.identity;
-        id.DeviceType = c.device;
-        id.HwMajor = id.FwMajor = 7;
+        const DeviceIdentity linked{c.device, 1234, 7, 0, 7, 0};
+        p().link.device.Identified(linked);
+        h().TakeIdentity(linked);
+        const DeviceIdentity& id = h().IdentityToSend();
         TextBox& field = c.firmware ? h().W_SW : h().W_HW;
         field.setText(std::string(c.device) == "QXA" ? " 0.7" : " 7"); // as the identification shows 7
         field.typeText(c.entry);
@@ -227,6 +226,7 @@ TEST_F(HyperUserSecondGenerationTest, VersionFieldsByDevice) {
             h().W_HW_Validate();
         EXPECT_EQ(c.firmware ? id.FwMajor : id.HwMajor, c.stored) << c.device << " " << c.entry;
         EXPECT_EQ(field.text(), c.shown) << c.device << " " << c.entry;
+        EXPECT_EQ(p().link.identity(), linked) << "typing is no identification";
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(HyperUserSecondGenerationTest, GainAndThresholdRepliesByDevice) {
         {"QX2", true, 0x29, 17, &HyperUser::SeuilD, "SeuilD", 7, 7}, // no row for the controllers
     };
     for (const Case& c : cases) {
-        p().link.identity.DeviceType = c.device;
+        p().link.device.ChooseType(c.device);
         h().Show();
         h().SeuilG.setText("SeuilG");
         h().SeuilD.setText("SeuilD");

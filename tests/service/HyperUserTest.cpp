@@ -161,10 +161,12 @@ TEST_F(HyperUserTest, ButtonsQueueTheirRecordsInOrder) {
          {}},
         {"Send2 with serial 1234 and HW 2.1",
          [](Program& p) {
-             p.link.identity.DeviceSerial = 1234;
-             p.link.identity.HwMajor = 2;
-             p.link.identity.HwMinor = 1;
-             p.link.identity.FwMajor = 7;
+             test::IdentifiedAs(p, [](DeviceIdentity& id) {
+                 id.DeviceSerial = 1234;
+                 id.HwMajor = 2;
+                 id.HwMinor = 1;
+                 id.FwMajor = 7;
+             });
              test::ShowIdentityInService(p);
              p.hyper.Send2.click();
          },
@@ -381,8 +383,9 @@ struct IdentityCase {
     const char* shown;
 };
 
+// What the fields take is the window's to send; the linked device stays as it identified.
 TEST_F(HyperUserTest, IdentityFieldsTakeWhatFitsTheirBytes) {
-    DeviceIdentity& id = p().link.identity;
+    const DeviceIdentity& id = h().IdentityToSend();
     struct Field {
         TextBox& box;
         void (HyperUser::*keyPress)(int);
@@ -413,7 +416,9 @@ TEST_F(HyperUserTest, IdentityFieldsTakeWhatFitsTheirBytes) {
     };
     for (bool onEnter : {true, false}) {
         for (const IdentityCase& ic : cases) {
-            id = DeviceIdentity{ic.device, 1, 1, 1, 1, 1};
+            const DeviceIdentity linked{ic.device, 1, 1, 1, 1, 1};
+            p().link.device.Identified(linked);
+            h().TakeIdentity(linked);
             Field& f = fields.at(ic.field);
             f.box.setText(" 1"); // as the identification shows it
             f.box.typeText(ic.entry);
@@ -424,6 +429,7 @@ TEST_F(HyperUserTest, IdentityFieldsTakeWhatFitsTheirBytes) {
             std::string where = std::string(ic.device) + " " + ic.field + " " + ic.entry;
             EXPECT_EQ(f.value(), ic.stored) << where;
             EXPECT_EQ(f.box.text(), ic.shown) << where;
+            EXPECT_EQ(p().link.identity(), linked) << where;
         }
     }
 }
@@ -490,9 +496,10 @@ TEST(HyperUserEntryTest, ATextThatIsNoNumberIsRefusedInEveryTypedField) {
         ConfigState& c = p.config;
         c.VoutGain = -7, c.VoutOffset = 5, c.VsOffset = 300, c.VgndOffset = 400, c.VddAdjust = 5000;
         c.TpropFast = 20, c.TpropSlow = 21, c.TintFast = 22, c.TintSlow = 23;
-        p.link.identity = DeviceIdentity{secondGeneration ? "QXA" : "QX3", 1234, 12, 4, 26, 6};
+        p.link.device.Identified(DeviceIdentity{secondGeneration ? "QXA" : "QX3", 1234, 12, 4, 26, 6});
+        h.TakeIdentity(p.link.identity());
         auto values = [&] {
-            const DeviceIdentity& id = p.link.identity;
+            const DeviceIdentity& id = h.IdentityToSend();
             return std::vector<long long>{c.VoutGain,  c.VoutOffset,    c.VsOffset,  c.VgndOffset,
                                           c.VddAdjust, c.TpropFast,     c.TpropSlow, c.TintFast,
                                           c.TintSlow,  id.DeviceSerial, id.HwMajor,  id.HwMinor,
@@ -579,7 +586,7 @@ TEST_F(HyperUserTest, AnyTextInAnyFieldSendsOnlyWholeBytes) {
             ASSERT_TRUE(RecordIntact(r)) << r;
             EXPECT_EQ(r.find("FFFF", 9), std::string::npos) << text << ": " << r;
         }
-        const DeviceIdentity& id = p().link.identity;
+        const DeviceIdentity& id = h().IdentityToSend();
         EXPECT_LE(id.DeviceSerial, 0xFFFFu);
         for (int v : {id.HwMajor, id.HwMinor, id.FwMajor, id.FwMinor}) {
             EXPECT_GE(v, 0);

@@ -339,7 +339,8 @@ protected:
         tp.port.attach(1, peer);
         tp.port.open(1);
         p.link.LinkUp = true;
-        p.link.identity = DeviceIdentity{"QX3", 1234, 2, 1, 7, 3};
+        p.link.device.Identified(DeviceIdentity{"QX3", 1234, 2, 1, 7, 3});
+        p.hyper.TakeIdentity(p.link.identity());
         // As the identification shows them.
         p.hyper.W_SN.setText(" 1234");
         p.hyper.W_HW.setText(" 2");

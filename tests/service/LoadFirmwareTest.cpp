@@ -116,7 +116,7 @@ void OpenLinkedAndChoose(TestProgram& t, const std::string& code, const std::str
     t.port.open(1);
     p.link.LinkUp = p.link.LinkSeen = p.link.TxOn = true;
     if (!code.empty())
-        p.link.identity.DeviceType = code;
+        p.link.device.ChooseType(code);
     p.firmware.Form_Load();
     if (settle)
         settle();
@@ -290,7 +290,7 @@ TEST_P(LoadFirmwareEditionTest, FileDialogFollowsTheDeviceTypeAndKeepsItsLastFil
     f().Form_Load();
     for (const std::vector<std::string>& c : e.dialogs) {
         const std::string& deviceType = c[0];
-        p().link.identity.DeviceType = deviceType;
+        p().link.device.ChooseType(deviceType);
         t.files.openAnswers.push_back(std::nullopt);
         f().BoutonFile.click();
         ASSERT_FALSE(t.files.opened.empty());

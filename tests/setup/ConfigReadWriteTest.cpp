@@ -39,7 +39,7 @@ std::string Write(int address, std::string bytes) {
 class ConfigReadWriteTest : public ::testing::Test {
 protected:
     void Open(const std::string& type, int level = 3) {
-        p.link.identity.DeviceSerial = 1234;
+        test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.DeviceSerial = 1234; });
         p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
         test::OpenSetupWindowOnLinkedDevice(p, type, level);
         Unmark();

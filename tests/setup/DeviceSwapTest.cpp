@@ -485,8 +485,8 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             }
             b.Replug();
             ASSERT_TRUE(p.link.LinkUp);
-            ASSERT_EQ(p.link.identity.DeviceType, c.to.code);
-            ASSERT_EQ(p.link.identity.DeviceSerial, c.to.serial);
+            ASSERT_EQ(p.link.identity().DeviceType, c.to.code);
+            ASSERT_EQ(p.link.identity().DeviceSerial, c.to.serial);
             if (floating) {
                 EXPECT_FALSE(floating->isVisible()) << "what was left open went with the device";
             }
@@ -642,7 +642,7 @@ TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) 
         Bench b(c.edition, c.unit, c.unit);
         Program& p = b.p;
         p.shared.UserLevel = 4;
-        p.link.identity.DeviceType = c.unit.code;
+        p.link.device.ChooseType(c.unit.code);
         b.OpenSetup();
         ASSERT_TRUE(b.Link());
         const DeviceBytes memory(b.first);
@@ -787,7 +787,7 @@ Held EditAndSave(const Edition& edition, const Unit& from, const Unit& to, const
         // The second unit's ratio is not the first's.
         Put(b.second, Param::StoichRatio, 900);
         b.Replug();
-        EXPECT_EQ(p.link.identity.DeviceType, to.code);
+        EXPECT_EQ(p.link.identity().DeviceType, to.code);
         UnitReplies(b);
     }
     Ticks(b);

@@ -156,7 +156,7 @@ TEST_F(GridsTest, OutputTableBlocksFromTheDevice) {
     ApplyMemoryBlock(p, 0x3E60, {0x01, 0x02}); // too short: ignored
     EXPECT_EQ(p.config.VoutTable[17].Out, 2879);
 
-    p.link.identity.DeviceType = "KMV";
+    p.link.device.ChooseType("KMV");
     ApplyMemoryBlock(p, 0x3E00, Block({0x05, 0x00}));
     EXPECT_EQ(p.config.VoutTable[1].In, -1);
 }

@@ -142,7 +142,7 @@ protected:
         p.shared.UserLevel = c.level;
         p.main.ApplyUserLevel();
         ASSERT_TRUE(linked.Link());
-        ASSERT_EQ(p.link.identity.DeviceType, kDevices[static_cast<size_t>(c.device)]);
+        ASSERT_EQ(p.link.identity().DeviceType, kDevices[static_cast<size_t>(c.device)]);
         t.prompter.defaultAnswer = MsgAnswer::No;
     }
 

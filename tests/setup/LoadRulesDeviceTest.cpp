@@ -186,7 +186,7 @@ TEST(WriteFollowsTheLinkedDevice, ASwappedDeviceGetsNothingUntilReadThenNothingI
             }
             linked.Settle();
             ASSERT_TRUE(p.link.LinkUp);
-            ASSERT_EQ(p.link.identity.DeviceType, c.second);
+            ASSERT_EQ(p.link.identity().DeviceType, c.second);
 
             if (!sameDevice) {
                 for (Button* write : {&s.WriteCfg_selection, &s.WriteCfgCAN}) {

@@ -289,7 +289,8 @@ TEST_F(FileCommandsTest, ToolbarOpenAndSaveMakeARoundTrip) {
     s.ListeProtocoles.setListIndex(2);
     s.Check_FastMode.setValue(1);
     s.Text_HC[1].setText("1.85");
-    p.shared.StoichRatio = 14.2;
+    s.W_Stoichio.typeText("14.2");
+    s.Field_Validate(s.W_Stoichio);
     ASSERT_TRUE(ParseChannelLine(p, 4, "Oil;0x3A0; 5; 6; 1;-40; 0; 1; 0;-40; 160;C; 33023;YES; 1"));
     p.config.VoutTable[7].Out = -321;
     p.config.ChannelConversionTables[4][9].In = 777;

@@ -58,7 +58,8 @@ void FillValues(Program& p) {
     s.Heater_Timeout.setText("20");
     s.Heater_Delai.setText("5");
     s.Check_FastMode.setValue(1);
-    p.shared.StoichRatio = 14.7;
+    s.W_Stoichio.typeText("14.7");
+    s.Field_Validate(s.W_Stoichio);
     s.Text_HC[0].setText("7");
     for (int k = 1; k <= 32; ++k)
         p.config.VoutTable[static_cast<size_t>(k)] = {static_cast<std::int16_t>(k * 60),

@@ -68,7 +68,8 @@ void FillEveryValue(Program& p) {
     s.Heater_Timeout.setText("20");
     s.Heater_Delai.setText("5");
     s.Check_FastMode.setValue(1);
-    p.shared.StoichRatio = 14.7;
+    s.W_Stoichio.typeText("14.7");
+    s.Field_Validate(s.W_Stoichio);
     s.Text_HC[0].setText("1");
     s.Text_HC[1].setText("1.9");
     s.Text_HC[2].setText("0");

@@ -12,7 +12,7 @@
 namespace vx::test {
 
 inline void OpenSetupWindow(Program& p, const std::string& deviceType, int level) {
-    p.link.identity.DeviceType = deviceType;
+    p.link.device.ChooseType(deviceType);
     p.shared.UserLevel = level;
     for (int k = 1; k <= 13; ++k)
         ParseChannelLine(p, k, DefaultChannelLine(k));

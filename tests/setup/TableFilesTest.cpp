@@ -104,7 +104,7 @@ TEST_F(TableFilesTest, TableShownByDeviceType) {
         {"QX3", kVoutTableNumber}, {"KMV", 1}, {"GRV", std::nullopt}, {"KRB", std::nullopt}};
     for (const auto& [type, table] : cases) {
         Open(type);
-        p.link.identity.DeviceType = std::string(type) == "KMV" ? "QX3" : "KMV";
+        p.link.device.ChooseType(std::string(type) == "KMV" ? "QX3" : "KMV");
         EXPECT_EQ(TableShown(p), table) << type;
         p.setup.Form_Unload();
     }

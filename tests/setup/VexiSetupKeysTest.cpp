@@ -86,7 +86,7 @@ struct OpenWindow {
         Program& p = t.program;
         if (!programFolder.empty())
             p.shared.AppPath = programFolder;
-        p.link.identity.DeviceType = type;
+        p.link.device.ChooseType(type);
         p.shared.UserLevel = 3; // every section enabled
         for (int k = 1; k <= 13; ++k)
             ParseChannelLine(p, k, DefaultChannelLine(k));
@@ -962,7 +962,7 @@ const ParameterInfo* CanCellParameter(const Program& p, int row, int col) {
 std::vector<std::uint8_t> DeviceBytesOfCell(const Program& p, const devsim::SimDevice& device, bool can,
                                             int row, int col) {
     if (!can) {
-        const bool display = p.link.identity.DeviceType == "KMV";
+        const bool display = p.link.identity().DeviceType == "KMV";
         const int base = display ? devsim::kDisplayTableAddress : p.edition.programMemory.voutTableBase;
         const int address = base + (col == 2 ? (display ? 0x20 : 0x40) : 0) + 2 * (row - 1);
         const std::vector<std::uint8_t>& memory = device.programMemory();

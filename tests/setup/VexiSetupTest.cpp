@@ -141,7 +141,7 @@ TEST_F(VexiSetupTest, LayoutPerDeviceType) {
     for (const FilterCase& f : filters) {
         SCOPED_TRACE(std::string(f.type) + " " + std::to_string(f.fwMinor));
         p.link.LinkSeen = f.linkSeen;
-        p.link.identity.FwMinor = f.fwMinor;
+        test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.FwMinor = f.fwMinor; });
         Open(f.type, 2);
         EXPECT_EQ(s.Combo_Filtre.enabled(), f.enabled);
         s.Form_Unload();
@@ -184,7 +184,7 @@ TEST_F(VexiSetupTest, UnloadAsksAboutUnsavedChangesAndRestartsTheUsagePoll) {
 TEST_F(VexiSetupTest, NoDeviceMessageNamesTheDisplayOnlyForTheDisplay) {
     for (const char* type : {"KMV", "GRV", "KRB"}) {
         Open(type);
-        p.link.identity.DeviceType = std::string(type) == "KMV" ? "QX3" : "KMV";
+        p.link.device.ChooseType(std::string(type) == "KMV" ? "QX3" : "KMV");
         tp.prompter.asked.clear();
         s.ShowNoDeviceMessage();
         ASSERT_EQ(tp.prompter.asked.size(), 1u);

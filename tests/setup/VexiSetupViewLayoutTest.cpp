@@ -70,7 +70,7 @@ protected:
 
     // A setup window opened on a device type without a device, with the default channels.
     void Load(const char* type) {
-        p.link.identity.DeviceType = type;
+        p.link.device.ChooseType(type);
         for (int k = 1; k <= 13; ++k)
             ParseChannelLine(p, k, DefaultChannelLine(k));
         s.Form_Load();
@@ -164,7 +164,7 @@ TEST_F(SetupViewLayoutTest, GridsStayInsideTheWindowThroughAReadAndAWrite) {
 }
 
 TEST_F(SetupViewLayoutTest, CellEditorFloatsOverTheChosenCellAndCommitsOnEnter) {
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     for (int k = 1; k <= 13; ++k)
         ParseChannelLine(p, k, DefaultChannelLine(k));
     s.Form_Load();

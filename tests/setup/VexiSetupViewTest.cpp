@@ -42,7 +42,7 @@ template <typename W> W* FindShowing(QWidget& root, const QString& text) {
 TEST(VexiSetupViewTest, WidgetsMirrorTheSetupWindowAndEditsMarkTheirField) {
     test::TestProgram tp;
     Program& p = tp.program;
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     for (int k = 1; k <= 13; ++k)
         ParseChannelLine(p, k, DefaultChannelLine(k));
     p.setup.Form_Load();
@@ -92,7 +92,7 @@ TEST(VexiSetupViewTest, LibraryListDoubleClickLoadsAndBackspaceDeletes) {
     ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Boost.lib"),
                                "Boost;0x100; 1; 2; 1; 0; 0; 1; 0; 0; 5000;mV; 255;NO; 0\r\n"));
     ASSERT_TRUE(SaveFileAtomic(dir.file("lib/Spare.lib"), "Spare;0x101\r\n"));
-    p.link.identity.DeviceType = "QX3";
+    p.link.device.ChooseType("QX3");
     for (int k = 1; k <= 13; ++k)
         ParseChannelLine(p, k, DefaultChannelLine(k));
     p.setup.Form_Load();

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "apps/Edition.h"
+#include "apps/Program.h"
 #include "forms/Fields.h"
+#include "link/Codec.h"
 
 namespace vx::test {
 
@@ -30,6 +32,19 @@ inline void PrintTo(const KnownAndForeign& c, std::ostream* os) {
 
 inline std::string CaseName(const ::testing::TestParamInfo<KnownAndForeign>& info) {
     return info.param.name;
+}
+
+// Whether one of the last two records the program received is an identification with `code`: the only
+// trace that a device this program does not know leaves, since nothing of its record is taken.
+inline bool HeardIdentifying(const Program& p, const char* code) {
+    std::string codeHex;
+    for (const char* c = code; *c; ++c)
+        codeHex += HexByteOf(static_cast<unsigned char>(*c));
+    for (const std::string* text : {&p.link.LineBuf, &p.link.RxPrevFrameText})
+        if (text->size() >= 9 + codeHex.size() && text->compare(7, 2, "12") == 0 &&
+            text->compare(9, codeHex.size(), codeHex) == 0)
+            return true;
+    return false;
 }
 
 constexpr Colour kFresh = 0xF800; // a display's colour while live data comes in

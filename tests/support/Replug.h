@@ -58,8 +58,8 @@ public:
     bool PlugIn(devsim::SimDevice& next) {
         const Program& p = t_.program;
         return Run(next, kGiveUpMs, [&] {
-            return p.link.LinkUp && p.link.identity.DeviceType == next.identity().code &&
-                   p.link.identity.DeviceSerial == next.identity().serial;
+            return p.link.LinkUp && p.link.identity().DeviceType == next.identity().code &&
+                   p.link.identity().DeviceSerial == next.identity().serial;
         });
     }
 

@@ -22,4 +22,12 @@ struct TestProgram {
     Program program;
 };
 
+// What the tests write in place of an identification record: the linked device's identity as `change`
+// leaves it, taken as an identification takes it.
+template <typename Change> void IdentifiedAs(Program& p, Change change) {
+    DeviceIdentity id = p.link.identity();
+    change(id);
+    p.link.device.Identified(id);
+}
+
 } // namespace vx::test
