@@ -73,8 +73,8 @@ BeforeStart KeepOrSaveBeforeStart(Program& p) {
 // Why a start the user agreed to records nothing: the ring keeps another device's samples.
 void SayWhyNothingRecords(Program& p) {
     const ChartState& c = p.chart;
-    const std::string held = c.Source.HeaderDevice(p.link.identity);
-    const std::string linked = DataFileDeviceText(p.link.identity);
+    const std::string held = c.Source.HeaderDevice(p.link.identity());
+    const std::string linked = DataFileDeviceText(p.link.identity());
     const std::string text =
         c.DataFileOpened
             ? "Recording not started: the data file opened is from " + held + ", and data from " + linked +

@@ -320,7 +320,7 @@ TEST(DeviceSwap, TheRecordingQuestionASwapRaisesWaitsForTheReplyAndTheLinkGoesOn
         EXPECT_TRUE(p.chart.Recording);
         run.Run(next, 500);
         EXPECT_GT(p.chart.SampleCount, 0);
-        EXPECT_FALSE(p.chart.Source.OfAnotherDevice(p.link.identity));
+        EXPECT_FALSE(p.chart.Source.OfAnotherDevice(p.link.identity()));
     }
 }
 
