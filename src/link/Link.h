@@ -73,7 +73,7 @@ void SayPortDisconnected(Program& p);
 // The program closes the port itself (exit, another port chosen): no write that follows is reported
 // as a disconnection.
 void ClosePort(Program& p);
-// A port the search could not open for a reason the user can fix (permission, held elsewhere).
-void PortOpenProblem(Program& p, const std::string& advice);
+// COM<port> could not be opened for a reason the user can fix (permission, held elsewhere).
+void PortOpenProblem(Program& p, int port, const std::string& advice);
 
 } // namespace vx

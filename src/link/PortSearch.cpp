@@ -55,10 +55,14 @@ void ProbePort(Program& p) {
 
 } // namespace
 
-void PortOpenProblem(Program& p, const std::string& advice) {
+void PortOpenProblem(Program& p, int port, const std::string& advice) {
     // The port says this once per port and reason. The open that met it runs in a tick of the search or
-    // the watchdog, which carries on: the box opens once that tick is over.
-    p.MsgBoxLater(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    // the watchdog, which carries on: the box opens once that tick is over, unless the program has had
+    // the port by then, when it is no longer so.
+    p.MsgBoxLater(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error",
+                  [&p, port, opensThen = p.link.hold.timesOpened(port)] {
+                      return p.link.hold.timesOpened(port) == opensThen;
+                  });
 }
 
 void WatchPort(Program& p) {

@@ -1,5 +1,6 @@
 // The port the program means to use, over time: a device that takes a while to start behind a port
-// opened again, and a device of the other edition answering after the linked one fell silent.
+// opened again, a device of the other edition answering after the linked one fell silent, and the
+// boxes that wait their turn while what they say stops being so.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -192,6 +193,109 @@ TEST_P(PortHoldTest, AForeignDeviceAnsweringAfterTheLinkFellSilentIsLetGo) {
     b.sim.device.setDeviceCode(GetParam().known);
     b.TickUntil([&] { return b.p.link.LinkUp; });
     EXPECT_TRUE(b.p.link.LinkUp);
+}
+
+TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
+    const std::string busy = "COM1 is in use by another program.";
+    const std::string lost = "COM port disconnected";
+    auto tickUntilLinked = [](LinkedOnCom1& b) {
+        b.TickUntil([&] { return b.p.link.LinkUp; });
+        ASSERT_TRUE(b.p.link.LinkUp);
+    };
+    // The adapter is pulled out and plugged in again while another program takes the port: the
+    // watchdog's next open is refused.
+    auto replugIntoABusyPort = [](LinkedOnCom1& b, bool sayTheLossFirst) {
+        b.port.detach(1);
+        b.port.hangUp();
+        b.port.attach(1, b.sim.device);
+        if (sayTheLossFirst)
+            b.t.deferred.runAll();
+        b.port.refuse(1, OpenResult::Busy);
+        const int tries = b.port.openTries;
+        b.TickUntil([&] { return b.port.openTries > tries; });
+    };
+    struct Case {
+        const char* name;
+        bool needsBootMode;
+        bool sayTheLossFirst;
+        // Runs behind the box shown first, while the other waits its turn.
+        std::function<void(LinkedOnCom1&)> behindTheFirstBox;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        // "In use" waits behind "COM port disconnected"; behind that, the other program lets go and the
+        // device links.
+        {"in use, then the port is had",
+         false,
+         false,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+         },
+         {lost}},
+        // "COM port disconnected" waits behind "in use"; behind that, the device links, is lost again
+        // and links again.
+        {"disconnected, then the device is back",
+         false,
+         true,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.t.deferred.runAll();
+             b.TickUntil([&] { return !b.p.link.LinkUp; });
+             tickUntilLinked(b);
+         },
+         {lost, busy}},
+        // The same, and then the device is lost again before that box's turn: the loss it says is so.
+        {"disconnected, then the device is back and lost again",
+         false,
+         true,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.t.deferred.runAll();
+             b.TickUntil([&] { return !b.p.link.LinkUp; });
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.t.deferred.runAll();
+         },
+         {lost, busy, lost}},
+        // The same, the device back in its boot loader, which holds the port in "BOOT Mode".
+        {"disconnected, then the boot loader holds the port",
+         true,
+         true,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.sim.device.enterBootLoader();
+             b.t.deferred.runAll();
+             b.TickUntil([&] { return b.m.Panel(3).text() == "BOOT Mode"; });
+             ASSERT_EQ(b.m.Panel(3).text(), "BOOT Mode");
+         },
+         {lost, busy}},
+    };
+    for (const Case& c : cases) {
+        if (c.needsBootMode && !GetParam().edition().hasBootMode)
+            continue;
+        SCOPED_TRACE(c.name);
+        LinkedOnCom1 b(GetParam().edition());
+        Link(b);
+        replugIntoABusyPort(b, c.sayTheLossFirst);
+        bool ran = false;
+        b.t.prompter.whileOpen = [&] {
+            if (ran)
+                return;
+            ran = true;
+            c.behindTheFirstBox(b);
+        };
+        b.t.deferred.runAll();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(AskedTexts(b.t.prompter), c.shown);
+        EXPECT_TRUE(b.t.deferred.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PortHoldTest, ::testing::ValuesIn(kKnownAndForeign), CaseName);
