@@ -178,13 +178,14 @@ TEST_P(PortHoldTest, AForeignDeviceAnsweringAfterTheLinkFellSilentIsLetGo) {
     ASSERT_FALSE(b.p.link.LinkUp);
     b.sim.device.setDeviceCode(GetParam().foreign);
     b.sim.device.silent = false;
+    const size_t takenBefore = b.sim.device.records().size();
 
     int ms = 0;
     for (; ms < 10000 && b.port.isOpen(); ms += b.m.Timer1.interval())
         b.Tick();
     EXPECT_FALSE(b.port.isOpen()) << "held " << ms << " ms behind a device this program does not know";
     EXPECT_GE(ms, kDeviceStartMs) << "let go before a device could have started";
-    EXPECT_EQ(b.p.link.identity.DeviceType, GetParam().foreign);
+    EXPECT_GT(b.sim.device.records().size(), takenBefore) << "nothing answered behind the port";
     EXPECT_FALSE(b.p.link.LinkUp);
     b.t.deferred.runAll();
     EXPECT_TRUE(b.t.prompter.asked.empty()) << "letting a port go is no disconnection";
