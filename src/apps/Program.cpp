@@ -12,8 +12,8 @@ Program::Program(const Edition& e, Services services)
     link.device.ChooseType(e.defaultDeviceType);
     svc.port.onByte = [this](unsigned char c) { ReceiveByte(*this, c); };
     svc.port.onFailure = [this](const std::string&) { PortDied(*this); };
-    svc.port.onOpenProblem = [this](int, OpenResult, const std::string& advice) {
-        PortOpenProblem(*this, advice);
+    svc.port.onOpenProblem = [this](int port, OpenResult, const std::string& advice) {
+        PortOpenProblem(*this, port, advice);
     };
 }
 
@@ -48,25 +48,35 @@ MsgAnswer Program::ShowBox(const std::string& kind, const std::string& text, Msg
 // A box not shown is closed without a choice: whoever asked, and whoever reads MsgBoxAnswer after
 // it, sees the answer that goes no further, never the one a box before it was given.
 MsgAnswer Program::HoldBack(const std::string& text, MsgButtons buttons) {
-    hyper.AppendHyperLog("Not shown, the same box is open: " + text + "\r\n");
+    return CloseUnshown("Not shown, the same box is open: ", text, buttons);
+}
+
+MsgAnswer Program::CloseUnshown(const std::string& why, const std::string& text, MsgButtons buttons) {
+    hyper.AppendHyperLog(why + text + "\r\n");
     return KeepAnswer(WayOut(buttons));
 }
 
-void Program::MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                          const std::string& title) {
-    laterBoxes_.push_back({{}, MessageRequest{text, title, buttons, icon}});
+void Program::MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                          StillSo stillSo) {
+    laterBoxes_.push_back({{}, MessageRequest{text, title, buttons, icon}, std::move(stillSo)});
     svc.deferred.post([this] { ShowLaterBoxes(); });
 }
 
 void Program::MsgBoxOfKindLater(const std::string& kind, const std::string& text, MsgButtons buttons,
-                                MsgIcon icon, const std::string& title) {
-    const bool waiting = std::any_of(laterBoxes_.begin(), laterBoxes_.end(),
-                                     [&kind](const LaterBox& b) { return b.kind == kind; });
-    if (waiting || BoxOfKindOpen(kind)) {
+                                MsgIcon icon, const std::string& title, StillSo stillSo) {
+    const auto waiting = std::find_if(laterBoxes_.begin(), laterBoxes_.end(),
+                                      [&kind](const LaterBox& b) { return b.kind == kind; });
+    if (waiting != laterBoxes_.end()) {
+        // The box that waits stands for this one too: it is so as long as this one is.
+        waiting->stillSo = std::move(stillSo);
         HoldBack(text, buttons);
         return;
     }
-    laterBoxes_.push_back({kind, MessageRequest{text, title, buttons, icon}});
+    if (BoxOfKindOpen(kind)) {
+        HoldBack(text, buttons);
+        return;
+    }
+    laterBoxes_.push_back({kind, MessageRequest{text, title, buttons, icon}, std::move(stillSo)});
     svc.deferred.post([this] { ShowLaterBoxes(); });
 }
 
@@ -84,6 +94,11 @@ void Program::ShowLaterBoxes() {
         LaterBox box = std::move(laterBoxes_.front());
         laterBoxes_.pop_front();
         const MessageRequest& r = box.request;
+        // Its turn may come long after it was raised, behind another box: what it says is asked again.
+        if (box.stillSo && !box.stillSo()) {
+            CloseUnshown("Not shown, no longer so: ", r.text, r.buttons);
+            continue;
+        }
         if (!box.kind.empty() && BoxOfKindOpen(box.kind)) {
             HoldBack(r.text, r.buttons);
             continue;

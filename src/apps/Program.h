@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -90,14 +91,20 @@ public:
     std::optional<MsgAnswer> MsgBoxOfKind(const std::string& kind, const std::string& text,
                                           MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                                           const std::string& title = {});
+    // Whether what a box raised for later says is still so when its turn comes.
+    using StillSo = std::function<bool()>;
     // A box that work in a timer's tick or inside a port's call raises: shown once control is back in
     // the event loop, so that the work goes on while it is open. Such boxes come one after another, in
-    // the order they were raised, never stacked on each other.
-    void MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
+    // the order they were raised, never stacked on each other. Whoever raises one says what keeps it
+    // true; a box that is no longer so when its turn comes is not shown (its text goes to the log), and
+    // counts as closed without a choice.
+    void MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                     StillSo stillSo);
     // The same for a box of a kind (as MsgBoxOfKind): while one of its kind is open or waiting to be
-    // shown, another is not added; its text goes to the log.
+    // shown, another is not added; its text goes to the log. One raised while another waits leaves the
+    // waiting one to stand for it, so that box is shown while this one is still so.
     void MsgBoxOfKindLater(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
-                           const std::string& title);
+                           const std::string& title, StillSo stillSo);
     bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
     // Whether what runs now was set off by a received byte (see DeviceDriven).
     bool IsDeviceDriven() const { return deviceDriven_ > 0; }
@@ -119,6 +126,7 @@ private:
     MsgAnswer ShowBox(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
                       const std::string& title);
     MsgAnswer HoldBack(const std::string& text, MsgButtons buttons);
+    MsgAnswer CloseUnshown(const std::string& why, const std::string& text, MsgButtons buttons);
     MsgAnswer KeepAnswer(MsgAnswer a);
     void ShowLaterBoxes();
 
@@ -128,6 +136,7 @@ private:
     struct LaterBox {
         std::string kind; // empty: a box of no kind of its own, shown whatever is open
         MessageRequest request;
+        StillSo stillSo;
     };
     std::deque<LaterBox> laterBoxes_;
     bool showingLaterBoxes_ = false;

@@ -130,9 +130,12 @@ void PortFailed(Program& p) {
 
 void SayPortDisconnected(Program& p) {
     // Shown once the tick or the port's call that found the loss is over: behind it the watchdog goes
-    // on trying the port, so a re-plugged adapter links while the box is still open.
-    p.MsgBoxOfKindLater(kPortDisconnectedBox, "COM port disconnected", MsgButtons::Ok, MsgIcon::Critical,
-                        "USB ERROR");
+    // on trying the port, so a re-plugged adapter links while the box is still open. A box still
+    // waiting its turn when a device has taken the port again says what is no longer so, and is not
+    // shown.
+    p.MsgBoxOfKindLater(
+        kPortDisconnectedBox, "COM port disconnected", MsgButtons::Ok, MsgIcon::Critical, "USB ERROR",
+        [&p, heldThen = p.link.hold.timesHeld()] { return p.link.hold.timesHeld() == heldThen; });
 }
 
 void ClosePort(Program& p) {

@@ -57,9 +57,13 @@ void ReceiveByte(Program& p, std::uint8_t byte);
 void PortDied(Program& p);
 // How long the search waits on a port where something has answered, for it to identify itself.
 inline constexpr int kIdentifyWaitMs = 500;
+// How long a device may stay silent once the port it hangs on opens: one that the cable powers boots
+// first.
+inline constexpr int kDeviceStartMs = 3000;
 // The watchdog's part after a time-out, while no search runs: a port where no device this program
-// knows has identified within that wait is closed again, with no word to the user; such a port, and
-// one lost to a failure, is opened again on the same port number, at most once a second.
+// knows has answered, since it opened or since the device there fell silent, for as long as a device
+// may take to start and identify is closed again, with no word to the user; such a port, and one lost
+// to a failure, is opened again on the same port number, a second after it closed at the soonest.
 void WatchPort(Program& p);
 // A write to the port failed: says so, unless the port's own report of its death in that write
 // already did.
@@ -69,7 +73,7 @@ void SayPortDisconnected(Program& p);
 // The program closes the port itself (exit, another port chosen): no write that follows is reported
 // as a disconnection.
 void ClosePort(Program& p);
-// A port the search could not open for a reason the user can fix (permission, held elsewhere).
-void PortOpenProblem(Program& p, const std::string& advice);
+// COM<port> could not be opened for a reason the user can fix (permission, held elsewhere).
+void PortOpenProblem(Program& p, int port, const std::string& advice);
 
 } // namespace vx

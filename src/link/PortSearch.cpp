@@ -30,7 +30,7 @@ bool OpenPort(Program& p, int n) {
         ClosePort(p);
     if (p.svc.port.open(n) != OpenResult::Ok)
         return false;
-    p.link.hold.opened();
+    p.link.hold.opened(n);
     ShowPort(p, n);
     return true;
 }
@@ -55,10 +55,14 @@ void ProbePort(Program& p) {
 
 } // namespace
 
-void PortOpenProblem(Program& p, const std::string& advice) {
+void PortOpenProblem(Program& p, int port, const std::string& advice) {
     // The port says this once per port and reason. The open that met it runs in a tick of the search or
-    // the watchdog, which carries on: the box opens once that tick is over.
-    p.MsgBoxLater(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+    // the watchdog, which carries on: the box opens once that tick is over, unless the program has had
+    // the port by then, when it is no longer so.
+    p.MsgBoxLater(advice, MsgButtons::Ok, MsgIcon::Exclamation, "Error",
+                  [&p, port, opensThen = p.link.hold.timesOpened(port)] {
+                      return p.link.hold.timesOpened(port) == opensThen;
+                  });
 }
 
 void WatchPort(Program& p) {
@@ -68,17 +72,19 @@ void WatchPort(Program& p) {
     if (p.main.Timer_SearchPort.isEnabled() || !ValidPort(l.CurrentPort))
         return;
     const int tick = std::max(1, p.main.Timer1.interval());
-    // A port where nothing this program knows has identified for as long as the search waits on a port
-    // that answers is let go, as the search passes over it, so that another program may have it. The
-    // firmware window's boot loader never identifies: that window keeps its port.
-    if (port.isOpen() && !l.FirmwareWindowVisible &&
-        l.hold.identificationOverdue(TicksFor(kIdentifyWaitMs, tick))) {
-        port.close();
-        l.hold.letGo();
-    }
-    if (port.isOpen() || !l.hold.wantsReopen())
+    if (port.isOpen()) {
+        // A port where nothing this program knows has answered, since its open or since the device
+        // there fell silent, for as long as a device may take to start is let go, so that another
+        // program may have it. The firmware window's boot loader never identifies: that window keeps
+        // its port.
+        if (!l.FirmwareWindowVisible && l.hold.letGoDue(TicksFor(kDeviceStartMs + kIdentifyWaitMs, tick))) {
+            port.close();
+            l.hold.letGo();
+        }
         return;
-    // An adapter still out of its socket is tried at most once a second, whatever the tick's pace.
+    }
+    // A port let go, or an adapter still out of its socket, is tried again a second after it closed at
+    // the soonest, and then at most once a second, whatever the tick's pace.
     if (l.hold.reopenDue(TicksFor(1000, tick)))
         OpenPort(p, l.CurrentPort);
 }

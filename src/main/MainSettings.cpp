@@ -110,7 +110,10 @@ void Main::SaveSettings() {
     const SharedState& s = p_.shared;
     const LinkState& l = p_.link;
     std::vector<std::string> lines;
-    if (p_.svc.port.isOpen())
+    // The port the program means to use: the open one, or one it closed only for a while (lost to a
+    // failure, let go while nothing known answered) and would open again, so that the next start
+    // tries it first and opens it again after "No device found".
+    if (p_.svc.port.isOpen() || l.hold.wantsReopen())
         lines.push_back("[COM]:" + NumberText(l.CurrentPort));
     const std::vector<std::string> before =
         ReadTextLines(SettingsFilePath(p_)).value_or(std::vector<std::string>{});

@@ -127,6 +127,9 @@ void Main::Timer1_Timer() {
     } else {
         if (!p_.edition.hasBootMode || Panel(3).text() != "BOOT Mode")
             Panel(3).setText(p_.edition.linkTimeoutText);
+        // No known device holds the port any more: whatever answers there next must identify in time.
+        if (l.LinkUp)
+            l.hold.silenced();
         l.LinkUp = false;
         l.FrameIdle = true;
         l.LinkSeen = false;

@@ -21,8 +21,9 @@
 namespace vx::test {
 namespace {
 
-// Each phase waits for the link watchdog's time-out and its once-a-second tries.
-constexpr int kDeadlineMs = 20000;
+// Each phase waits for the link watchdog's time-out, the port's hold while a device may be starting and
+// the second before each new try.
+constexpr int kDeadlineMs = 30000;
 bool WasTold(const ScriptedPrompter& prompter, const std::string& text) {
     return std::any_of(prompter.asked.begin(), prompter.asked.end(),
                        [&](const MessageRequest& r) { return r.text == text; });
@@ -30,13 +31,17 @@ bool WasTold(const ScriptedPrompter& prompter, const std::string& text) {
 
 // The program linked through its search to a controller of its edition behind the test's own port
 // path, which no other test is handed; its monitor tick is driven by the event loop once `watch()`
-// has been called.
+// has been called. Live data is off while the first controller is linked: at Expert its level reply
+// starts a recording, and a sample of it would have the next controller's recording ask about it,
+// or not, as the two processes happen to run.
 class PortHoldEndToEnd : public ::testing::TestWithParam<KnownAndForeign> {
 protected:
     PortHoldEndToEnd()
         : deadline(kDeadlineMs), port(dir.file("ttyVexilo")),
           first({"--code", GetParam().known, "--serial", "11"}, deadline), ports(LinkPath()),
-          run(GetParam().edition()) {}
+          run(GetParam().edition()) {
+        run.program.link.Running = false;
+    }
     void SetUp() override {
         ASSERT_EQ(first.path().rfind("/dev/", 0), 0u) << "the simulator printed no terminal path";
         ASSERT_TRUE(run.Search(deadline) && run.Settle(deadline))
@@ -46,10 +51,13 @@ protected:
     void watch() { watchdog = std::make_unique<TimerBindingView>(run.main.Timer1); }
     // The device is unplugged: the port fails under the program, and its path leads nowhere until a
     // device is plugged in again, never to a terminal number that another test may have been handed.
+    // Returns once the loss has been said, so that no box a test waits for comes behind that one.
     void unplug() {
         ASSERT_TRUE(PointPortAt(port, dir.file("unplugged")));
         first.stop();
-        ASSERT_TRUE(RunUntil(deadline, [&] { return !run.program.svc.port.isOpen(); }));
+        ASSERT_TRUE(RunUntil(deadline, [&] {
+            return !run.program.svc.port.isOpen() && WasTold(run.prompter, "COM port disconnected");
+        }));
     }
     const char* LinkPath() {
         PointPortAt(port, first.path());
@@ -106,9 +114,11 @@ TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {
     unplug();
     DevsimProcess second({"--code", GetParam().known, "--serial", "22"}, deadline);
     ASSERT_TRUE(PointPortAt(port, second.path()));
-    // Plugged in again, but another program has the port before the watchdog tries it.
+    // Plugged in again, but another program has the port before the watchdog tries it. Live data is
+    // wanted from this controller on.
     PosixSerialPort other;
     ASSERT_EQ(other.open(1), OpenResult::Ok);
+    program.link.Running = true;
 
     // Counts the ticks that ran: one that comes while a tick is running is dropped.
     int ticks = 0;

@@ -128,15 +128,15 @@ protected:
 TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks) {
     Replug(GetParam().foreign);
 
-    // Each time the port is opened the foreign device answers; it is closed again once the search's
-    // wait for an answer has passed, and the next try comes a second after the last one at the soonest.
+    // Each time the port is opened the foreign device answers; it is closed again once a device could
+    // have started and identified, and the next try comes a second after the last one at the soonest.
     struct Span {
         int openedAt = -1, closedAt = -1;
     };
     std::vector<Span> spans;
     int triedAt = -1;
     const int tick = m.Timer1.interval();
-    for (int ms = 0; ms < 6000; ms += tick) {
+    for (int ms = 0; ms < 12000; ms += tick) {
         const int tries = port.openTries;
         Tick();
         if (port.openTries != tries) {
@@ -153,7 +153,8 @@ TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks)
     ASSERT_GE(spans.size(), 2u) << "the port was not tried again";
     for (const Span& s : spans) {
         if (s.closedAt >= 0) {
-            EXPECT_GE(s.closedAt - s.openedAt, kIdentifyWaitMs) << "opened at " << s.openedAt;
+            EXPECT_GE(s.closedAt - s.openedAt, kDeviceStartMs + kIdentifyWaitMs)
+                << "opened at " << s.openedAt;
         }
     }
     EXPECT_GE(spans.front().closedAt, 0) << "the port was held";

@@ -152,7 +152,7 @@ TEST_F(SettingsTest, WrittenWithPortOpenThenReadBack) {
         EXPECT_EQ(FormatChannelLine(q, ch), FormatChannelLine(p, ch)) << "channel " << ch;
 }
 
-TEST_F(SettingsTest, PortLineOnlyWhileThePortIsOpen) {
+TEST_F(SettingsTest, NoPortLineWithoutAPortTheProgramMeansToUse) {
     p.link.CurrentPort = 4;
     m.SaveSettings();
     auto lines = readSettings();

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "chart/Chart.h"
+#include "support/LinkedSimDevice.h"
+#include "support/MainTimersRun.h"
 
 namespace vx::test {
 namespace {
@@ -169,6 +171,57 @@ TEST_F(StartupTest, ExitLandsInTheProgramFolderWhateverTheCurrentFolder) {
     // The exit steps run once, however the window closes.
     m.Form_Unload();
     EXPECT_TRUE(tp.prompter.asked.empty());
+}
+
+// The port the program means to open again outlives the exit, open or not at that moment: the next
+// start tries it first and opens it again after "No device found", so a device plugged in later links
+// with no click. Both programs write the settings file.
+TEST_F(StartupTest, TheExitKeepsThePortTheProgramMeansToOpenAgain) {
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        bool unplug; // else: the device never answers, and the port is let go
+    };
+    const Case cases[] = {
+        {"let go, third generation", ThirdGenerationEdition, false},
+        {"let go, second generation", SecondGenerationEdition, false},
+        {"unplugged, third generation", ThirdGenerationEdition, true},
+        {"unplugged, second generation", SecondGenerationEdition, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings({"[COM]: 1"});
+        TestProgram t(c.edition());
+        Program& q = t.program;
+        q.shared.AppPath = folder;
+        q.svc.windows = &host;
+        LinkedSimDevice sim(t);
+        sim.device.setDeviceCode(c.edition().mainController);
+        sim.device.silent = !c.unplug;
+        MainTimersRun run(t, sim);
+        q.main.Form_Load();
+        if (c.unplug) {
+            ASSERT_TRUE(run.Run(5000, [&] { return q.link.LinkUp; }));
+            t.port.detach(1);
+            t.port.hangUp();
+            t.deferred.runAll();
+            ASSERT_EQ(AskedTexts(t.prompter), std::vector<std::string>{"COM port disconnected"});
+        } else {
+            ASSERT_TRUE(run.Run(10000, [&] { return !t.prompter.asked.empty() && !t.port.isOpen(); }))
+                << "the saved port was not opened again and let go";
+            ASSERT_EQ(AskedTexts(t.prompter), std::vector<std::string>{"No device found"});
+        }
+        ASSERT_FALSE(t.port.isOpen());
+        q.main.Form_Unload();
+        const std::vector<std::string> lines = readSettings();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "[COM]: 1");
+
+        TestProgram next(c.edition());
+        next.program.shared.AppPath = folder;
+        next.program.main.LoadSettings();
+        EXPECT_EQ(next.program.link.SavedPort, 1);
+    }
 }
 
 } // namespace

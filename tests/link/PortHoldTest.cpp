@@ -1,0 +1,305 @@
+// The port the program means to use, over time: a device that takes a while to start behind a port
+// opened again, a device of the other edition answering after the linked one fell silent, and the
+// boxes that wait their turn while what they say stops being so.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "LinkedOnCom1.h"
+#include "support/KnownAndForeign.h"
+#include "support/MainTimersRun.h"
+
+namespace vx::test {
+namespace {
+
+// When the port was open, or closed, on the device's clock.
+struct Span {
+    long long from = 0, to = -1; // -1: not over yet
+};
+
+// The device behind COM1 is powered by the port's open, as one that the cable powers is: it stays
+// silent for `startMs` after each open, and while the port is closed.
+class PoweredByThePort {
+public:
+    PoweredByThePort(LinkedOnCom1& bench, int startMs)
+        : run(bench.t, bench.sim, [this] { BeforeStep(); }), b_(bench), startMs_(startMs),
+          wasOpen_(bench.port.isOpen()), opens_(bench.port.openCount) {}
+
+    MainTimersRun run;
+    // The port's open and closed spans once no search runs: the program's own opens and let-gos.
+    std::vector<Span> open, closed;
+
+private:
+    // Notes each open and close since the last step, a close and an open within one tick included.
+    void BeforeStep() {
+        const long long now = b_.sim.device.nowMs();
+        const bool isOpen = b_.port.isOpen();
+        const bool opened = b_.port.openCount != opens_;
+        opens_ = b_.port.openCount;
+        const bool noting = !b_.m.Timer_SearchPort.isEnabled();
+        if (wasOpen_ && (opened || !isOpen) && noting) {
+            if (!open.empty())
+                open.back().to = now;
+            closed.push_back({now});
+        }
+        if (isOpen && (opened || !wasOpen_)) {
+            poweredAt_ = now;
+            if (noting) {
+                if (!closed.empty())
+                    closed.back().to = now;
+                open.push_back({now});
+            }
+        }
+        wasOpen_ = isOpen;
+        b_.sim.device.silent = !isOpen || now - poweredAt_ < startMs_;
+    }
+
+    LinkedOnCom1& b_;
+    const int startMs_;
+    bool wasOpen_;
+    int opens_;
+    long long poweredAt_ = 0;
+};
+
+// How the program comes to open its port again with nothing linked there.
+struct Reopening {
+    const char* name;
+    const char* told; // the one box the user sees on the way
+    // Brings the program, with its device on COM1, to the point where its watchdog or its search opens
+    // the port again.
+    std::function<void(LinkedOnCom1&)> prepare;
+};
+
+const Reopening kReopenings[] = {
+    // Started with COM1 saved; the device there is still starting while the search passes over it, so
+    // nothing is found, and the saved port is opened again.
+    {"AfterNoDeviceFound", "No device found",
+     [](LinkedOnCom1& b) {
+         b.p.link.SavedPort = 1;
+         b.p.link.CurrentPort = 1;
+         b.p.link.FirstSearch = true;
+         b.m.Timer1.setEnabled(true);
+         b.m.Timer_SearchPort.setInterval(50);
+         b.m.Timer_SearchPort.setEnabled(true);
+     }},
+    // Linked, then its adapter is pulled out and plugged in again.
+    {"AfterAReplug", "COM port disconnected",
+     [](LinkedOnCom1& b) {
+         ASSERT_TRUE(b.sim.Link());
+         b.port.detach(1);
+         b.port.hangUp();
+         b.port.attach(1, b.sim.device);
+     }},
+};
+
+struct SlowStartCase {
+    KnownAndForeign edition;
+    Reopening reopening;
+};
+
+void PrintTo(const SlowStartCase& c, std::ostream* os) {
+    *os << c.edition.name << ", " << c.reopening.name;
+}
+
+class SlowStart : public ::testing::TestWithParam<SlowStartCase> {};
+
+TEST_P(SlowStart, ADeviceStartingWithinThreeSecondsOfTheOpenLinksAndEveryLetGoWaitsBeforeTheNextOpen) {
+    const SlowStartCase& c = GetParam();
+    struct Row {
+        int startMs;
+        bool links;
+    };
+    for (const Row row : {Row{kDeviceStartMs, true}, Row{2 * kDeviceStartMs, false}}) {
+        SCOPED_TRACE("starts " + std::to_string(row.startMs) + " ms after each open");
+        LinkedOnCom1 b(c.edition.edition());
+        b.sim.device.setDeviceCode(c.edition.known);
+        c.reopening.prepare(b);
+        ASSERT_FALSE(b.port.isOpen());
+        PoweredByThePort powered(b, row.startMs);
+
+        const bool linked = powered.run.Run(20000, [&] { return b.p.link.LinkUp && b.port.isOpen(); });
+        EXPECT_EQ(linked, row.links);
+        if (row.links) {
+            // Linked on the port's first open, with no click.
+            EXPECT_TRUE(b.port.isOpen());
+            EXPECT_EQ(b.m.Panel(2).text(), "Link ON");
+            EXPECT_EQ(powered.open.size(), 1u);
+        } else {
+            // Nothing known answers: the port is still let go, time and again, for another program.
+            EXPECT_GE(powered.closed.size(), 3u);
+        }
+        // Every open gives the device its time to start; every let-go leaves the port closed a second at
+        // the least before the next open.
+        for (const Span& s : powered.open)
+            if (s.to >= 0) {
+                EXPECT_GE(s.to - s.from, kDeviceStartMs) << "opened at " << s.from;
+            }
+        for (const Span& s : powered.closed)
+            if (s.to >= 0) {
+                EXPECT_GE(s.to - s.from, 1000) << "let go at " << s.from;
+            }
+        EXPECT_EQ(AskedTexts(b.t.prompter), std::vector<std::string>{c.reopening.told});
+    }
+}
+
+std::vector<SlowStartCase> SlowStartCases() {
+    std::vector<SlowStartCase> cases;
+    for (const KnownAndForeign& e : kKnownAndForeign)
+        for (const Reopening& r : kReopenings)
+            cases.push_back({e, r});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reopenings, SlowStart, ::testing::ValuesIn(SlowStartCases()),
+                         [](const ::testing::TestParamInfo<SlowStartCase>& info) {
+                             return std::string(info.param.edition.name) + info.param.reopening.name;
+                         });
+
+// --- A controller of this edition found on COM1 and linked ---
+
+class PortHoldTest : public ::testing::TestWithParam<KnownAndForeign> {
+protected:
+    // A fresh program linked to a controller of the edition.
+    static void Link(LinkedOnCom1& b) {
+        b.sim.device.setDeviceCode(GetParam().known);
+        ASSERT_TRUE(b.sim.Link());
+    }
+};
+
+TEST_P(PortHoldTest, AForeignDeviceAnsweringAfterTheLinkFellSilentIsLetGo) {
+    LinkedOnCom1 b(GetParam().edition());
+    Link(b);
+    // The device behind the adapter, which stays in its socket, is replaced: the link falls silent and
+    // a controller of the other edition answers the watchdog's requests.
+    b.sim.FallSilent();
+    ASSERT_FALSE(b.p.link.LinkUp);
+    b.sim.device.setDeviceCode(GetParam().foreign);
+    b.sim.device.silent = false;
+    const size_t takenBefore = b.sim.device.records().size();
+
+    int ms = 0;
+    for (; ms < 10000 && b.port.isOpen(); ms += b.m.Timer1.interval())
+        b.Tick();
+    EXPECT_FALSE(b.port.isOpen()) << "held " << ms << " ms behind a device this program does not know";
+    EXPECT_GE(ms, kDeviceStartMs) << "let go before a device could have started";
+    EXPECT_GT(b.sim.device.records().size(), takenBefore) << "nothing answered behind the port";
+    EXPECT_FALSE(b.p.link.LinkUp);
+    b.t.deferred.runAll();
+    EXPECT_TRUE(b.t.prompter.asked.empty()) << "letting a port go is no disconnection";
+
+    // The port is tried again later, and a controller of this edition there links.
+    b.sim.device.setDeviceCode(GetParam().known);
+    b.TickUntil([&] { return b.p.link.LinkUp; });
+    EXPECT_TRUE(b.p.link.LinkUp);
+}
+
+TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
+    const std::string busy = "COM1 is in use by another program.";
+    const std::string lost = "COM port disconnected";
+    auto tickUntilLinked = [](LinkedOnCom1& b) {
+        b.TickUntil([&] { return b.p.link.LinkUp; });
+        ASSERT_TRUE(b.p.link.LinkUp);
+    };
+    // The adapter is pulled out and plugged in again while another program takes the port: the
+    // watchdog's next open is refused.
+    auto replugIntoABusyPort = [](LinkedOnCom1& b, bool sayTheLossFirst) {
+        b.port.detach(1);
+        b.port.hangUp();
+        b.port.attach(1, b.sim.device);
+        if (sayTheLossFirst)
+            b.t.deferred.runAll();
+        b.port.refuse(1, OpenResult::Busy);
+        const int tries = b.port.openTries;
+        b.TickUntil([&] { return b.port.openTries > tries; });
+    };
+    struct Case {
+        const char* name;
+        bool needsBootMode;
+        bool sayTheLossFirst;
+        // Runs behind the box shown first, while the other waits its turn.
+        std::function<void(LinkedOnCom1&)> behindTheFirstBox;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        // "In use" waits behind "COM port disconnected"; behind that, the other program lets go and the
+        // device links.
+        {"in use, then the port is had",
+         false,
+         false,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+         },
+         {lost}},
+        // "COM port disconnected" waits behind "in use"; behind that, the device links, is lost again
+        // and links again.
+        {"disconnected, then the device is back",
+         false,
+         true,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.t.deferred.runAll();
+             b.TickUntil([&] { return !b.p.link.LinkUp; });
+             tickUntilLinked(b);
+         },
+         {lost, busy}},
+        // The same, and then the device is lost again before that box's turn: the loss it says is so.
+        {"disconnected, then the device is back and lost again",
+         false,
+         true,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.t.deferred.runAll();
+             b.TickUntil([&] { return !b.p.link.LinkUp; });
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.t.deferred.runAll();
+         },
+         {lost, busy, lost}},
+        // The same, the device back in its boot loader, which holds the port in "BOOT Mode".
+        {"disconnected, then the boot loader holds the port",
+         true,
+         true,
+         [&](LinkedOnCom1& b) {
+             b.port.admit(1);
+             tickUntilLinked(b);
+             b.port.hangUp();
+             b.sim.device.enterBootLoader();
+             b.t.deferred.runAll();
+             b.TickUntil([&] { return b.m.Panel(3).text() == "BOOT Mode"; });
+             ASSERT_EQ(b.m.Panel(3).text(), "BOOT Mode");
+         },
+         {lost, busy}},
+    };
+    for (const Case& c : cases) {
+        if (c.needsBootMode && !GetParam().edition().hasBootMode)
+            continue;
+        SCOPED_TRACE(c.name);
+        LinkedOnCom1 b(GetParam().edition());
+        Link(b);
+        replugIntoABusyPort(b, c.sayTheLossFirst);
+        bool ran = false;
+        b.t.prompter.whileOpen = [&] {
+            if (ran)
+                return;
+            ran = true;
+            c.behindTheFirstBox(b);
+        };
+        b.t.deferred.runAll();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(AskedTexts(b.t.prompter), c.shown);
+        EXPECT_TRUE(b.t.deferred.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PortHoldTest, ::testing::ValuesIn(kKnownAndForeign), CaseName);
+
+} // namespace
+} // namespace vx::test
