@@ -17,6 +17,9 @@ public:
     // The window's values come from no device: a window opened, or a file opened, with none linked.
     void Reset() { device_.reset(); }
     bool Is(const DeviceIdentity& device) const { return device_ && SameDevice(*device_, device); }
+    // Whether the values are some device's at all: a window that holds none has nothing a device gave
+    // it, only its design values or a file's, and a write must not pass them off as the device's.
+    bool HoldsADevice() const { return device_.has_value(); }
 
 private:
     std::optional<DeviceIdentity> device_;

@@ -591,6 +591,14 @@ bool VexiSetup::BeginWrite() {
     CommitCellEditor();
     if (!p_.link.LinkUp || HoldsLinkedDevice())
         return true;
+    // A window that never held a device's values has no earlier device to blame.
+    if (!owner_.HoldsADevice()) {
+        p_.MsgBox(
+            "This setup holds no device's values yet, so nothing was written to the device.\r\nRead the "
+            "setup from the device (Read all), or open a setup file, before writing.",
+            MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        return false;
+    }
     p_.MsgBox("The device linked now is not the one this setup was read from, so nothing was written to "
               "it.\r\nRead the setup from this device (Read all), or open a setup file, before writing. "
               "Save as keeps the setup shown in a file.",

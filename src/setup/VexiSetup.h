@@ -157,8 +157,9 @@ public:
     void DeviceIdentified();
     // Every write of the window's values (the configuration, the tables, the time) begins here: the open
     // editor's text is taken into its cell, then false, with the reason told, when the window's values
-    // belong to another device than the one linked now. With no device linked it gives true and leaves
-    // it to the write's own check to say so.
+    // belong to another device than the one linked now, or to no device at all (a window opened with
+    // none linked, or whose last setup file did not load). With no device linked it gives true and
+    // leaves it to the write's own check to say so.
     bool BeginWrite();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();

@@ -50,6 +50,10 @@ const char* const kNotThisDevice =
     "The device linked now is not the one this setup was read from, so nothing was written to it.\r\n"
     "Read the setup from this device (Read all), or open a setup file, before writing. Save as keeps the "
     "setup shown in a file.";
+// What a window that holds no device's values says instead: there is no other device to blame.
+const char* const kNoDevicesValues =
+    "This setup holds no device's values yet, so nothing was written to the device.\r\nRead the setup from "
+    "the device (Read all), or open a setup file, before writing.";
 
 // One unit as the simulated device plays it: who it says it is and what its memories hold.
 struct Unit {
@@ -316,8 +320,8 @@ public:
         auto* write = Find<QPushButton>("WriteVout");
         return write && write->isVisible() && write->isEnabled();
     }
-    // Clicks each write the window offers; each must send nothing and say why.
-    void EachWriteIsRefused() {
+    // Clicks each write the window offers; each must send nothing and say why, in these words.
+    void EachWriteIsRefused(const std::string& why = kNotThisDevice) {
         const size_t before = plugged->records().size();
         std::vector<std::pair<const char*, QWidget*>> writes = {
             {"Write all", Find("WriteCfgCAN")},
@@ -334,7 +338,7 @@ public:
                 << "nothing reached the device: " << plugged->records().back();
             ASSERT_EQ(t.prompter.asked.size(), 1u);
             const MessageRequest& box = t.prompter.asked[0];
-            EXPECT_EQ(box.text, kNotThisDevice);
+            EXPECT_EQ(box.text, why);
             EXPECT_EQ(box.title, "Error");
             EXPECT_EQ(box.icon, MsgIcon::Exclamation);
             EXPECT_EQ(box.buttons, MsgButtons::Ok);
@@ -617,7 +621,8 @@ TEST(DeviceSwap, SaveAsAfterTheSwapKeepsTheFirstDevicesSetup) {
 }
 
 // A window opened at Master with no device linked holds no device's values: when a device then
-// identifies, every write is refused until Read all has filled the window from it.
+// identifies, every write is refused, with no other device blamed, until Read all has filled the window
+// from it.
 TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) {
     struct Case {
         const Edition& edition;
@@ -644,7 +649,7 @@ TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) 
         b.OpenSetup();
         ASSERT_TRUE(b.Link());
         const DeviceBytes memory(b.first);
-        b.EachWriteIsRefused();
+        b.EachWriteIsRefused(kNoDevicesValues);
         EXPECT_EQ(Changes(memory, DeviceBytes(b.first)), "");
 
         b.Click(b.Find("ReadCfgCAN"));
