@@ -376,9 +376,9 @@ void VexiSetup::Form_Load() {
         p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
     InitGrids();
     if (answer == MsgAnswer::Yes) {
-        if (!p_.shared.SetupFilePath.empty())
-            LoadLastSetupFile();
-        if (DeviceLinked())
+        // Only a file that gave the window its values makes them the linked device's setup; with none
+        // loaded the window shows its design values, which are no device's.
+        if (LoadLastSetupFile() && DeviceLinked())
             owner_.TakeFrom(p_.link.identity);
     } else if (p_.link.LinkSeen) {
         ReadWholeDevice();

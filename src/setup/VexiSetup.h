@@ -254,8 +254,10 @@ public:
     void Open_Click();
     void Save_Click();
     SaveOutcome Save_as_Click();
-    // The load's reload of the last setup file, after a "Yes" to its question.
-    void LoadLastSetupFile();
+    // The load's reload of the last setup file, after a "Yes" to its question. False, with the user told
+    // which file and why, when no file gave the window anything: none is known, it cannot be read, or
+    // it holds no setup line.
+    bool LoadLastSetupFile();
     void LoadMapFile_Click();
     void SaveMapFile_Click();
     void SelFromLibrary_Click();
