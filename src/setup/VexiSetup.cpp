@@ -468,8 +468,9 @@ bool VexiSetup::DeviceLinked() const {
 bool VexiSetup::RefillForAnotherDevice() {
     if (!p_.link.LinkUp || HoldsLinkedDevice())
         return false;
-    // The read replaces every cell, as at opening: an open editor's text goes with them.
-    HideCellEditors();
+    // What was typed in an open editor is an unsaved edit like any other: it goes into its cell before
+    // the question, as closing takes it, so that a save keeps it and a read backed out of loses nothing.
+    CommitCellEditor();
     if (p_.shared.SetupModified) {
         const MsgAnswer answer = p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
                                            MsgIcon::Question, "Setup message");

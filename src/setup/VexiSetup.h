@@ -245,8 +245,9 @@ public:
     // Commands that replace the cells (reads, Open, a table or library file loaded, the factory set,
     // the unit options) hide the open editor and drop its text.
     void HideCellEditors();
-    // Commands that keep the cells (writes, saves, a tab change, closing) first take the open editor's
-    // edited text into the cell it was opened on, as Enter does. A tool button, a menu or a tab takes
+    // Commands that keep the cells (writes, saves, a tab change, closing, and a read that first asks
+    // whether to save the window's edits) first take the open editor's edited text into the cell it was
+    // opened on, as Enter does. A tool button, a menu or a tab takes
     // no focus, so the editor's focus-out never runs for them.
     void CommitCellEditor();
 
@@ -279,10 +280,10 @@ private:
     void InitGrids();
     void ReadWholeDevice();
     void FinishFill();
-    // A read on a window whose values belong to another device than the one linked now fills it anew
-    // from that device, as if it had just been opened on it, after asking about unsaved edits. True
-    // when the read was taken over so (done, or backed out of), false for a read of the window's own
-    // device or with no device linked.
+    // A read on a window whose values belong to another device than the one linked now, or to none,
+    // fills it anew from that device, as if it had just been opened on it, after asking about unsaved
+    // edits. True when the read was taken over so (done, or backed out of), false for a read of the
+    // window's own device or with no device linked.
     bool RefillForAnotherDevice();
     bool DeviceLinked() const;
     // The table's read, as the load asks for it.
