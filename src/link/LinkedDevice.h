@@ -72,6 +72,9 @@ public:
     void Reset() { device_.reset(); }
     bool Is(const DeviceIdentity& device) const { return device_ && SameDevice(*device_, device); }
     const std::optional<DeviceIdentity>& device() const { return device_; }
+    // Whether the values are some device's at all: values that are none's (a window's design values, or
+    // a file's opened with no device linked) must not pass for a device's.
+    bool HoldsADevice() const { return device_.has_value(); }
     // The device the values came from was given a new serial number or version and identified so: the
     // values are still its own.
     void Renamed(const DeviceIdentity& from, const DeviceIdentity& to) {

@@ -46,6 +46,9 @@ struct SetupReadResult {
     int setupLines = 0; // lines whose key the form knows
     // Whether the window now holds all that the file holds: a plain Save may then replace the file.
     bool readInFull() const { return complete && cutAtLine == 0 && setupLines > 0; }
+    // Whether a whole setup line of the file went into the window: a file without one (no setup line, a
+    // cut one, or the first stopping the reading) gave it nothing it can be said to hold.
+    bool gaveAny() const { return setupLines > (complete ? 0 : 1); }
 };
 
 // Applies each line of the bytes in turn; a line whose key is not in the form (other letter case, a

@@ -376,9 +376,9 @@ void VexiSetup::Form_Load() {
         p_.MsgBox("Would you load last Setup file?", MsgButtons::YesNo, MsgIcon::Question, "Setup File");
     InitGrids();
     if (answer == MsgAnswer::Yes) {
-        if (!p_.shared.SetupFilePath.empty())
-            LoadLastSetupFile();
-        if (DeviceLinked())
+        // Only a file that gave the window its values makes them the linked device's setup; with none
+        // loaded the window shows its design values, which are no device's.
+        if (LoadLastSetupFile() && DeviceLinked())
             owner_.TakeFrom(p_.link.identity());
     } else if (p_.link.LinkSeen) {
         ReadWholeDevice();
@@ -470,8 +470,9 @@ bool VexiSetup::DeviceLinked() const {
 bool VexiSetup::RefillForAnotherDevice() {
     if (!p_.link.LinkUp || HoldsLinkedDevice())
         return false;
-    // The read replaces every cell, as at opening: an open editor's text goes with them.
-    HideCellEditors();
+    // What was typed in an open editor is an unsaved edit like any other: it goes into its cell before
+    // the question, as closing takes it, so that a save keeps it and a read backed out of loses nothing.
+    CommitCellEditor();
     if (p_.shared.SetupModified) {
         const MsgAnswer answer = p_.MsgBox("Data not save. Do you want to save them?", MsgButtons::YesNo,
                                            MsgIcon::Question, "Setup message");
@@ -593,6 +594,14 @@ bool VexiSetup::BeginWrite() {
     CommitCellEditor();
     if (!p_.link.LinkUp || HoldsLinkedDevice())
         return true;
+    // A window that never held a device's values has no earlier device to blame.
+    if (!owner_.HoldsADevice()) {
+        p_.MsgBox(
+            "This setup holds no device's values yet, so nothing was written to the device.\r\nRead the "
+            "setup from the device (Read all), or open a setup file, before writing.",
+            MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+        return false;
+    }
     p_.MsgBox("The device linked now is not the one this setup was read from, so nothing was written to "
               "it.\r\nRead the setup from this device (Read all), or open a setup file, before writing. "
               "Save as keeps the setup shown in a file.",

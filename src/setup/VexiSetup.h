@@ -171,8 +171,9 @@ public:
     void DeviceRenamed(const DeviceIdentity& from, const DeviceIdentity& to) { owner_.Renamed(from, to); }
     // Every write of the window's values (the configuration, the tables, the time) begins here: the open
     // editor's text is taken into its cell, then false, with the reason told, when the window's values
-    // belong to another device than the one linked now. With no device linked it gives true and leaves
-    // it to the write's own check to say so.
+    // belong to another device than the one linked now, or to no device at all (a window opened with
+    // none linked, or whose last setup file did not load). With no device linked it gives true and
+    // leaves it to the write's own check to say so.
     bool BeginWrite();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();
@@ -258,8 +259,9 @@ public:
     // Commands that replace the cells (reads, Open, a table or library file loaded, the factory set,
     // the unit options) hide the open editor and drop its text.
     void HideCellEditors();
-    // Commands that keep the cells (writes, saves, a tab change, closing) first take the open editor's
-    // edited text into the cell it was opened on, as Enter does. A tool button, a menu or a tab takes
+    // Commands that keep the cells (writes, saves, a tab change, closing, and a read that first asks
+    // whether to save the window's edits) first take the open editor's edited text into the cell it was
+    // opened on, as Enter does. A tool button, a menu or a tab takes
     // no focus, so the editor's focus-out never runs for them.
     void CommitCellEditor();
 
@@ -267,8 +269,10 @@ public:
     void Open_Click();
     void Save_Click();
     SaveOutcome Save_as_Click();
-    // The load's reload of the last setup file, after a "Yes" to its question.
-    void LoadLastSetupFile();
+    // The load's reload of the last setup file, after a "Yes" to its question. False, with the user told
+    // which file and why, when no file gave the window anything: none is known, it cannot be read, or
+    // it holds no setup line.
+    bool LoadLastSetupFile();
     void LoadMapFile_Click();
     void SaveMapFile_Click();
     void SelFromLibrary_Click();
@@ -290,10 +294,10 @@ private:
     void InitGrids();
     void ReadWholeDevice();
     void FinishFill();
-    // A read on a window whose values belong to another device than the one linked now fills it anew
-    // from that device, as if it had just been opened on it, after asking about unsaved edits. True
-    // when the read was taken over so (done, or backed out of), false for a read of the window's own
-    // device or with no device linked.
+    // A read on a window whose values belong to another device than the one linked now, or to none,
+    // fills it anew from that device, as if it had just been opened on it, after asking about unsaved
+    // edits. True when the read was taken over so (done, or backed out of), false for a read of the
+    // window's own device or with no device linked.
     bool RefillForAnotherDevice();
     bool DeviceLinked() const;
     // The table's read, as the load asks for it.

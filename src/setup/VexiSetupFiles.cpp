@@ -139,7 +139,9 @@ void VexiSetup::Open_Click() {
     SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
     if (layOutAnew)
         FinishFill();
-    if (forLinkedDevice)
+    // A file that gave nothing leaves a window laid out anew with its design values, which are no
+    // device's; one that held the linked device's values keeps them.
+    if (forLinkedDevice && (read.gaveAny() || !layOutAnew))
         owner_.TakeFrom(p_.link.identity());
     else
         owner_.Reset();
@@ -180,17 +182,32 @@ SaveOutcome VexiSetup::SaveAs(bool becomesCurrent) {
     return SaveOutcome::Saved;
 }
 
-void VexiSetup::LoadLastSetupFile() {
+bool VexiSetup::LoadLastSetupFile() {
     const std::string path = p_.shared.SetupFilePath;
+    // The user asked for the file and a write may follow: a window left with its design values must
+    // not pass for one that holds the file's, so the user is told which file gave nothing and why.
+    auto notLoaded = [this](const std::string& why) {
+        p_.MsgBox(
+            why + "\r\nThis setup holds no device's values yet: read the setup from the device (Read all), "
+                  "or open a setup file, before writing.",
+            MsgButtons::Ok, MsgIcon::Exclamation, "Setup File");
+        return false;
+    };
     if (path.empty())
-        return;
-    // A last file that is gone or unreadable is passed over without a word: the window opens as new.
+        return notLoaded("No last setup file is known, so none was loaded.");
     FileBytes file = ReadFileChecked(path);
     if (!file)
-        return;
+        return notLoaded("Fail to open file " + PathToDisplay(path) +
+                         RefusedFileReason(file.problem, "setup"));
     SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
+    if (!read.gaveAny()) {
+        // Nothing of it is in the window, so a plain Save must not take its place either.
+        p_.shared.SetupFileIncomplete = true;
+        return notLoaded("Fail to load file " + PathToDisplay(path) + "\r\n" + SetupPartialReadMessage(read));
+    }
     window.setCaption("SETUP (" + PathToDisplay(path) + ")");
     NoteHowTheFileWasRead(p_, read);
+    return true;
 }
 
 void VexiSetup::SaveMapFile_Click() {

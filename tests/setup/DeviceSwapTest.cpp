@@ -19,10 +19,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "SetupViewDriver.h"
 #include "base/NumberText.h"
@@ -32,6 +34,7 @@
 #include "devsim/SimDevice.h"
 #include "forms/FieldBindingView.h"
 #include "link/Link.h"
+#include "platform/DialogsView.h"
 #include "setup/SetupFile.h"
 #include "setup/VexiSetupView.h"
 #include "support/FileContent.h"
@@ -50,6 +53,10 @@ const char* const kNotThisDevice =
     "The device linked now is not the one this setup was read from, so nothing was written to it.\r\n"
     "Read the setup from this device (Read all), or open a setup file, before writing. Save as keeps the "
     "setup shown in a file.";
+// What a window that holds no device's values says instead: there is no other device to blame.
+const char* const kNoDevicesValues =
+    "This setup holds no device's values yet, so nothing was written to the device.\r\nRead the setup from "
+    "the device (Read all), or open a setup file, before writing.";
 
 // One unit as the simulated device plays it: who it says it is and what its memories hold.
 struct Unit {
@@ -221,7 +228,9 @@ std::string Differences(const std::vector<std::string>& got, const std::vector<s
 // The program with two units for COM1, one plugged in at a time: a re-plug brings the second.
 class Bench {
 public:
-    Bench(const Edition& edition, const Unit& firstUnit, const Unit& secondUnit) : t(edition) {
+    // `boxes`, when given, answers the message boxes in place of the script.
+    Bench(const Edition& edition, const Unit& firstUnit, const Unit& secondUnit, Prompter* boxes = nullptr)
+        : t(edition, boxes) {
         Become(first, firstUnit);
         Become(second, secondUnit);
         t.port.attach(1, first);
@@ -318,8 +327,8 @@ public:
         auto* write = Find<QPushButton>("WriteVout");
         return write && write->isVisible() && write->isEnabled();
     }
-    // Clicks each write the window offers; each must send nothing and say why.
-    void EachWriteIsRefused() {
+    // Clicks each write the window offers; each must send nothing and say why, in these words.
+    void EachWriteIsRefused(const std::string& why = kNotThisDevice) {
         const size_t before = plugged->records().size();
         std::vector<std::pair<const char*, QWidget*>> writes = {
             {"Write all", Find("WriteCfgCAN")},
@@ -336,7 +345,7 @@ public:
                 << "nothing reached the device: " << plugged->records().back();
             ASSERT_EQ(t.prompter.asked.size(), 1u);
             const MessageRequest& box = t.prompter.asked[0];
-            EXPECT_EQ(box.text, kNotThisDevice);
+            EXPECT_EQ(box.text, why);
             EXPECT_EQ(box.title, "Error");
             EXPECT_EQ(box.icon, MsgIcon::Exclamation);
             EXPECT_EQ(box.buttons, MsgButtons::Ok);
@@ -594,6 +603,164 @@ TEST(DeviceSwap, UnsavedEditsAreAskedAboutBeforeReadAllTakesTheNewDevice) {
     }
 }
 
+// Shows the one question the user answers with keys, while armed, as a real box over the window; every
+// other box is answered from the bench's script.
+class RealQuestion : public Prompter {
+public:
+    explicit RealQuestion(std::string text) : text_(std::move(text)) {}
+    MsgAnswer ask(const MessageRequest& request) override {
+        if (!armed || request.text != text_)
+            return scripted->ask(request);
+        ++shown;
+        return real_.ask(request);
+    }
+    test::ScriptedPrompter* scripted = nullptr;
+    bool armed = false;
+    int shown = 0;
+
+private:
+    std::string text_;
+    MessageBoxPrompter real_;
+};
+
+// Once the box showing `text` is open, `user` acts on it from the box's own loop, as the user's hands do.
+class AtTheBox {
+public:
+    AtTheBox(QString text, std::function<void(QMessageBox&)> user) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, text = std::move(text), user = std::move(user)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->text() != text)
+                return;
+            poll_.stop();
+            user(*box);
+        });
+        poll_.start(5);
+    }
+
+private:
+    QTimer poll_;
+};
+
+// Text typed into a channel's name on a window that holds the first unit's setup, left in its editor
+// (no Enter), is an unsaved edit when Read all asks about the window's edits before it takes the new
+// unit, taken as Enter takes it: Yes saves it, and after Yes or No the read fills the window as an
+// opening on the new unit does; Esc leaves the question open with the text in its cell and nothing
+// read. The question is answered with keys on the real box.
+TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
+    struct Swap_ {
+        const char* name;
+        const Edition& edition;
+        Unit from, to;
+    };
+    const Swap_ swaps[] = {
+        {"QX3 3.6 to KMV 1.6", Third(), kQx3At36, kDisplay},
+        {"QX2 2.7 to QXA", Second(), kQx2AirFuel, kQxaLambda},
+    };
+    enum class Answer { Yes, No, EscThenYesWithTheSaveCancelled };
+    const char* const question = "Data not save. Do you want to save them?";
+    test::TempDir dir;
+    // Typing a name in a channel's cell and pressing Enter.
+    auto name = [](Bench& b, const char* typed, bool enter) {
+        ClickCell(b.Find<QTableWidget>("GrilleCan"), 1, 1);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor) && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        if (enter)
+            QTest::keyClick(editor, Qt::Key_Return);
+    };
+    for (const Swap_& swap : swaps) {
+        // A channel's name is the program's own, which no read replaces: the read leaves the window as
+        // one opened on the new unit after the name was entered.
+        Opened reopened;
+        {
+            Bench r(swap.edition, swap.from, swap.to);
+            ASSERT_TRUE(r.Link());
+            r.OpenSetup();
+            name(r, "Oil", true);
+            ASSERT_EQ(r.p.setup.GrilleCan.text(1, 1), "Oil");
+            r.CloseSetup();
+            r.Replug();
+            r.OpenSetup();
+            reopened = LookAndWrite(r);
+        }
+        for (Answer answer : {Answer::Yes, Answer::No, Answer::EscThenYesWithTheSaveCancelled}) {
+            SCOPED_TRACE(std::string(swap.name) + ", answer " + std::to_string(static_cast<int>(answer)));
+            RealQuestion boxes(question);
+            Bench b(swap.edition, swap.from, swap.to, &boxes);
+            boxes.scripted = &b.t.prompter;
+            ASSERT_TRUE(b.Link());
+            b.OpenSetup();
+            Program& p = b.p;
+            b.Replug();
+            ASSERT_EQ(p.link.identity().DeviceType, swap.to.code);
+
+            auto* grid = b.Find<QTableWidget>("GrilleCan");
+            name(b, "Oil", false);
+            ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+
+            const std::string file = dir.file(std::string(swap.name) + ".VXP");
+            b.t.files.saveAnswers = {answer == Answer::Yes ? std::optional<std::string>(file) : std::nullopt};
+            struct AtEsc {
+                bool stillOpen = false;
+                std::string cell, shown;
+                size_t taken = 0;
+            } atEsc;
+            const size_t before = b.plugged->records().size();
+            AtTheBox user(QString::fromLatin1(question), [&](QMessageBox& box) {
+                if (answer == Answer::Yes) {
+                    QTest::keyClick(&box, Qt::Key_Y);
+                } else if (answer == Answer::No) {
+                    QTest::keyClick(&box, Qt::Key_N);
+                } else {
+                    QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+                    QApplication::processEvents();
+                    atEsc.stillOpen = box.isVisible();
+                    atEsc.cell = p.setup.GrilleCan.text(1, 1);
+                    atEsc.shown = grid->item(1, 1)->text().toStdString();
+                    atEsc.taken = b.plugged->records().size() - before;
+                    QTest::keyClick(&box, Qt::Key_Y);
+                }
+            });
+            boxes.armed = true;
+            // The toolbar's Read all takes no focus, so the editor's leaving takes nothing before it.
+            const std::vector<std::string> taken = b.Taken([&b] { b.Click(b.ToolbarButton(3)); });
+            boxes.armed = false;
+            ASSERT_EQ(boxes.shown, 1) << "the typed text is an unsaved edit";
+
+            switch (answer) {
+            case Answer::Yes: {
+                const std::optional<std::string> saved = ReadFileBytes(file);
+                ASSERT_TRUE(saved.has_value());
+                EXPECT_NE(saved->find("[CHCAN1]:Oil;"), std::string::npos) << *saved;
+                EXPECT_FALSE(taken.empty()) << "then the new unit was read";
+                EXPECT_EQ(Differences(Screen(*b.view), reopened.screen), "");
+                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), reopened.writeAll),
+                          "");
+                break;
+            }
+            case Answer::No:
+                EXPECT_TRUE(b.t.files.saved.empty());
+                EXPECT_FALSE(taken.empty());
+                EXPECT_EQ(Differences(Screen(*b.view), reopened.screen), "");
+                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), reopened.writeAll),
+                          "");
+                break;
+            case Answer::EscThenYesWithTheSaveCancelled:
+                EXPECT_TRUE(atEsc.stillOpen) << "Esc does not answer the question";
+                EXPECT_EQ(atEsc.cell, "Oil");
+                EXPECT_EQ(atEsc.shown, "Oil");
+                EXPECT_EQ(atEsc.taken, 0u) << "nothing read behind the question";
+                EXPECT_TRUE(taken.empty()) << "nothing read when no save was made";
+                EXPECT_EQ(p.setup.GrilleCan.text(1, 1), "Oil");
+                EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "Oil");
+                EXPECT_TRUE(p.shared.SetupModified);
+                break;
+            }
+        }
+    }
+}
+
 // Save as after the swap keeps in a file what the window holds, the first unit's setup, as a save
 // before the swap did; an editor left open gives nothing to it.
 TEST(DeviceSwap, SaveAsAfterTheSwapKeepsTheFirstDevicesSetup) {
@@ -619,7 +786,8 @@ TEST(DeviceSwap, SaveAsAfterTheSwapKeepsTheFirstDevicesSetup) {
 }
 
 // A window opened at Master with no device linked holds no device's values: when a device then
-// identifies, every write is refused until Read all has filled the window from it.
+// identifies, every write is refused, with no other device blamed, until Read all has filled the window
+// from it.
 TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) {
     struct Case {
         const Edition& edition;
@@ -646,7 +814,7 @@ TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) 
         b.OpenSetup();
         ASSERT_TRUE(b.Link());
         const DeviceBytes memory(b.first);
-        b.EachWriteIsRefused();
+        b.EachWriteIsRefused(kNoDevicesValues);
         EXPECT_EQ(Changes(memory, DeviceBytes(b.first)), "");
 
         b.Click(b.Find("ReadCfgCAN"));

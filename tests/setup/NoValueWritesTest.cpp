@@ -142,7 +142,8 @@ enum class Shows {
     FileProtocol,             // a setup file with no protocol choice
     FileFilter,               // a setup file with no filter choice
     DeviceRateUnknown,        // the device's bit rate is none of the list's
-    GridLeftBlank,            // the last setup file asked for at opening and not found
+    GridLeftBlank, // a setup file read only up to a line before the channels', opened on a window whose
+                   // last setup file was not found
 };
 enum class Write { ToolbarAll, AllButton, SelectedButton };
 
@@ -230,8 +231,11 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
         devsim::SimDevice& device = w.linked.device;
         const bool beforeReplies =
             c.shows == Shows::DesignWordsBeforeReplies || c.shows == Shows::DesignWordMarked;
-        if (c.shows == Shows::GridLeftBlank)
-            t.prompter.script = {MsgAnswer::Yes}; // and no last file: nothing fills the window
+        if (c.shows == Shows::GridLeftBlank) {
+            // Nothing fills the window, which then holds no device's values: its channel grid is blank.
+            p.shared.SetupFilePath = dir.file("gone.VXP");
+            t.prompter.script = {MsgAnswer::Yes};
+        }
         ASSERT_TRUE(w.Open(c.type, [&c](devsim::SimDevice& d) {
             HeaterValues(d);
             if (c.shows == Shows::DeviceRateUnknown) {
@@ -248,8 +252,16 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
 
         switch (c.shows) {
         case Shows::DesignWordsBeforeReplies:
-        case Shows::GridLeftBlank:
             break;
+        case Shows::GridLeftBlank: {
+            // What the file gives makes the window the device's; the grid stays as the load left it.
+            const std::string file = dir.file("stopped.VXP");
+            ASSERT_TRUE(SaveFileAtomic(file, "[VOUTDEF]:2500\r\n[SPEED]: 1E+400\r\n").ok);
+            t.files.openAnswers = {file};
+            ChooseFromFileMenu(view, s.Open);
+            ASSERT_TRUE(s.HoldsLinkedDevice());
+            break;
+        }
         case Shows::DesignWordMarked:
             DoubleClick(Field(view, "RPM_threshold"));
             ASSERT_EQ(s.RPM_threshold.backColour(), ChangedColour);
@@ -346,7 +358,9 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
 }
 
 // Opened at Master while the device was away, then the same device linked again with the window left
-// open: the heater fields still show their design words, and "Write all" never sends them as 0.
+// open: the heater fields still show their design words. The window holds no device's values, so
+// "Write all" sends nothing and says so; once the window's setup, kept by Save as, is opened from the
+// File menu, "Write all" sends the rest but never the design words as 0.
 TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt) {
     struct Case {
         const char* program;
@@ -355,6 +369,7 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
     };
     const Case cases[] = {{"third", ThirdGenerationEdition(), "QX3"},
                           {"second", SecondGenerationEdition(), "QX2"}};
+    test::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.type);
         test::TestProgram t(c.edition);
@@ -376,6 +391,9 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         ASSERT_EQ(s.Heater_Timeout.text(), "Heater timeout");
+        const std::string file = dir.file(std::string(c.program) + ".VXP");
+        t.files.saveAnswers = {file};
+        ChooseFromFileMenu(view, s.Save_as);
 
         linked.AnswerAgain();
         linked.Settle();
@@ -384,12 +402,31 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
         ASSERT_EQ(s.RPM_threshold.text(), "RPM threshold");
 
         std::vector<Item> heater = Items(Param::HeaterRpm, Param::HeaterTimeout);
-        if (device.parameterMap().find(Param::HeaterDelay))
+        std::vector<std::string> named = {"RPM threshold", "Heater timeout"};
+        if (device.parameterMap().find(Param::HeaterDelay)) {
             heater.push_back({Param::HeaterDelay});
+            named.push_back("Heater delay");
+        }
         std::vector<std::vector<std::uint8_t>> held;
         for (const Item& item : heater)
             held.push_back(Bytes(device, Place(device, item)));
-        const size_t before = device.records().size();
+
+        size_t before = device.records().size();
+        t.prompter.asked.clear();
+        ClickNamed(view, "WriteCfgCAN");
+        linked.Settle();
+        EXPECT_EQ(device.records().size(), before) << "a window that holds no device's values writes nothing";
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(
+            t.prompter.asked[0].text,
+            "This setup holds no device's values yet, so nothing was written to the device.\r\nRead the "
+            "setup from the device (Read all), or open a setup file, before writing.");
+
+        t.files.openAnswers = {file};
+        ChooseFromFileMenu(view, s.Open);
+        ASSERT_EQ(s.Heater_Timeout.text(), "Heater timeout");
+        before = device.records().size();
+        t.prompter.asked.clear();
         ClickNamed(view, "WriteCfgCAN");
         linked.Settle();
         const std::set<int> written = ParametersWritten(device, before);
@@ -398,6 +435,10 @@ TEST(NoValueWrites, DesignWordsOfAWindowOpenedWhileTheDeviceWasAwayNeverReachIt)
             EXPECT_EQ(written.count(row.address), 0u) << row.name;
             EXPECT_EQ(Bytes(device, row), held[k]) << row.name;
         }
+        EXPECT_EQ(written.count(Place(device, {Param::VoutInvalid}).address), 1u)
+            << "the rest still goes out";
+        ASSERT_EQ(t.prompter.asked.size(), 1u);
+        EXPECT_EQ(NamedAsShowingNoValue(t.prompter.asked[0].text), named) << t.prompter.asked[0].text;
         s.Form_Unload();
     }
 }

@@ -30,6 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How the window's load ends its word on a last setup file that gave it nothing.
+const std::string kHoldsNoDevice =
+    "\r\nThis setup holds no device's values yet: read the setup from the device "
+    "(Read all), or open a setup file, before writing.";
+
 class FileCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,14 +137,16 @@ TEST_F(FileCommandsTest, FileReadInPartIsNotReplacedByAPlainSave) {
         const char* name;
         std::string bytes;
         std::string told;
+        bool givesNothing; // the window's load names the file and says the window holds no device's values
     };
     const Case cases[] = {
         {"cut inside a value", whole.substr(0, whole.find("[VOUTDEF]:2500") + 12),
-         "Setup file read up to line 13: line 14 has no line end and the file may be cut there"},
+         "Setup file read up to line 13: line 14 has no line end and the file may be cut there", false},
         {"stopped at a line", "[VOUTDEF]:1\r\n[SPEED]: 1E+400\r\n[VOUTHS]:7\r\n",
-         "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there"},
+         "Setup file read up to line 1: line 2 ([SPEED]:) cannot be applied and reading stopped there",
+         false},
         {"no setup line", "Orvanel : Data file from Vexilo N\xBA 1\r\nCONFIG\r\nDATA\r\n",
-         "Setup file holds no setup line: nothing was read from it"},
+         "Setup file holds no setup line: nothing was read from it", true},
     };
     for (const Case& c : cases) {
         for (bool byLoad : {false, true}) {
@@ -158,7 +165,10 @@ TEST_F(FileCommandsTest, FileReadInPartIsNotReplacedByAPlainSave) {
                 tp.files.openAnswers = {path};
                 s.Open_Click();
             }
-            EXPECT_EQ(Told(), std::vector<std::string>{c.told});
+            const std::string told = byLoad && c.givesNothing
+                                         ? "Fail to load file " + path + "\r\n" + c.told + kHoldsNoDevice
+                                         : c.told;
+            EXPECT_EQ(Told(), std::vector<std::string>{told});
             EXPECT_EQ(p.shared.SetupFilePath, path);
 
             // Save asks for a name; cancelled, the file stays as it was.
@@ -403,12 +413,14 @@ TEST_F(FileCommandsTest, LoadReloadsTheLastSetupFileOnYes) {
     EXPECT_FALSE(p.shared.SetupModified);
     s.Form_Unload();
 
-    // A last file that is gone is passed over without a word.
+    // A last file that is gone is named, and the window is said to hold no device's values.
     p.shared.SetupFilePath = dir.file("gone.VXP");
     tp.prompter.asked.clear();
     tp.prompter.script = {MsgAnswer::Yes};
     s.Form_Load();
-    EXPECT_EQ(Told(), std::vector<std::string>{"Would you load last Setup file?"});
+    EXPECT_EQ(Told(),
+              (std::vector<std::string>{"Would you load last Setup file?",
+                                        "Fail to open file " + dir.file("gone.VXP") + kHoldsNoDevice}));
     EXPECT_EQ(s.window.caption(), "SETUP");
     EXPECT_EQ(s.Rich_HS.text(), "0");
 }
