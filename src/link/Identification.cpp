@@ -59,6 +59,9 @@ void TakeIdentity(Program& p, const DeviceIdentity& device) {
 // nothing queued for it, and no write of what was read from it, may reach the one that answered.
 void NoKnownDeviceAnswered(Program& p) {
     LinkState& l = p.link;
+    // Nothing this program knows holds the port now: unless a known device identifies in time, it is
+    // let go for another program.
+    l.hold.silenced();
     if (!l.LinkUp)
         return;
     l.LinkUp = false;

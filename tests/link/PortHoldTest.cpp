@@ -169,31 +169,53 @@ protected:
     }
 };
 
-TEST_P(PortHoldTest, AForeignDeviceAnsweringAfterTheLinkFellSilentIsLetGo) {
-    LinkedOnCom1 b(GetParam().edition());
-    Link(b);
-    // The device behind the adapter, which stays in its socket, is replaced: the link falls silent and
-    // a controller of the other edition answers the watchdog's requests.
-    b.sim.FallSilent();
-    ASSERT_FALSE(b.p.link.LinkUp);
-    b.sim.device.setDeviceCode(GetParam().foreign);
-    b.sim.device.silent = false;
-    const size_t takenBefore = b.sim.device.records().size();
+TEST_P(PortHoldTest, AForeignDeviceAnsweringWhereTheLinkedOneWasIsLetGo) {
+    // How the linked controller gives way, behind an adapter that stays in its socket, to a controller
+    // of the other edition.
+    struct Departure {
+        const char* name;
+        std::function<void(LinkedOnCom1&, const char* foreign)> go;
+    };
+    const Departure departures[] = {
+        // The device is replaced: the link falls silent, and the newcomer answers the watchdog.
+        {"falls silent",
+         [](LinkedOnCom1& b, const char* foreign) {
+             b.sim.FallSilent();
+             ASSERT_FALSE(b.p.link.LinkUp);
+             b.sim.device.setDeviceCode(foreign);
+             b.sim.device.silent = false;
+         }},
+        // The newcomer answers while the link is still up ("Identify"), with no silence between.
+        {"answers an identify at once",
+         [](LinkedOnCom1& b, const char* foreign) {
+             b.sim.device.setDeviceCode(foreign);
+             b.m.Identifie_Click();
+             b.sim.Step(50);
+             ASSERT_FALSE(b.p.link.LinkUp) << "a device this program does not know is linked";
+         }},
+    };
+    for (const Departure& d : departures) {
+        SCOPED_TRACE(d.name);
+        LinkedOnCom1 b(GetParam().edition());
+        Link(b);
+        d.go(b, GetParam().foreign);
+        const size_t takenBefore = b.sim.device.records().size();
 
-    int ms = 0;
-    for (; ms < 10000 && b.port.isOpen(); ms += b.m.Timer1.interval())
-        b.Tick();
-    EXPECT_FALSE(b.port.isOpen()) << "held " << ms << " ms behind a device this program does not know";
-    EXPECT_GE(ms, kDeviceStartMs) << "let go before a device could have started";
-    EXPECT_GT(b.sim.device.records().size(), takenBefore) << "nothing answered behind the port";
-    EXPECT_FALSE(b.p.link.LinkUp);
-    b.t.deferred.runAll();
-    EXPECT_TRUE(b.t.prompter.asked.empty()) << "letting a port go is no disconnection";
+        int ms = 0;
+        for (; ms < 10000 && b.port.isOpen(); ms += b.m.Timer1.interval())
+            b.Tick();
+        EXPECT_FALSE(b.port.isOpen()) << "held " << ms << " ms behind a device this program does not know";
+        EXPECT_GE(ms, kDeviceStartMs) << "let go before a device could have started";
+        EXPECT_GT(b.sim.device.records().size(), takenBefore) << "nothing answered behind the port";
+        EXPECT_FALSE(b.p.link.LinkUp);
+        b.t.deferred.runAll();
+        EXPECT_TRUE(b.t.prompter.asked.empty()) << "letting a port go is no disconnection";
 
-    // The port is tried again later, and a controller of this edition there links.
-    b.sim.device.setDeviceCode(GetParam().known);
-    b.TickUntil([&] { return b.p.link.LinkUp; });
-    EXPECT_TRUE(b.p.link.LinkUp);
+        // The port is tried again later, and a controller of this edition there links.
+        b.sim.device.setDeviceCode(GetParam().known);
+        b.TickUntil([&] { return b.p.link.LinkUp; });
+        EXPECT_TRUE(b.p.link.LinkUp);
+    }
 }
 
 TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
