@@ -541,17 +541,9 @@ bool FillsSetupWindow(Param key) {
     case Param::ChannelId:
     case Param::ChannelMsb:
     case Param::ChannelLsb:
-    case Param::BlockA:
-    case Param::BlockB:
-    case Param::BlockC:
-    case Param::BlockD:
-    case Param::BlockDec:
-    case Param::BlockMin:
-    case Param::BlockMax:
-    case Param::BlockMap:
         return true;
     default:
-        return SetupWindowOnly(key);
+        return IsChannelBlock(key) || SetupWindowOnly(key);
     }
 }
 

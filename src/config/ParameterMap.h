@@ -86,6 +86,11 @@ enum class Param {
     BlockMap,
 };
 
+// A channel's conversion block (coefficients, decimals, limits, map): what the display keeps per channel.
+inline bool IsChannelBlock(Param key) {
+    return key >= Param::BlockA && key <= Param::BlockMap;
+}
+
 struct ParameterInfo {
     Param key = Param::UserLevel;
     int channel = 0; // 1.. for the per-channel rows, else 0

@@ -237,6 +237,15 @@ TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
         const int tries = b.port.openTries;
         b.TickUntil([&] { return b.port.openTries > tries; });
     };
+    // The other program lets go and the device links, is lost again and links again.
+    auto backLostAndBack = [&](LinkedOnCom1& b) {
+        b.port.admit(1);
+        tickUntilLinked(b);
+        b.port.hangUp();
+        b.t.deferred.runAll();
+        b.TickUntil([&] { return !b.p.link.LinkUp; });
+        tickUntilLinked(b);
+    };
     struct Case {
         const char* name;
         bool needsBootMode;
@@ -258,29 +267,13 @@ TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
          {lost}},
         // "COM port disconnected" waits behind "in use"; behind that, the device links, is lost again
         // and links again.
-        {"disconnected, then the device is back",
-         false,
-         true,
-         [&](LinkedOnCom1& b) {
-             b.port.admit(1);
-             tickUntilLinked(b);
-             b.port.hangUp();
-             b.t.deferred.runAll();
-             b.TickUntil([&] { return !b.p.link.LinkUp; });
-             tickUntilLinked(b);
-         },
-         {lost, busy}},
+        {"disconnected, then the device is back", false, true, backLostAndBack, {lost, busy}},
         // The same, and then the device is lost again before that box's turn: the loss it says is so.
         {"disconnected, then the device is back and lost again",
          false,
          true,
          [&](LinkedOnCom1& b) {
-             b.port.admit(1);
-             tickUntilLinked(b);
-             b.port.hangUp();
-             b.t.deferred.runAll();
-             b.TickUntil([&] { return !b.p.link.LinkUp; });
-             tickUntilLinked(b);
+             backLostAndBack(b);
              b.port.hangUp();
              b.t.deferred.runAll();
          },

@@ -33,22 +33,6 @@ const Edition& EditionOf(const Case& c) {
     return c.monitor ? SecondGenerationEdition() : ThirdGenerationEdition();
 }
 
-bool IsBlock(Param key) {
-    switch (key) {
-    case Param::BlockA:
-    case Param::BlockB:
-    case Param::BlockC:
-    case Param::BlockD:
-    case Param::BlockDec:
-    case Param::BlockMin:
-    case Param::BlockMax:
-    case Param::BlockMap:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Random memory of a device of the case's type: every parameter the setup window reads, the channel
 // blocks and the tables hold a value the device may hold. That is mostly a value the window shows as
 // it is; now and then one it shows clamped (ExpectedAfterWrite says which).
@@ -63,7 +47,7 @@ public:
         const bool ovrena = Pick(0, 3) == 0;
         const int protocol = ovrena ? 1 : (Pick(0, 1) ? 2 : 0);
         for (const ParameterInfo& row : map.rows()) {
-            if (!(row.readFrom & map.deviceBit(type)) && !IsBlock(row.key))
+            if (!(row.readFrom & map.deviceBit(type)) && !IsChannelBlock(row.key))
                 continue;
             switch (row.key) {
             case Param::UserLevel:
@@ -223,7 +207,7 @@ std::vector<std::uint8_t> ExpectedAfterWrite(std::vector<std::uint8_t> memory, c
         // The channel blocks of a device they are never read from (every one but the display): the
         // reader does not ask for them, so Write all gives the device the program's own channel
         // definitions, whatever it held.
-        if (IsBlock(row.key) && type != "KMV") {
+        if (IsChannelBlock(row.key) && type != "KMV") {
             const ChannelRecord& ch = p.config.ChannelTable[static_cast<size_t>(row.channel)];
             // The definitions hold Min and Max with Dec decimals at most: the nearest whole number of
             // the product is the one they spell.
