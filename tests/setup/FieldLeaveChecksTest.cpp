@@ -54,15 +54,10 @@ struct ErasedDeviceWindow : test::SetupWindowOnDevice {
         if (t.program.setup.loaded)
             t.program.setup.Form_Unload();
     }
-    template <typename W = QLineEdit> W* Named(const char* name) {
-        W* w = view->findChild<W*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    template <typename W = QLineEdit> W* Named(const char* name) { return test::NamedChild<W>(*view, name); }
     // A click as the user's: the window scrolls the widget into view first.
     void Click(QWidget* w) {
-        view->findChild<QScrollArea*>()->ensureWidgetVisible(w);
-        QTest::mouseClick(w, Qt::LeftButton);
+        test::ClickInView(*view, w);
         QApplication::processEvents();
     }
     // Every field with a check on leaving, by name, with what it shows.

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -48,6 +50,19 @@ inline void ChooseFromFileMenu(const QWidget& window, const MenuItem& item) {
 template <typename W = QPushButton> void ClickNamed(const QWidget& window, const char* name) {
     auto* w = window.findChild<W*>(QString::fromLatin1(name));
     ASSERT_TRUE(w && w->isEnabled()) << name;
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// The widget bound to the named field; a test that expects one fails when the window has none.
+template <typename W = QLineEdit> W* NamedChild(const QWidget& window, const char* name) {
+    W* w = window.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// A click as the user's: the window scrolls the widget into view first.
+inline void ClickInView(const QWidget& window, QWidget* w) {
+    window.findChild<QScrollArea*>()->ensureWidgetVisible(w);
     QTest::mouseClick(w, Qt::LeftButton);
 }
 

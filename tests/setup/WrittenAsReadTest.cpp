@@ -46,16 +46,9 @@ struct Window : test::SetupWindowOnDevice {
         linked.Settle();
         return true;
     }
-    template <typename W = QLineEdit> W* Named(const char* name) {
-        W* w = view->findChild<W*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    template <typename W = QLineEdit> W* Named(const char* name) { return test::NamedChild<W>(*view, name); }
     // A click as the user's: the window scrolls the widget into view first.
-    void Click(QWidget* w) {
-        view->findChild<QScrollArea*>()->ensureWidgetVisible(w);
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
+    void Click(QWidget* w) { test::ClickInView(*view, w); }
     // The field's whole text replaced by what the user types, then Tab.
     void Retype(const char* name, const char* typed) {
         QLineEdit* field = Named(name);
