@@ -88,6 +88,9 @@ bool RpmThreshold(Program& p, double value) {
 // window holds; only the window's own ratio waits until the window holds this device's values.
 void StoichRatio(Program& p, double value) {
     p.shared.StoichRatio = value <= 5000 ? value / 100 : 14.57;
+    // The caption names the ratio the live A/F is worked out with: after another device identified, the
+    // one before's would stand beside values it did not give.
+    p.main.UpdateAfLabel();
     if (p.shared.SetupOpen && p.setup.HoldsLinkedDevice())
         p.setup.RatioRead(p.shared.StoichRatio);
 }

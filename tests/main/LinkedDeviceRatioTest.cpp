@@ -1,6 +1,7 @@
 // The stoichiometric ratio behind the live A/F is the linked device's, whatever the setup window holds:
 // a window that holds another device's values (or no device's) keeps its own ratio for its field and
-// its file until a read, and the live A/F, the chart and the recording follow the device. Both programs.
+// its file until a read, and the live A/F, its caption, the chart and the recording follow the device.
+// Both programs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +89,8 @@ TEST(LinkedDeviceRatio, AnotherUnitUnderAnOpenSetupWindowGivesTheLiveAirFuelItsO
         EXPECT_TRUE(other.streaming());
         EXPECT_EQ(AirFuel(p), " 10.43") << "9.80 / 0.940";
         EXPECT_EQ(p.shared.StoichRatio, 9.8);
+        EXPECT_EQ(p.main.DisplayLabel[4].caption(), "A/F (St: 9.8 )")
+            << "the ratio the A/F is worked out with";
         // The window still shows, and would save, the setup it holds.
         EXPECT_EQ(p.setup.W_Stoichio.text(), " 14.57");
         EXPECT_EQ(FileRatio(p), "[STOICHIO]: 14.57");
@@ -123,6 +126,7 @@ TEST(LinkedDeviceRatio, AUnitPluggedInUnderASetupWindowOpenedWithoutOneGivesItsR
         run.Run(unit, 1000);
         EXPECT_TRUE(unit.streaming());
         EXPECT_EQ(AirFuel(p), " 10.43");
+        EXPECT_EQ(p.main.DisplayLabel[4].caption(), "A/F (St: 9.8 )");
         EXPECT_EQ(p.setup.W_Stoichio.text(), "14.57") << "the window's design text, read from no device";
 
         t.prompter.script = {MsgAnswer::No};
