@@ -67,7 +67,9 @@ FileBytes ReadFileChecked(const std::string& path, size_t maxBytes) {
     // Not blocking: opening a named pipe for reading would wait for a writer forever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        out.problem = ReadProblem::CannotOpen;
+        out.problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing
+                      : errno == EACCES || errno == EPERM ? ReadProblem::NoPermission
+                                                          : ReadProblem::CannotOpen;
         return out;
     }
     struct stat st {};
@@ -107,6 +109,10 @@ FileBytes ReadFileChecked(const std::string& path, size_t maxBytes) {
 
 std::string RefusedFileReason(ReadProblem problem, std::string_view kind) {
     switch (problem) {
+    case ReadProblem::Missing:
+        return ": there is no such file";
+    case ReadProblem::NoPermission:
+        return ": you may not read it";
     case ReadProblem::NotAFile:
         return ": it is not a regular file";
     case ReadProblem::TooLarge:

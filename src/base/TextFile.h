@@ -47,7 +47,8 @@ std::vector<std::string_view> SplitFieldsUpTo(std::string_view line, size_t maxF
 // More than any of the program's text files holds: a full data file is a few megabytes.
 constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
 
-enum class ReadProblem { None, CannotOpen, NotAFile, TooLarge };
+// Missing: nothing is there under that name; NoPermission: the user may not read it.
+enum class ReadProblem { None, Missing, NoPermission, CannotOpen, NotAFile, TooLarge };
 
 struct FileBytes {
     std::string bytes; // the file's bytes after a leading byte-order mark
@@ -64,8 +65,9 @@ struct FileBytes {
 FileBytes ReadFileChecked(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
 
 // What the user is told after "Fail to open file " and the path when ReadFileChecked refused the
-// file: ": it is not a regular file", ": it is too large to be a <kind> file"; empty for a file that
-// could not be opened at all, which the message says by itself.
+// file: ": there is no such file", ": you may not read it", ": it is not a regular file", ": it is too
+// large to be a <kind> file"; empty for a file that could not be opened for another reason, which the
+// message says by itself.
 std::string RefusedFileReason(ReadProblem problem, std::string_view kind);
 
 // What the user is told when a file's line cutLine, its last, has no line end and was not read:

@@ -86,6 +86,8 @@ FirmwareFile::OpenResult FirmwareFile::open(const std::string& path) {
         return {Opened::NotAFile, 0};
     case ReadProblem::TooLarge:
         return {Opened::TooLarge, 0};
+    case ReadProblem::Missing:
+    case ReadProblem::NoPermission:
     case ReadProblem::CannotOpen:
         break;
     }

@@ -110,6 +110,40 @@ TEST(ReadFileChecked, LeavesOutAByteOrderMarkBeforeTheFirstLine) {
     EXPECT_TRUE(ReadFileChecked(dir.file("f")).lastLineCut());
 }
 
+// Why a file is refused, as the user is told after "Fail to open file" and its path: what is not there,
+// what the user may not read, what is no file at all, and what is too large.
+TEST(ReadFileChecked, TellsWhyAFileIsRefused) {
+    test::TempDir dir;
+    ASSERT_TRUE(SaveFileAtomic(dir.file("locked.VXP"), "[VXP]\r\n"));
+    ::chmod(dir.file("locked.VXP").c_str(), 0000);
+    std::filesystem::create_directory(dir.file("folder.VXP"));
+    ASSERT_TRUE(SaveFileAtomic(dir.file("big.VXP"), std::string(64, 'x')));
+    struct Case {
+        const char* name;
+        size_t maxBytes;
+        ReadProblem problem;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"none.VXP", kMaxTextFileBytes, ReadProblem::Missing, ": there is no such file"},
+        {"none/inside.VXP", kMaxTextFileBytes, ReadProblem::Missing, ": there is no such file"},
+        {"locked.VXP", kMaxTextFileBytes, ReadProblem::NoPermission, ": you may not read it"},
+        {"folder.VXP", kMaxTextFileBytes, ReadProblem::NotAFile, ": it is not a regular file"},
+        {"big.VXP", 16, ReadProblem::TooLarge, ": it is too large to be a setup file"},
+    };
+    const std::string outcome = test::RunAsOrdinaryUser(dir.path(), [&] {
+        std::string wrong;
+        for (const Case& c : cases) {
+            const FileBytes read = ReadFileChecked(dir.file(c.name), c.maxBytes);
+            const std::string told = RefusedFileReason(read.problem, "setup");
+            if (read.problem != c.problem || told != c.told || !read.bytes.empty())
+                wrong += std::string(c.name) + " told \"" + told + "\"; ";
+        }
+        return wrong;
+    });
+    EXPECT_EQ(outcome, "");
+}
+
 TEST(TextFile, WritesCrLfAndReadsItBack) {
     test::TempDir dir;
     Lines lines{"[Vexilo]", "Port=3", "", "Temp\xBA=\xE7"};

@@ -298,7 +298,8 @@ TEST(DataCommands, OpenThatFailsOrIsRefusedChangesNothing) {
         EXPECT_FALSE(p.chart.DataFileOpened);
         if (std::string(name) == "absent.DA1") {
             ASSERT_EQ(t.prompter.asked.size(), 1u);
-            EXPECT_EQ(t.prompter.asked[0].text, "Fail to open file " + t.path(name));
+            EXPECT_EQ(t.prompter.asked[0].text,
+                      "Fail to open file " + t.path(name) + ": there is no such file");
             EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
         }
     }

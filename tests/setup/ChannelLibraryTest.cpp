@@ -65,7 +65,7 @@ TEST(ChannelLibrary, ReadsTheFirstLineOnlyAndOnlyWhole) {
         EXPECT_EQ(read.cutAtLine, c.cutAtLine) << c.bytes;
         EXPECT_EQ(read.problem, ReadProblem::None) << c.bytes;
     }
-    EXPECT_EQ(ReadLibraryChannel(dir.file("missing.lib")).problem, ReadProblem::CannotOpen);
+    EXPECT_EQ(ReadLibraryChannel(dir.file("missing.lib")).problem, ReadProblem::Missing);
     std::filesystem::create_directory(dir.file("folder.lib"));
     EXPECT_EQ(ReadLibraryChannel(dir.file("folder.lib")).problem, ReadProblem::NotAFile);
     EXPECT_EQ(ReadLibraryChannel(dir.file("folder.lib")).line, std::nullopt);

@@ -73,7 +73,7 @@ TEST(LastSetupFile, OnlyAFileThatLoadedMakesTheWindowTheDevicesAndWriteAllSendsI
     const Case cases[] = {
         {"none known", LastFile::NoneKnown,
          "No last setup file is known, so none was loaded." + kHoldsNoDevice},
-        {"missing", LastFile::Missing, "Fail to open file {path}" + kHoldsNoDevice},
+        {"missing", LastFile::Missing, "Fail to open file {path}: there is no such file" + kHoldsNoDevice},
         {"not a file", LastFile::NotAFile,
          "Fail to open file {path}: it is not a regular file" + kHoldsNoDevice},
         {"no setup line", LastFile::NoSetupLine,

@@ -91,7 +91,7 @@ TEST_F(FileCommandsTest, OpenCancelledOrUnreadable) {
     p.shared.SetupModified = true;
     s.Open_Click();
     ASSERT_EQ(tp.prompter.asked.size(), 1u);
-    EXPECT_EQ(tp.prompter.asked[0].text, "Fail to open file " + missing);
+    EXPECT_EQ(tp.prompter.asked[0].text, "Fail to open file " + missing + ": there is no such file");
     EXPECT_EQ(tp.prompter.asked[0].title, "Error");
     EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
     EXPECT_EQ(p.shared.SetupFilePath, "Default.VXP");
@@ -418,9 +418,9 @@ TEST_F(FileCommandsTest, LoadReloadsTheLastSetupFileOnYes) {
     tp.prompter.asked.clear();
     tp.prompter.script = {MsgAnswer::Yes};
     s.Form_Load();
-    EXPECT_EQ(Told(),
-              (std::vector<std::string>{"Would you load last Setup file?",
-                                        "Fail to open file " + dir.file("gone.VXP") + kHoldsNoDevice}));
+    EXPECT_EQ(Told(), (std::vector<std::string>{"Would you load last Setup file?",
+                                                "Fail to open file " + dir.file("gone.VXP") +
+                                                    ": there is no such file" + kHoldsNoDevice}));
     EXPECT_EQ(s.window.caption(), "SETUP");
     EXPECT_EQ(s.Rich_HS.text(), "0");
 }
@@ -499,7 +499,8 @@ TEST_F(FileCommandsTest, TableFileOfTheOutputTable) {
 
     tp.files.openAnswers = {dir.file("lib/none.TAB")};
     s.LoadMapFile_Click();
-    EXPECT_EQ(Told(), std::vector<std::string>{"Fail to open file " + dir.file("lib/none.TAB")});
+    EXPECT_EQ(Told(), std::vector<std::string>{"Fail to open file " + dir.file("lib/none.TAB") +
+                                               ": there is no such file"});
     EXPECT_EQ(tp.prompter.asked[0].icon, MsgIcon::Critical);
 }
 
