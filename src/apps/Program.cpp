@@ -58,7 +58,7 @@ MsgAnswer Program::CloseUnshown(const std::string& why, const std::string& text,
 
 void Program::MsgBoxLater(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
                           StillSo stillSo) {
-    laterBoxes_.push_back({{}, MessageRequest{text, title, buttons, icon}, std::move(stillSo)});
+    laterBoxes_.push_back({{}, MessageRequest{text, title, buttons, icon}, std::move(stillSo), {}});
     svc.deferred.post([this] { ShowLaterBoxes(); });
 }
 
@@ -76,7 +76,12 @@ void Program::MsgBoxOfKindLater(const std::string& kind, const std::string& text
         HoldBack(text, buttons);
         return;
     }
-    laterBoxes_.push_back({kind, MessageRequest{text, title, buttons, icon}, std::move(stillSo)});
+    laterBoxes_.push_back({kind, MessageRequest{text, title, buttons, icon}, std::move(stillSo), {}});
+    svc.deferred.post([this] { ShowLaterBoxes(); });
+}
+
+void Program::AskLater(std::function<void()> ask) {
+    laterBoxes_.push_back({{}, {}, {}, std::move(ask)});
     svc.deferred.post([this] { ShowLaterBoxes(); });
 }
 
@@ -93,6 +98,10 @@ void Program::ShowLaterBoxes() {
     while (!laterBoxes_.empty()) {
         LaterBox box = std::move(laterBoxes_.front());
         laterBoxes_.pop_front();
+        if (box.ask) {
+            box.ask();
+            continue;
+        }
         const MessageRequest& r = box.request;
         // Its turn may come long after it was raised, behind another box: what it says is asked again.
         if (box.stillSo && !box.stillSo()) {

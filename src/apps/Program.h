@@ -105,6 +105,10 @@ public:
     // waiting one to stand for it, so that box is shown while this one is still so.
     void MsgBoxOfKindLater(const std::string& kind, const std::string& text, MsgButtons buttons, MsgIcon icon,
                            const std::string& title, StillSo stillSo);
+    // Questions that such work raises (they may ask more than one box, or none) take their turn among
+    // those boxes in the same way: run once control is back in the event loop and no box raised before
+    // them is open, so they never stand over one the user has not answered yet.
+    void AskLater(std::function<void()> ask);
     bool BoxOfKindOpen(const std::string& kind) const { return openKinds_.count(kind) != 0; }
     // Whether what runs now was set off by a received byte (see DeviceDriven).
     bool IsDeviceDriven() const { return deviceDriven_ > 0; }
@@ -137,6 +141,7 @@ private:
         std::string kind; // empty: a box of no kind of its own, shown whatever is open
         MessageRequest request;
         StillSo stillSo;
+        std::function<void()> ask; // set: a question of its own in place of the request
     };
     std::deque<LaterBox> laterBoxes_;
     bool showingLaterBoxes_ = false;

@@ -132,13 +132,15 @@ void Start(Program& p) {
 // A question asked while a received byte is handled would hold that handling, and every rule the byte
 // sets off after the start, until the user answers. The start asks from the event loop instead, once
 // the byte's handling is over; by then the user may have started or stopped the recording, which takes
-// its place, and what it asks is decided by what the ring holds then. Its questions stay the device's
-// doing: one is not stacked on an open box of its kind, and counts as cancelled.
+// its place, and what it asks is decided by what the ring holds then. It waits its turn behind a box
+// raised before it ("COM port disconnected" when the swap began with a loss), so that a key meant for
+// that box never answers this one. Its questions stay the device's doing: one is not stacked on an
+// open box of its kind, and counts as cancelled.
 void StartAfterTheReply(Program& p) {
     ShowRecordingState(p);
     if (!p.chart.StartQuestion.wait())
         return;
-    p.svc.deferred.post([&p] {
+    p.AskLater([&p] {
         RecordingStartQuestion& question = p.chart.StartQuestion;
         if (!question.waiting())
             return;

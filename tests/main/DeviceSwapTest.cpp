@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/TextFile.h"
@@ -321,6 +322,58 @@ TEST(DeviceSwap, TheRecordingQuestionASwapRaisesWaitsForTheReplyAndTheLinkGoesOn
         run.Run(next, 500);
         EXPECT_GT(p.chart.SampleCount, 0);
         EXPECT_FALSE(p.chart.Source.OfAnotherDevice(p.link.identity()));
+    }
+}
+
+// The adapter is pulled out under a recording and another device is plugged in while "COM port
+// disconnected" is still open: the question about the samples held waits until that box is answered,
+// so that the key the user meant for it never answers the question instead.
+TEST(DeviceSwap, TheRecordingQuestionWaitsBehindTheDisconnectedBoxOpenBeforeIt) {
+    for (const auto& [name, edition, before, after] :
+         {std::tuple<const char*, const Edition& (*)(), DeviceSetup, DeviceSetup>{
+              "QX3 to KMV", ThirdGenerationEdition, {"QX3", 1234, Controller()}, {"KMV", 5678, Display()}},
+          {"QX2 to QXA",
+           SecondGenerationEdition,
+           {"QX2", 1234, Controller()},
+           {"QXA", 5678, OtherController()}}}) {
+        SCOPED_TRACE(name);
+        TestProgram t(edition());
+        Program& p = t.program;
+        LinkedSimDevice linked(t);
+        before.ApplyTo(linked.device);
+        const ParameterInfo* level = linked.device.parameterMap().find(Param::UserLevel);
+        ASSERT_NE(level, nullptr);
+        linked.device.setConfigBytes(level->address, {3});
+        MonitorRun run(t);
+        LinkAndStream(t, linked, run);
+        ASSERT_TRUE(p.chart.Recording);
+
+        t.port.hangUp();
+        devsim::SimDevice next(t.port, 1);
+        after.ApplyTo(next);
+        next.setConfigBytes(level->address, {1});
+        // While the first box is open the event loop runs: the new device links and reports its level.
+        std::vector<std::string> askedWhileFirstOpen;
+        bool firstOpen = true;
+        t.prompter.whileOpen = [&] {
+            if (!firstOpen)
+                return;
+            firstOpen = false;
+            EXPECT_TRUE(run.PlugIn(next));
+            EXPECT_TRUE(run.Run(next, 1000, [&] { return p.shared.UserLevel == 1; })) << "no level report";
+            const size_t before = t.prompter.asked.size();
+            t.deferred.runAll();
+            for (size_t k = before; k < t.prompter.asked.size(); ++k)
+                askedWhileFirstOpen.push_back(t.prompter.asked[k].text);
+        };
+        t.prompter.script = {MsgAnswer::Ok, MsgAnswer::No};
+        t.deferred.runAll();
+        EXPECT_EQ(
+            AskedTexts(t.prompter),
+            (std::vector<std::string>{"COM port disconnected", "Data not saved. Do you want to save data?"}));
+        EXPECT_TRUE(askedWhileFirstOpen.empty())
+            << "asked over the open box: " << askedWhileFirstOpen.front();
+        EXPECT_TRUE(p.chart.Recording) << "No: the samples held are dropped and the new device records";
     }
 }
 
