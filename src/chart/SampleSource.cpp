@@ -11,7 +11,7 @@ std::string DataFileDeviceText(const DeviceIdentity& device) {
 }
 
 bool SampleSource::OfAnotherDevice(const DeviceIdentity& device) const {
-    if (recordedFrom_.device())
+    if (recordedFrom_.HoldsADevice())
         return !recordedFrom_.Is(device);
     // A file tells its device only as its header names it.
     if (namedInFile_)

@@ -25,7 +25,7 @@ public:
     void Clear() { *this = SampleSource{}; }
     // A sample of `linked` goes into the ring: the first one fixes the ring's device.
     void Recorded(const DeviceIdentity& linked) {
-        if (!recordedFrom_.device() && !namedInFile_)
+        if (!recordedFrom_.HoldsADevice() && !namedInFile_)
             recordedFrom_.TakeFrom(linked);
     }
     // The ring now holds a data file's samples, of the device its header names.

@@ -261,11 +261,10 @@ SetupFileFormat BuildThirdGeneration() {
     };
 }
 
-std::array<const TextBox*, 3> HeaterTexts(const VexiSetup& s) {
-    return {&s.RPM_threshold, &s.Heater_Timeout, &s.Heater_Delai};
-}
-std::array<TextBox*, 3> HeaterTexts(VexiSetup& s) {
-    return {&s.RPM_threshold, &s.Heater_Timeout, &s.Heater_Delai};
+// The heater's three text fields in the line's order, for reading (const) and writing alike.
+template <typename Window> auto HeaterTexts(Window& s) {
+    return std::array{static_cast<decltype(&s.Heater_Delai)>(&s.RPM_threshold), &s.Heater_Timeout,
+                      &s.Heater_Delai};
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/Fields.h"
-#include "setup/SetupOwner.h"
+#include "link/LinkedDevice.h"
 
 namespace vx {
 
@@ -325,7 +325,10 @@ private:
     // does not stand in for the linked device's own.
     void RatioEntered(double ratio);
     Program& p_;
-    SetupOwner owner_;
+    // Whose values the window holds: the device they were read from, or none. A re-plug can bring
+    // another device behind the port while the window is open; only a read from it, or a setup file
+    // opened while it is linked, makes the window its.
+    ValuesOwner owner_;
     double ratio_ = 14.57;
     SetupLayout layout_;
     bool designing_ = false;
