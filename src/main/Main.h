@@ -232,6 +232,9 @@ private:
     double slotDisplayHeight_ = 0, slotCaptionHeight_ = 0;
     // The A/F slot's caption follows the stoichiometric ratio of the settings, whatever the device.
     std::string afCaption_ = DesignCaption(4);
+    // Whether the panel, as dressed now, shows the A/F in slot 4: the drain tool shows a quantity of
+    // its own there, which no ratio names.
+    bool afSlot_ = true;
 };
 
 // Splits a list of names at ","; an empty name stays an empty entry.

@@ -222,7 +222,8 @@ std::string FormatDuration(long seconds) {
 
 void Main::UpdateAfLabel() {
     afCaption_ = "A/F (St:" + NumberText(p_.shared.StoichRatio) + " )";
-    DisplayLabel[4].setCaption(afCaption_);
+    if (afSlot_)
+        DisplayLabel[4].setCaption(afCaption_);
 }
 
 } // namespace vx
