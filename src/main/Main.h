@@ -171,6 +171,9 @@ public:
     void SaveSettings();
 
     // Menus and toolbar
+    // The offline device choices are for a program with no device: while one is linked the type is
+    // the one it said, and none of them can be chosen.
+    void OfferOfflineDevices(bool offered);
     void Vexilo_OffLine_Click();
     void Kalto_OffLine_Click();
     void GRV_OffLine_Click();

@@ -135,8 +135,7 @@ void Main::Timer1_Timer() {
         l.LinkSeen = false;
         l.ring.empty();
         Panel(2).setText("Link OFF");
-        Vexilo_OffLine.setEnabled(true);
-        Kalto_OffLine.setEnabled(true);
+        OfferOfflineDevices(true);
         WatchPort(p_);
         SendIdentify(p_);
     }

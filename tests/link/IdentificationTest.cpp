@@ -72,6 +72,7 @@ TEST_F(IdentificationTest, EachKnownDeviceShowsItsIdentity) {
                 EXPECT_EQ((q.main.*item).checked(), item == c.checked) << c.code;
             EXPECT_FALSE(q.main.Vexilo_OffLine.enabled());
             EXPECT_FALSE(q.main.Kalto_OffLine.enabled());
+            EXPECT_FALSE(q.main.GRV_OffLine.enabled());
         }
 }
 
@@ -157,6 +158,7 @@ TEST_F(IdentificationTest, AnUnknownCodeEndsTheLinkToTheDeviceBefore) {
     EXPECT_TRUE(QueueIsEmpty(p()));
     EXPECT_TRUE(p().main.Vexilo_OffLine.enabled());
     EXPECT_TRUE(p().main.Kalto_OffLine.enabled());
+    EXPECT_TRUE(p().main.GRV_OffLine.enabled());
 }
 
 TEST_F(IdentificationTest, ShortRecordReadsMissingBytesAsZero) {
