@@ -114,23 +114,7 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
     p.main.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
 
     LinkIdentifiedDevice(p);
-
-    if (p.hyper.isVisible()) {
-        if (id.DeviceType != "GRV") {
-            ShowVersionsInService(p);
-        }
-        p.hyper.W_SN.setText(serial);
-    }
-
     AskForLiveData(p);
-}
-
-void ShowVersionsInService(Program& p) {
-    const DeviceIdentity& id = p.link.identity();
-    p.hyper.W_HW.setText(VersionText(id.HwMajor));
-    p.hyper.W_SW.setText(VersionText(id.FwMajor));
-    p.hyper.W_RHW.setText(VersionText(id.HwMinor));
-    p.hyper.W_RSW.setText(VersionText(id.FwMinor));
 }
 
 void LinkIdentifiedDevice(Program& p) {
