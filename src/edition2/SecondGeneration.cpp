@@ -201,16 +201,6 @@ public:
         else
             m.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
         LinkIdentifiedDevice(p);
-        if (p.hyper.isVisible()) {
-            HyperUser& h = p.hyper;
-            if (firstGeneration) {
-                h.W_HW.setText(VersionB(id.HwMajor));
-                h.W_SW.setText(VersionB(id.FwMajor));
-            } else if (id.DeviceType != "GRV") {
-                ShowVersionsInService(p);
-            }
-            h.W_SN.setText(serial);
-        }
         AskForLiveData(p);
     }
 

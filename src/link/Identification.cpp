@@ -68,8 +68,7 @@ void NoKnownDeviceAnswered(Program& p) {
     l.LinkSeen = false;
     l.ring.empty();
     p.main.Panel(2).setText("Link OFF");
-    p.main.Vexilo_OffLine.setEnabled(true);
-    p.main.Kalto_OffLine.setEnabled(true);
+    p.main.OfferOfflineDevices(true);
 }
 
 } // namespace
@@ -92,8 +91,7 @@ const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r,
     p.link.hold.identified();
 
     Main& m = p.main;
-    m.Vexilo_OffLine.setEnabled(false);
-    m.Kalto_OffLine.setEnabled(false);
+    m.OfferOfflineDevices(false);
     if (row->startsUsagePoll)
         m.Timer2.setEnabled(true);
     for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
@@ -116,23 +114,7 @@ void ApplyIdentification(Program& p, const ReceivedRecord& r) {
     p.main.Panel(3).setText(row->panelPrefix + serial + VersionsPanelText(id));
 
     LinkIdentifiedDevice(p);
-
-    if (p.hyper.isVisible()) {
-        if (id.DeviceType != "GRV") {
-            ShowVersionsInService(p);
-        }
-        p.hyper.W_SN.setText(serial);
-    }
-
     AskForLiveData(p);
-}
-
-void ShowVersionsInService(Program& p) {
-    const DeviceIdentity& id = p.link.identity();
-    p.hyper.W_HW.setText(VersionText(id.HwMajor));
-    p.hyper.W_SW.setText(VersionText(id.FwMajor));
-    p.hyper.W_RHW.setText(VersionText(id.HwMinor));
-    p.hyper.W_RSW.setText(VersionText(id.FwMinor));
 }
 
 void LinkIdentifiedDevice(Program& p) {

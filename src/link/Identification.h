@@ -35,7 +35,5 @@ struct DeviceRow {
 const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r, std::span<const DeviceRow> devices);
 // "   HW: 1. 0   FW: 3. 5 ", which follows the serial in status panel 3.
 std::string VersionsPanelText(const DeviceIdentity& id);
-// The four version numbers in the service window's identity fields.
-void ShowVersionsInService(Program& p);
 
 } // namespace vx

@@ -441,6 +441,11 @@ void Main::ChooseOfflineDevice(MenuItem& item, const std::string& deviceType) {
     Form_Resize();
 }
 
+void Main::OfferOfflineDevices(bool offered) {
+    for (MenuItem* m : {&Vexilo_OffLine, &Kalto_OffLine, &GRV_OffLine})
+        m->setEnabled(offered);
+}
+
 void Main::Vexilo_OffLine_Click() {
     ChooseOfflineDevice(Vexilo_OffLine, p_.edition.mainController);
 }

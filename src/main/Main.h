@@ -171,6 +171,9 @@ public:
     void SaveSettings();
 
     // Menus and toolbar
+    // The offline device choices are for a program with no device: while one is linked the type is
+    // the one it said, and none of them can be chosen.
+    void OfferOfflineDevices(bool offered);
     void Vexilo_OffLine_Click();
     void Kalto_OffLine_Click();
     void GRV_OffLine_Click();
@@ -232,6 +235,9 @@ private:
     double slotDisplayHeight_ = 0, slotCaptionHeight_ = 0;
     // The A/F slot's caption follows the stoichiometric ratio of the settings, whatever the device.
     std::string afCaption_ = DesignCaption(4);
+    // Whether the panel, as dressed now, shows the A/F in slot 4: the drain tool shows a quantity of
+    // its own there, which no ratio names.
+    bool afSlot_ = true;
 };
 
 // Splits a list of names at ","; an empty name stays an empty entry.

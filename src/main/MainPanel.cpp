@@ -12,7 +12,7 @@ constexpr int kSteeringWheelChannels = 4;
 
 struct PanelConfig {
     MenuItem Main::*checkedItem;
-    // Captions of slots 0..12; nullptr shows the design caption.
+    // Captions of slots 0..12; nullptr shows the design caption, in slot 4 the A/F with its ratio.
     const char* captions[13];
     bool channel5Label;       // slot 8 shows channel 5's name and unit
     const char* slot0Tooltip; // nullptr: the design's
@@ -104,6 +104,7 @@ void Main::ConfigurePanelForDevice() {
     for (MenuItem Main::*item : {&Main::Vexilo_OffLine, &Main::Kalto_OffLine, &Main::GRV_OffLine})
         (this->*item).setChecked(item == cfg->checkedItem);
     // Each device type starts from the design captions: nothing stays from the device before.
+    afSlot_ = cfg->captions[4] == nullptr;
     for (size_t k = 0; k < 13; ++k)
         DisplayLabel[k].setCaption(cfg->captions[k] ? cfg->captions[k]
                                    : k == 4         ? afCaption_

@@ -135,8 +135,7 @@ void Main::Timer1_Timer() {
         l.LinkSeen = false;
         l.ring.empty();
         Panel(2).setText("Link OFF");
-        Vexilo_OffLine.setEnabled(true);
-        Kalto_OffLine.setEnabled(true);
+        OfferOfflineDevices(true);
         WatchPort(p_);
         SendIdentify(p_);
     }
@@ -222,7 +221,8 @@ std::string FormatDuration(long seconds) {
 
 void Main::UpdateAfLabel() {
     afCaption_ = "A/F (St:" + NumberText(p_.shared.StoichRatio) + " )";
-    DisplayLabel[4].setCaption(afCaption_);
+    if (afSlot_)
+        DisplayLabel[4].setCaption(afCaption_);
 }
 
 } // namespace vx

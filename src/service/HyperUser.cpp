@@ -464,6 +464,24 @@ void HyperUser::SIteration_MouseDown(int, int, int, int) {
 
 // ---- Identity ----
 
+void HyperUser::TakeIdentity(const DeviceIdentity& device) {
+    identity_ = device;
+    // Every field shows the device linked now, whether the window is shown or not yet: no number of a
+    // device linked before stands beside it, and the fields show what "Send HW SW S/N" would send. A
+    // window loaded later starts from its design texts.
+    if (!loaded)
+        return;
+    const auto& tenths = editionValues.tenthVersionDevices;
+    const int majorDecimals =
+        std::find(tenths.begin(), tenths.end(), device.DeviceType) != tenths.end() ? 1 : 0;
+    W_HW.setText(FormatFixedOf(device.HwMajor, false, majorDecimals));
+    W_RHW.setText(FormatFixedOf(device.HwMinor, false, 0));
+    W_SW.setText(FormatFixedOf(device.FwMajor, false, majorDecimals));
+    W_RSW.setText(FormatFixedOf(device.FwMinor, false, 0));
+    W_SN.setText(editionValues.serialLeadingBlank ? NumberText(static_cast<double>(device.DeviceSerial))
+                                                  : std::to_string(device.DeviceSerial));
+}
+
 void HyperUser::CheckIdentity(const IdentityField& f) {
     // Which fields take an entry, and how a version is kept, is the linked device type's rule.
     const std::string& type = p_.link.identity().DeviceType;

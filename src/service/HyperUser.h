@@ -120,8 +120,8 @@ public:
     // as it identified, then what was typed and taken in the fields. Typing changes only this, never
     // the linked device's own identity.
     const DeviceIdentity& IdentityToSend() const { return identity_; }
-    // A device identified: the fields' identity starts again from its own.
-    void TakeIdentity(const DeviceIdentity& device) { identity_ = device; }
+    // A device identified: the fields' identity starts again from its own, and the fields show it.
+    void TakeIdentity(const DeviceIdentity& device);
 
     // ---- Probe used time ----
     Frame Time_setup;

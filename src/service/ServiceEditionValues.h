@@ -14,6 +14,8 @@ struct ServiceEditionValues {
     // Of those, the devices that keep their versions as version × 10 in one byte, shown with one
     // decimal.
     std::vector<std::string> tenthVersionDevices;
+    // The serial number an identification shows: " 1234", or "1234" without the blank.
+    bool serialLeadingBlank = true;
     std::string vddCaption = "VDD Adj";
     // The older map has a Vs offset in place of the output gain and offset and one gain byte each
     // in place of the fast and slow pairs.

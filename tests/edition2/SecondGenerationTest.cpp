@@ -293,43 +293,44 @@ TEST(SecondGenerationReceiver, TheFirstGenerationControllerIdentifiesTheSameAfte
     }
 }
 
-// While the service window is shown, each identification fills its identity fields: the QXA's two
-// versions with one decimal, four whole versions for the others, nothing of the drain tool's.
-TEST(SecondGenerationReceiver, IdentificationFillsTheServiceWindowWhileShown) {
-    struct Case {
+// One device after another behind the port: whenever one identifies, the service window's identity
+// fields show its own numbers and nothing of the device before, also while the window is hidden, to be
+// shown later. The QXA's two versions have one decimal, and it has no minor numbers at all.
+TEST(SecondGenerationReceiver, IdentificationShowsEachDeviceInTheServiceWindow) {
+    struct Step {
         const char* code;
+        int serial;
         std::vector<int> identity;
-        bool visible;
-        const char *hw, *rhw, *sw, *rsw, *sn; // "x": left as it was
+        bool shown;
+        const char *hw, *rhw, *sw, *rsw, *sn;
     };
-    const Case cases[] = {
-        {"QXA", {12, 16}, true, " 1.2", "x", " 1.6", "x", "1234"},
-        {"QX2", {2, 1, 7, 3}, true, " 2", " 1", " 7", " 3", "1234"},
-        {"KMV", {1, 0, 2, 3}, true, " 1", " 0", " 2", " 3", "1234"},
-        {"KRB", {4, 5, 6, 7}, true, " 4", " 5", " 6", " 7", "1234"},
-        {"GRV", {0, 4, 5, 6, 7}, true, "x", "x", "x", "x", "1234"},
-        {"QX2", {2, 1, 7, 3}, false, "x", "x", "x", "x", "x"},
+    const Step steps[] = {
+        {"QX2", 1234, {1, 2, 1, 7}, true, " 1", " 2", " 1", " 7", "1234"},
+        {"QXA", 1234, {12, 17}, true, " 1.2", " 0", " 1.7", " 0", "1234"},
+        {"KMV", 5, {1, 3, 2, 4}, false, " 1", " 3", " 2", " 4", "5"},
+        {"QXA", 6, {10, 16}, true, " 1.0", " 0", " 1.6", " 0", "6"},
+        {"GRV", 7, {9, 4, 5, 6, 8}, true, " 4", " 5", " 6", " 8", "7"},
+        {"KRB", 8, {4, 5, 6, 7}, true, " 4", " 5", " 6", " 7", "8"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.code) + (c.visible ? " shown" : " hidden"));
-        test::TestProgram t(SecondGenerationEdition());
-        Program& p = t.program;
-        p.link.Running = false;
-        HyperUser& h = p.hyper;
-        h.Show();
-        for (TextBox* f : {&h.W_HW, &h.W_RHW, &h.W_SW, &h.W_RSW, &h.W_SN})
-            f->setText("x");
-        if (!c.visible)
+    test::TestProgram t(SecondGenerationEdition());
+    Program& p = t.program;
+    p.link.Running = false;
+    HyperUser& h = p.hyper;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.code);
+        if (s.shown)
+            h.Show();
+        else
             h.Hide();
-        std::vector<int> data = {c.code[0], c.code[1], c.code[2]};
-        data.insert(data.end(), c.identity.begin(), c.identity.end());
-        Feed(p, DeviceRecord(0x12, 1234, data));
-        ASSERT_TRUE(p.link.LinkUp);
-        EXPECT_EQ(h.W_HW.text(), c.hw);
-        EXPECT_EQ(h.W_RHW.text(), c.rhw);
-        EXPECT_EQ(h.W_SW.text(), c.sw);
-        EXPECT_EQ(h.W_RSW.text(), c.rsw);
-        EXPECT_EQ(h.W_SN.text(), c.sn);
+        std::vector<int> data = {s.code[0], s.code[1], s.code[2]};
+        data.insert(data.end(), s.identity.begin(), s.identity.end());
+        Feed(p, DeviceRecord(0x12, s.serial, data));
+        ASSERT_EQ(p.link.identity().DeviceType, s.code);
+        EXPECT_EQ(h.W_HW.text(), s.hw);
+        EXPECT_EQ(h.W_RHW.text(), s.rhw);
+        EXPECT_EQ(h.W_SW.text(), s.sw);
+        EXPECT_EQ(h.W_RSW.text(), s.rsw);
+        EXPECT_EQ(h.W_SN.text(), s.sn);
     }
 }
 

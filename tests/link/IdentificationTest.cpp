@@ -72,22 +72,44 @@ TEST_F(IdentificationTest, EachKnownDeviceShowsItsIdentity) {
                 EXPECT_EQ((q.main.*item).checked(), item == c.checked) << c.code;
             EXPECT_FALSE(q.main.Vexilo_OffLine.enabled());
             EXPECT_FALSE(q.main.Kalto_OffLine.enabled());
+            EXPECT_FALSE(q.main.GRV_OffLine.enabled());
         }
 }
 
-TEST_F(IdentificationTest, ServiceWindowGetsVersionsAndSerial) {
+// One device after another behind the port: whenever one identifies, the service window's identity
+// fields show its own numbers and nothing of the device before, also while the window is hidden, to be
+// shown later.
+TEST_F(IdentificationTest, ServiceWindowShowsEachIdentifiedDevice) {
+    struct Step {
+        const char* code;
+        int serial;
+        std::vector<std::uint8_t> tail;
+        bool shown;
+        const char *hw, *rhw, *sw, *rsw, *sn;
+    };
+    const Step steps[] = {
+        {"QX3", 0xFFFF, {1, 0, 3, 5}, true, " 1", " 0", " 3", " 5", " 65535"},
+        // The drain tool's versions follow a byte that is not read.
+        {"GRV", 7, {9, 2, 1, 4, 0}, true, " 2", " 1", " 4", " 0", " 7"},
+        {"KMV", 8, {2, 12, 10, 9}, false, " 2", " 12", " 10", " 9", " 8"},
+        {"KRB", 9, {4, 5, 6, 7}, true, " 4", " 5", " 6", " 7", " 9"},
+    };
     ShowService();
-    Receive(Ident("QX3", 0xFFFF, {1, 0, 3, 5}));
-    EXPECT_EQ(p().hyper.W_HW.text(), " 1");
-    EXPECT_EQ(p().hyper.W_RHW.text(), " 0");
-    EXPECT_EQ(p().hyper.W_SW.text(), " 3");
-    EXPECT_EQ(p().hyper.W_RSW.text(), " 5");
-    EXPECT_EQ(p().hyper.W_SN.text(), " 65535");
-
-    p().hyper.W_HW.setText("x");
-    Receive(Ident("GRV", 7, {0, 1, 2, 3, 4}));
-    EXPECT_EQ(p().hyper.W_HW.text(), "x"); // the drain tool fills the serial only
-    EXPECT_EQ(p().hyper.W_SN.text(), " 7");
+    HyperUser& h = p().hyper;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.code);
+        if (s.shown)
+            h.Show();
+        else
+            h.Hide();
+        Receive(Ident(s.code, s.serial, s.tail));
+        ASSERT_EQ(p().link.identity().DeviceType, s.code);
+        EXPECT_EQ(h.W_HW.text(), s.hw);
+        EXPECT_EQ(h.W_RHW.text(), s.rhw);
+        EXPECT_EQ(h.W_SW.text(), s.sw);
+        EXPECT_EQ(h.W_RSW.text(), s.rsw);
+        EXPECT_EQ(h.W_SN.text(), s.sn);
+    }
 }
 
 TEST_F(IdentificationTest, RunningAsksForTheRatioAndLiveData) {
@@ -157,6 +179,7 @@ TEST_F(IdentificationTest, AnUnknownCodeEndsTheLinkToTheDeviceBefore) {
     EXPECT_TRUE(QueueIsEmpty(p()));
     EXPECT_TRUE(p().main.Vexilo_OffLine.enabled());
     EXPECT_TRUE(p().main.Kalto_OffLine.enabled());
+    EXPECT_TRUE(p().main.GRV_OffLine.enabled());
 }
 
 TEST_F(IdentificationTest, ShortRecordReadsMissingBytesAsZero) {

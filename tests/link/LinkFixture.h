@@ -34,8 +34,6 @@ inline std::string MakeRecord(int type, int address, const std::vector<std::uint
 // The service window's identity fields as an identification shows them: what "Send HW SW S/N" sends.
 inline void ShowIdentityInService(Program& p) {
     p.hyper.TakeIdentity(p.link.identity());
-    ShowVersionsInService(p);
-    p.hyper.W_SN.setText(NumberText(static_cast<double>(p.link.identity().DeviceSerial)));
 }
 
 inline std::vector<std::uint8_t> Words(std::initializer_list<int> words) {

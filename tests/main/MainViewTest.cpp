@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "platform/DialogsView.h"
 #include "support/FileContent.h"
 #include "support/LinkedSimDevice.h"
+#include "support/Replug.h"
 #include "support/SkinFonts.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -401,6 +403,84 @@ TEST(MainViewTest, AWindowTheDeviceShowsNeverCoversAnOpenBox) {
         EXPECT_TRUE(boxActive) << "the box is not the active window";
         EXPECT_TRUE(boxFocused) << "the keyboard is not in the box";
         EXPECT_TRUE(closedByKey);
+    }
+}
+
+// Opens the File menu with a click on the menu bar and clicks `item` where the menu shows it; a menu
+// still open afterwards is closed with Esc. Returns whether the item's action could be chosen.
+bool TryFileMenuItem(QMenuBar* bar, const MenuItem& item) {
+    QAction* file = bar->actions().at(0);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+    QMenu* menu = file->menu();
+    EXPECT_TRUE(menu && QTest::qWaitForWindowExposed(menu));
+    if (!menu)
+        return false;
+    bool offered = false;
+    for (QAction* a : menu->actions())
+        if (a->text() == ToQt(item.caption()) && a->isVisible()) {
+            offered = a->isEnabled();
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        }
+    if (menu->isVisible())
+        QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    return offered;
+}
+
+// File > Vexilo, Kalto and GRV choose a device type for a program with no device. With a controller
+// linked and streaming, none of them can be chosen from the real menu: the type, the panel and how the
+// controller's live records are read stay what it said. Once its link has timed out, the second
+// program offers them again; the third never shows them.
+TEST(MainViewTest, OfflineDeviceChoicesAreClosedWhileADeviceIsLinked) {
+    struct Case {
+        const Edition& (*edition)();
+        const char* controller;
+    };
+    for (const Case& c : {Case{ThirdGenerationEdition, "QX3"}, Case{SecondGenerationEdition, "QX2"}}) {
+        TempDir folder;
+        TestProgram t(c.edition());
+        Program& p = t.program;
+        SCOPED_TRACE(p.edition.programName);
+        p.shared.AppPath = folder.path();
+        MainView view(p);
+        p.main.Form_Load();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        LinkedSimDevice linked(t);
+        linked.device.setDeviceCode(c.controller);
+        ASSERT_TRUE(linked.Link());
+        Main& m = p.main;
+        // The monitor tick runs with the device's clock only, never by the clock of a slow run.
+        m.Timer1.stop();
+        m.Timer2.stop();
+        m.Boutton_Frame.click(); // live data on
+        MonitorRun run(t);
+        run.Run(linked.device, 1000);
+        ASSERT_TRUE(linked.device.streaming());
+        const bool offeredOffline = p.edition.offlineDeviceItems;
+
+        for (const MenuItem* item : {&m.GRV_OffLine, &m.Kalto_OffLine, &m.Vexilo_OffLine}) {
+            SCOPED_TRACE(item->caption());
+            EXPECT_FALSE(TryFileMenuItem(view.menuBar(), *item));
+            run.Run(linked.device, 200);
+            EXPECT_EQ(p.link.identity().DeviceType, c.controller);
+            EXPECT_EQ(m.DisplayLabel[0].caption(), "Vout (mV)");
+            EXPECT_EQ(view.captionWidget(0)->text().toStdString(), "Vout (mV)");
+            EXPECT_TRUE(m.Vexilo_OffLine.checked());
+            EXPECT_FALSE(m.GRV_OffLine.checked());
+            // The controller's output word, 2500 mV, read as the controller's: a drain tool's layout
+            // would read it as 0.6.
+            EXPECT_EQ(p.link.live.LiveVout, 2500);
+            m.Timer1_Timer();
+            EXPECT_EQ(m.Display[0].drawnText(), " 2500");
+        }
+
+        ASSERT_TRUE(run.Unplug(linked.device));
+        EXPECT_EQ(m.Panel(2).text(), "Link OFF");
+        EXPECT_EQ(TryFileMenuItem(view.menuBar(), m.GRV_OffLine), offeredOffline);
+        EXPECT_EQ(p.link.identity().DeviceType, offeredOffline ? "GRV" : c.controller);
+        EXPECT_EQ(m.DisplayLabel[0].caption(), offeredOffline ? "I pump" : "Vout (mV)");
+        EXPECT_EQ(m.GRV_OffLine.checked(), offeredOffline);
     }
 }
 

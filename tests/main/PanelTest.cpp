@@ -2,6 +2,9 @@
 #include "MainFixture.h"
 
 #include "config/ChannelTable.h"
+#include "config/ParameterMap.h"
+#include "support/LinkedSimDevice.h"
+#include "support/MainTimersRun.h"
 
 namespace vx::test {
 namespace {
@@ -146,6 +149,111 @@ TEST_F(PanelTest, EachDeviceTypeStartsFromTheDesignCaptions) {
                               "Slew Rate"};
     for (size_t k = 0; k < 13; ++k)
         EXPECT_EQ(m.DisplayLabel[k].caption(), expected[k]) << k;
+}
+
+// The captions of slots 0 to 12 as a device's panel shows them once the device has identified, and
+// again once it has answered the ratio request that follows: each of the six devices in the programs
+// that know it, alone and after a drain tool. The device at the end holds a ratio of 9.8, the ones
+// before it 14.7; only a slot that shows the A/F names the ratio.
+const char kAf[] = "A/F (St: 9.8 )";
+const char* const kLambdaThird[13] = {"Vout (mV)",
+                                      "Richness",
+                                      "Lambda",
+                                      "O2 (%)",
+                                      kAf,
+                                      "Probe T (\xBA"
+                                      "C)",
+                                      "I Heat (A)",
+                                      "V Bat (V)",
+                                      "V Heat (V)",
+                                      "PWM (%)",
+                                      "Vgnd (mV)",
+                                      "Vs (mV)",
+                                      "Slew Rate"};
+const char* const kLambdaSecond[13] = {"Vout (mV)",
+                                       "Richness",
+                                       "Lambda",
+                                       "O2 (%)",
+                                       kAf,
+                                       "Probe T (\xBA"
+                                       "C)",
+                                       "Int T (\xBA"
+                                       "C)",
+                                       "V Bat (V)",
+                                       "V Heat (V)",
+                                       "PWM (%)",
+                                       "Vgnd (mV)",
+                                       "Vs (mV)",
+                                       "Slew Rate"};
+const char* const kDisplayCaptions[13] = {
+    "V Richness (mV)", "Richness", "Lambda",   "O2 (%)",  kAf,         "Vin (mV)",      "Vlux (mV)",
+    "V Bat (V)",       "Vin (mV)", "Klux (%)", "Channel", "Fuel Type", "Brightness (%)"};
+const char* const kDrainTool[13] = {"I pump",     "I filtered", "Delta",     "CNT",      "I2T",
+                                    "I overload", "Pos SW",     "V Bat (V)", "Vin (mV)", "-",
+                                    "Fused",      "Out",        "-"};
+
+struct SlotCaptionCase {
+    const Edition& (*edition)();
+    std::vector<const char*> devices; // identified in this order behind COM1
+    const char* const* captions;
+};
+
+const SlotCaptionCase kSlotCaptionCases[] = {
+    {ThirdGenerationEdition, {"QX3"}, kLambdaThird},
+    {ThirdGenerationEdition, {"KMV"}, kDisplayCaptions},
+    {ThirdGenerationEdition, {"GRV"}, kDrainTool},
+    // The steering wheel keeps the panel it found: the lambda controller's of the start-up.
+    {ThirdGenerationEdition, {"KRB"}, kLambdaThird},
+    {ThirdGenerationEdition, {"GRV", "KRB"}, kDrainTool},
+    {ThirdGenerationEdition, {"GRV", "QX3"}, kLambdaThird},
+    {SecondGenerationEdition, {"QX2"}, kLambdaSecond},
+    {SecondGenerationEdition, {"QXA"}, kLambdaSecond},
+    {SecondGenerationEdition, {"KMV"}, kDisplayCaptions},
+    {SecondGenerationEdition, {"GRV"}, kDrainTool},
+    {SecondGenerationEdition, {"KRB"}, kLambdaSecond},
+    {SecondGenerationEdition, {"GRV", "KRB"}, kDrainTool},
+    {SecondGenerationEdition, {"GRV", "QXA"}, kLambdaSecond},
+};
+
+TEST_F(PanelTest, EachDevicesSlotCaptionsAfterItIdentifiesAndGivesItsRatio) {
+    for (const SlotCaptionCase& c : kSlotCaptionCases) {
+        std::string story = c.edition().programName;
+        for (const char* code : c.devices)
+            story += std::string(" ") + code;
+        SCOPED_TRACE(story);
+        TestProgram t(c.edition());
+        Program& q = t.program;
+        q.shared.AppPath = folder;
+        q.main.Form_Load(); // live data wanted: each identification asks for the ratio
+        LinkedSimDevice sim(t);
+        MainTimersRun run(t, sim);
+        const std::string last = c.devices.back();
+        for (const std::string code : c.devices) {
+            devsim::SimDevice& d = sim.device;
+            d.setDeviceCode(code);
+            d.setConfigBytes(d.parameterMap().find(Param::StoichRatio)->address,
+                             code == last ? std::vector<std::uint8_t>{0x03, 0xD4}   // 9.8
+                                          : std::vector<std::uint8_t>{0x05, 0xBE}); // 14.7
+            // The first is found by the port search; the next answer "Identify" in its place.
+            if (q.link.LinkUp)
+                q.main.Identifie_Click();
+            ASSERT_TRUE(run.Run(5000, [&] { return q.link.LinkUp && q.link.identity().DeviceType == code; }))
+                << code << " identified";
+            if (code != last) {
+                ASSERT_TRUE(run.Run(5000, [&] { return q.shared.StoichRatio == 14.7; }))
+                    << code << "'s ratio";
+            }
+        }
+        // Until its ratio comes, an A/F slot may name the ratio of the device before.
+        for (size_t k = 0; k < 13; ++k) {
+            if (c.captions[k] == kAf)
+                continue;
+            EXPECT_EQ(q.main.DisplayLabel[k].caption(), c.captions[k]) << "identified, slot " << k;
+        }
+        ASSERT_TRUE(run.Run(5000, [&] { return q.shared.StoichRatio == 9.8; })) << "the ratio reply";
+        for (size_t k = 0; k < 13; ++k)
+            EXPECT_EQ(q.main.DisplayLabel[k].caption(), c.captions[k]) << "ratio given, slot " << k;
+    }
 }
 
 TEST_F(PanelTest, SecondEditionLambdaControllerShowsTheInternalTemperature) {

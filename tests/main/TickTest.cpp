@@ -38,9 +38,10 @@ TEST_F(TickTest, FifthSilentTickDropsTheLinkAndAsksAgain) {
     // The waiting records are dropped; only what the identify request queues behind it is left.
     for (const std::string& r : queued())
         EXPECT_NE(r, ":00000113EC");
+    // With no device linked, every offline device choice is offered again.
     EXPECT_TRUE(m.Vexilo_OffLine.enabled());
     EXPECT_TRUE(m.Kalto_OffLine.enabled());
-    EXPECT_FALSE(m.GRV_OffLine.enabled());
+    EXPECT_TRUE(m.GRV_OffLine.enabled());
     EXPECT_EQ(tp.port.written.rfind(":00000012EE", 0), 0u);
     // Grey in the same tick: the link is gone.
     EXPECT_EQ(m.Display[0].textColour(), kGrey);
