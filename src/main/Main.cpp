@@ -345,7 +345,7 @@ void Main::Form_Load() {
     p_.hyper.WlogRunning = true;
     l.Running = true;
     l.TransmitWithoutLink = false;
-    c.DataFileName = "default.DA1";
+    c.DataFile.Name("default.DA1");
     s.StoichRatio = 14.57;
     // The settings file is read from the program folder, which is also made the current folder.
     if (!s.AppPath.empty()) {
