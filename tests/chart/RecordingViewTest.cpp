@@ -1,6 +1,6 @@
 // A recording across a device swap, as a user runs it in the main window: Start on the toolbar with a
 // lambda controller linked, a display plugged in behind the same port, Save As from the File menu; Save
-// on the toolbar after New.
+// on the toolbar after New; and another unit plugged in behind the exit's question.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -484,6 +484,83 @@ TEST(RecordingView, SaveAfterTheNewOfASwapAsksBeforeItReplacesTheFileSavedThere)
         EXPECT_TRUE(p.chart.DataNotSaved);
         EXPECT_EQ(w.t.prompter.asked.size(), 1u);
     }
+}
+
+// File > Exit asks about a recording not saved. Behind its question the unit is pulled out and another
+// one plugged in, whose level report would start a recording and ask about the samples held: either
+// it arrives while the exit's question is open, or it came just before the exit and its start waits
+// for the event loop. The exit's question answers for the samples it asked about: the new unit starts
+// no recording and asks nothing, and Yes saves the first unit's samples under its name, none of the
+// second's among them.
+TEST(RecordingView, AUnitLinkedBehindTheExitQuestionLeavesItTheSamplesItAskedAbout) {
+    const std::string exitQuestion = "Data not saved. Do you want save them?";
+    const std::string disconnected = "COM port disconnected";
+    for (const EditionCase& c : kEditions)
+        for (const bool beforeExit : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (beforeExit ? ", linked as the exit begins" : ", linked behind"));
+            TempDir folder;
+            MainWindowOnDevice w(c.edition(), folder.path());
+            ASSERT_TRUE(w.Exposed());
+            Program& p = w.p;
+            DeviceSetup{c.controller, 1234, {}}.ApplyTo(w.linked.device);
+            const ParameterInfo* level = w.linked.device.parameterMap().find(Param::UserLevel);
+            ASSERT_NE(level, nullptr);
+            // Each unit reports a level of its own, so that the test sees the new one's report.
+            w.linked.device.setConfigBytes(level->address, {3});
+            ASSERT_TRUE(w.linked.Link());
+            w.StopTimers();
+            p.main.Boutton_Frame.click();
+            w.run.Run(w.linked.device, 1000);
+            ASSERT_TRUE(p.chart.Recording);
+            const long recorded = p.chart.SampleCount;
+            ASSERT_GT(recorded, 0);
+
+            devsim::SimDevice next(w.t.port, 1);
+            DeviceSetup{c.controller, 5678, OtherWords()}.ApplyTo(next);
+            next.setConfigBytes(level->address, {1});
+            // The unit pulled out, "COM port disconnected" answered, the new unit plugged in and its level
+            // report handled.
+            auto swap = [&] {
+                w.t.port.hangUp();
+                w.t.deferred.runAll();
+                EXPECT_TRUE(w.run.PlugIn(next));
+                EXPECT_TRUE(w.run.Run(next, 1000, [&] { return p.shared.UserLevel == 1; }))
+                    << "no level report";
+            };
+            w.t.prompter.script = {MsgAnswer::Ok};
+            if (beforeExit)
+                swap(); // its start waits for the event loop
+            bool open = false;
+            w.t.prompter.whileOpen = [&] {
+                if (open)
+                    return;
+                open = true;
+                if (!beforeExit)
+                    swap();
+                // The event loop behind the question, and the new unit's live data.
+                w.t.deferred.runAll();
+                w.run.Run(next, 500);
+                w.t.deferred.runAll();
+                EXPECT_FALSE(p.chart.Recording);
+                // Any question asked meanwhile was answered No; the exit's own is answered Yes.
+                w.t.prompter.script = {MsgAnswer::Yes};
+            };
+            w.t.files.saveAnswers = {folder.file("exit.DA1")};
+            w.Choose(p.main.Exit);
+
+            const std::vector<std::string> asked = beforeExit
+                                                       ? std::vector<std::string>{disconnected, exitQuestion}
+                                                       : std::vector<std::string>{exitQuestion, disconnected};
+            EXPECT_EQ(AskedTexts(w.t.prompter), asked);
+            EXPECT_EQ(w.t.files.saved.size(), 1u);
+            EXPECT_TRUE(p.main.unloaded());
+            const DataFile saved = ReadSaved(folder.file("exit.DA1"));
+            EXPECT_NE(saved.header().find("Vexilo N\xBA 1234 created: "), std::string::npos)
+                << saved.header();
+            EXPECT_EQ(static_cast<long>(saved.rows.size()), recorded);
+            ExpectVoutOfEveryRow(saved, 2500);
+        }
 }
 
 } // namespace
