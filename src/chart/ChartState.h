@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/Canvas.h"
@@ -54,6 +55,33 @@ private:
     Stage stage_ = Stage::None;
 };
 
+// The current data file, and whether a plain Save writes to it without asking. Only a file the user
+// chose, saved by Save As or read whole by Open, is written so. The name the program gives at start-up
+// and at New is only a name, which a file saved earlier may well carry, and a file read only in part
+// would lose the rest of it: Save asks for a name there, as Save As does, with its question before a
+// file is replaced.
+class CurrentDataFile {
+public:
+    const std::string& path() const { return path_; }
+    bool savesWithoutAsking() const { return kind_ == Kind::Chosen; }
+    bool readInPart() const { return kind_ == Kind::ReadInPart; }
+    // The name the program gives.
+    void Name(std::string path) { Take(std::move(path), Kind::Named); }
+    // A file the user chose and the ring now holds whole.
+    void Choose(std::string path) { Take(std::move(path), Kind::Chosen); }
+    // A file the user chose that was read only in part.
+    void ChooseReadInPart(std::string path) { Take(std::move(path), Kind::ReadInPart); }
+
+private:
+    enum class Kind { Named, Chosen, ReadInPart };
+    void Take(std::string path, Kind kind) {
+        path_ = std::move(path);
+        kind_ = kind;
+    }
+    std::string path_ = "default.DA1";
+    Kind kind_ = Kind::Named;
+};
+
 // The pointer the chart shows: the skin loads the pan and zoom pointers from their files.
 enum class ChartPointer { Default, Pan, Zoom };
 
@@ -68,7 +96,7 @@ struct ChartState {
     long SampleWriteIndex = 0;
     long TimeBaseSamples = 0;
     long ViewStart = 0, ViewEnd = 0, ZoomStart = 0, ZoomEnd = 0;
-    std::string DataFileName = "default.DA1";
+    CurrentDataFile DataFile;
 
     // Slots 0..64999 hold the ring; the extra slot is never written by recording.
     std::vector<SampleRecord> Samples = std::vector<SampleRecord>(SampleRingSize + 1);
@@ -80,8 +108,6 @@ struct ChartState {
     std::int16_t ZoomBandLeft = 0, ZoomBandRight = 0;
     bool AfrColumnPresent = false;
     ChartPointer OscilloPointer = ChartPointer::Default;
-    // The loaded file stopped at a malformed line: a plain Save must not replace it with the part read.
-    bool DataFileIncomplete = false;
     // The start's questions about the samples held, and the New and Save As they run.
     RecordingStartQuestion StartQuestion;
 

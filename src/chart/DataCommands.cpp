@@ -18,7 +18,7 @@ constexpr char kPathSeparator = '/';
 constexpr size_t kMaxDataFileBytes = size_t{32} << 20;
 
 void ShowDataFileInCaption(Program& p) {
-    p.main.window.setCaption(" (" + PathToDisplay(p.chart.DataFileName) + ")");
+    p.main.window.setCaption(" (" + PathToDisplay(p.chart.DataFile.path()) + ")");
 }
 
 // Writes the ring to path without ever destroying the file already there; says so when it fails.
@@ -38,11 +38,10 @@ bool SaveDataAs(Program& p) {
         return false;
     if (!WriteDataFileTo(p, *path))
         return false;
-    p.chart.DataFileName = *path;
+    p.chart.DataFile.Choose(*path);
     DirectoryOfPath(*path, p.shared.DataDir);
     ShowDataFileInCaption(p);
     p.chart.DataNotSaved = false;
-    p.chart.DataFileIncomplete = false;
     return true;
 }
 
@@ -77,7 +76,6 @@ void Main::DataNew_Click() {
     ChartState& c = p_.chart;
     c.DataNotSaved = false;
     c.DataFileOpened = false;
-    c.DataFileIncomplete = false;
     c.OldestSampleIndex = 0;
     c.SampleWriteIndex = 0;
     ClearSamples(p_, 0, SampleRingSize);
@@ -89,7 +87,7 @@ void Main::DataNew_Click() {
     UpdateZoomBand(p_);
     RedrawChart(p_);
     ShowDataMemoryUsed(p_);
-    c.DataFileName = chart::JoinPath(p_.shared.DataDir, "Default.DA1");
+    c.DataFile.Name(chart::JoinPath(p_.shared.DataDir, "Default.DA1"));
     ShowDataFileInCaption(p_);
 }
 
@@ -111,21 +109,24 @@ void Main::DataOpen_Click() {
     if (read.status == DataFileStatus::Empty || read.status == DataFileStatus::Refused)
         return;
     ChartState& c = p_.chart;
-    c.DataFileName = *path;
+    const bool readInPart = read.status == DataFileStatus::Stopped;
+    if (readInPart)
+        c.DataFile.ChooseReadInPart(*path);
+    else
+        c.DataFile.Choose(*path);
     DirectoryOfPath(*path, p_.shared.DataDir);
     ShowDataFileInCaption(p_);
     ShowDataMemoryUsed(p_);
     c.DataNotSaved = false;
     c.DataFileOpened = true;
-    c.DataFileIncomplete = read.status == DataFileStatus::Stopped;
-    if (c.DataFileIncomplete && read.moreThanTheRingHolds)
+    if (readInPart && read.moreThanTheRingHolds)
         p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) +
                       ": it holds more than " + std::to_string(SampleRingSize) +
                       " samples and the rest was not read",
                   MsgButtons::Ok, MsgIcon::Exclamation, "Error");
-    else if (c.DataFileIncomplete && read.lastLineCut)
+    else if (readInPart && read.lastLineCut)
         p_.MsgBox(CutFileMessage("data", read.stoppedAtLine), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
-    else if (c.DataFileIncomplete)
+    else if (readInPart)
         p_.MsgBox("Data file read up to line " + std::to_string(read.stoppedAtLine - 1) + ": line " +
                       std::to_string(read.stoppedAtLine) + " is not valid data and reading stopped there",
                   MsgButtons::Ok, MsgIcon::Exclamation, "Error");
@@ -133,9 +134,8 @@ void Main::DataOpen_Click() {
 
 void Main::DataSave_Click() {
     ChartState& c = p_.chart;
-    // A file read only in part is not overwritten by a plain Save: the rest of it would be lost.
-    if (!c.DataFileName.empty() && c.DataFileName != "default.DA1" && !c.DataFileIncomplete) {
-        if (!WriteDataFileTo(p_, c.DataFileName))
+    if (c.DataFile.savesWithoutAsking()) {
+        if (!WriteDataFileTo(p_, c.DataFile.path()))
             return;
         c.DataNotSaved = false;
         return;

@@ -24,6 +24,13 @@ bool BehindRecordingQuestion(const Program& p) {
     return p.chart.StartQuestion.asking() && p.IsDeviceDriven();
 }
 
+// Once the exit asks about the samples held, its question answers for them: a start that a device's
+// reply sets off behind it, or one that waited for its turn and comes behind it, records nothing and
+// asks nothing, so that the answer saves or drops the samples the question was about.
+bool BehindExitQuestion(const Program& p) {
+    return p.main.exitBegun() && p.IsDeviceDriven();
+}
+
 // Whether a start now asks about the samples held.
 bool StartAsks(const ChartState& c) {
     return c.DataFileOpened || (c.DataNotSaved && !c.Recording);
@@ -101,6 +108,8 @@ void ShowRecordingState(Program& p) {
 }
 
 void Start(Program& p) {
+    if (BehindExitQuestion(p))
+        return;
     ChartState& c = p.chart;
     {
         // A start inside the questions' own loop leaves them asking.

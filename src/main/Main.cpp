@@ -345,7 +345,7 @@ void Main::Form_Load() {
     p_.hyper.WlogRunning = true;
     l.Running = true;
     l.TransmitWithoutLink = false;
-    c.DataFileName = "default.DA1";
+    c.DataFile.Name("default.DA1");
     s.StoichRatio = 14.57;
     // The settings file is read from the program folder, which is also made the current folder.
     if (!s.AppPath.empty()) {
@@ -394,16 +394,20 @@ void Main::Form_Load() {
 }
 
 bool Main::Form_Unload() {
-    if (unloaded_)
+    if (exit_.ended())
         return true;
     // A close that arrives while a closing question is open waits for that question's answer.
-    if (unloading_)
+    if (exit_.begun())
         return false;
-    unloading_ = true;
-    struct Unloading {
-        bool& flag;
-        ~Unloading() { flag = false; }
-    } unloading{unloading_};
+    exit_.Begin();
+    // Every way out below that does not end the exit leaves the program running.
+    struct Asking {
+        ExitProgress& exit;
+        ~Asking() {
+            if (!exit.ended())
+                exit.GiveUp();
+        }
+    } asking{exit_};
     // No and a save done go on with the exit; a save chosen that did not happen keeps the samples.
     if (p_.chart.DataNotSaved &&
         p_.MsgBox("Data not saved. Do you want save them?", MsgButtons::YesNo, MsgIcon::None, "Save Data") ==
@@ -419,7 +423,7 @@ bool Main::Form_Unload() {
         if (p_.svc.windows)
             p_.svc.windows->close(WindowId::Setup);
     }
-    unloaded_ = true;
+    exit_.End();
     // The settings are written by their full path, so a failure here changes nothing.
     if (!p_.shared.AppPath.empty()) {
         std::error_code ec;

@@ -44,6 +44,23 @@ struct UnitRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
+// Where the program's exit stands. It begins with its closing questions, and the samples the first one
+// asks about are its own from then on: nothing a device sends meanwhile starts a recording or asks
+// about them. A save chosen there that did not happen takes the program back to running with its data;
+// otherwise the exit ends, once.
+class ExitProgress {
+public:
+    bool begun() const { return stage_ != Stage::Running; }
+    bool ended() const { return stage_ == Stage::Ended; }
+    void Begin() { stage_ = Stage::Asking; }
+    void GiveUp() { stage_ = Stage::Running; }
+    void End() { stage_ = Stage::Ended; }
+
+private:
+    enum class Stage { Running, Asking, Ended };
+    Stage stage_ = Stage::Running;
+};
+
 class Main {
 public:
     explicit Main(Program& program);
@@ -211,7 +228,9 @@ public:
 
     // Set by the skin to close the main window (File > Exit); the close runs Form_Unload.
     std::function<void()> onCloseRequest;
-    bool unloaded() const { return unloaded_; }
+    bool unloaded() const { return exit_.ended(); }
+    // From the exit's first question on, and after it.
+    bool exitBegun() const { return exit_.begun(); }
 
 private:
     void SetDesignGeometry();
@@ -228,8 +247,7 @@ private:
 
     Program& p_;
     std::unordered_map<const Control*, UnitRect> geometry_;
-    bool unloaded_ = false;
-    bool unloading_ = false;
+    ExitProgress exit_;
     // The CAN slots' designed heights, which the slot column keeps whenever the window has room.
     static constexpr double kSlots = 5;
     double slotDisplayHeight_ = 0, slotCaptionHeight_ = 0;

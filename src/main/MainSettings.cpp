@@ -119,7 +119,7 @@ void Main::SaveSettings() {
         ReadTextLines(SettingsFilePath(p_)).value_or(std::vector<std::string>{});
     lines.push_back(PathSettingLine("[DIRSETUP]:", s.SetupDir, before, ""));
     lines.push_back(PathSettingLine("[DIRDATA]:", s.DataDir, before, ""));
-    lines.push_back(PathSettingLine("[DTA]:", p_.chart.DataFileName, before, "default.DA1"));
+    lines.push_back(PathSettingLine("[DTA]:", p_.chart.DataFile.path(), before, "default.DA1"));
     lines.push_back(PathSettingLine("[VXP]:", s.SetupFilePath, before, "Default.VXP"));
     for (std::string& line : p_.edition.procedures().EditionSettingLines(p_))
         lines.push_back(std::move(line));

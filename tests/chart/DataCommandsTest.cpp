@@ -80,7 +80,7 @@ TEST(DataCommands, SaveAfterStartUpAsksForAName) {
     EXPECT_EQ(r.defaultExt, "DA1");
     EXPECT_EQ(r.initialDir, t.dir.string());
     EXPECT_EQ(ReadFileBytes(t.path("run1.DA1")), FormatDataFile(p));
-    EXPECT_EQ(p.chart.DataFileName, t.path("run1.DA1"));
+    EXPECT_EQ(p.chart.DataFile.path(), t.path("run1.DA1"));
     EXPECT_EQ(p.main.window.caption(), " (" + t.path("run1.DA1") + ")");
     EXPECT_FALSE(p.chart.DataNotSaved);
     EXPECT_TRUE(p.shared.SetupModified) << "the setup window asks about its own edits";
@@ -101,12 +101,15 @@ TEST(DataCommands, ABackslashInTheSavedNameKeepsTheFolder) {
     EXPECT_TRUE(fs::is_regular_file(t.path("rec\\1.DA1")));
     EXPECT_EQ(p.shared.DataDir, t.dir.string());
 
-    // New and Save then write the default file beside it, in the same folder.
+    // New names the default file beside it, in the same folder, where Save then offers a name.
     p.main.DataNew_Click();
+    EXPECT_EQ(p.chart.DataFile.path(), t.path("Default.DA1"));
     t.recordCounting(3);
+    t.files.saveAnswers = {std::nullopt};
     p.main.DataSave_Click();
+    ASSERT_EQ(t.files.saved.size(), 2u);
+    EXPECT_EQ(t.files.saved[1].initialDir, t.dir.string());
     EXPECT_TRUE(t.prompter.asked.empty());
-    EXPECT_TRUE(fs::is_regular_file(t.path("Default.DA1")));
 }
 
 TEST(DataCommands, NewEmptiesTheRingAndNamesTheDefaultFile) {
@@ -123,14 +126,20 @@ TEST(DataCommands, NewEmptiesTheRingAndNamesTheDefaultFile) {
     EXPECT_EQ(p.chart.ViewEnd, 1000);
     EXPECT_FALSE(p.chart.DataFileOpened);
     EXPECT_EQ(p.main.Panel(6).text(), "Data memory used :  0%");
-    EXPECT_EQ(p.chart.DataFileName, t.path("Default.DA1"));
+    EXPECT_EQ(p.chart.DataFile.path(), t.path("Default.DA1"));
     EXPECT_EQ(p.main.window.caption(), " (" + t.path("Default.DA1") + ")");
 
-    // Save after New replaces that file at once, and Save and New leave the folder alone.
+    // That name may well be a file saved earlier: Save asks for a name there, as Save As does, and a
+    // cancelled dialog leaves the file as it was. Save and New leave the folder alone.
+    ASSERT_TRUE(SaveFileAtomic(t.path("Default.DA1"), "saved earlier\r\n"));
     t.recordCounting(3);
+    t.files.saveAnswers = {std::nullopt};
     p.main.DataSave_Click();
-    EXPECT_TRUE(t.files.saved.empty());
-    EXPECT_TRUE(fs::exists(t.path("Default.DA1")));
+    ASSERT_EQ(t.files.saved.size(), 1u);
+    EXPECT_EQ(t.files.saved[0].title, "Save as");
+    EXPECT_EQ(t.files.saved[0].fileName, "Default");
+    EXPECT_EQ(ReadFileBytes(t.path("Default.DA1")), "saved earlier\r\n");
+    EXPECT_TRUE(p.chart.DataNotSaved);
     EXPECT_EQ(p.shared.DataDir, t.dir.string());
 }
 
@@ -186,7 +195,7 @@ TEST(DataCommands, YesBeforeRecordingSavesThenStartsAfresh) {
     EXPECT_EQ(p.chart.SampleCount, 0);
     EXPECT_EQ(SplitLines(*ReadFileBytes(t.path("before.DA1"))).size(), 17u + 7u);
     // New names the default file after the save.
-    EXPECT_EQ(p.chart.DataFileName, t.path("Default.DA1"));
+    EXPECT_EQ(p.chart.DataFile.path(), t.path("Default.DA1"));
 }
 
 TEST(DataCommands, FailedSaveKeepsNameCaptionFlagAndOldFile) {
@@ -207,12 +216,12 @@ TEST(DataCommands, FailedSaveKeepsNameCaptionFlagAndOldFile) {
     EXPECT_EQ(t.prompter.asked[0].text, "Fail to open file " + t.path("taken.DA1"));
     EXPECT_EQ(t.prompter.asked[0].title, "Error");
     EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(p.chart.DataFileName, t.path("good.DA1"));
+    EXPECT_EQ(p.chart.DataFile.path(), t.path("good.DA1"));
     EXPECT_EQ(p.main.window.caption(), caption);
     EXPECT_TRUE(p.chart.DataNotSaved);
 
     // The plain Save of a file whose folder went away says so too and keeps the flag.
-    p.chart.DataFileName = t.path("gone/run.DA1");
+    p.chart.DataFile.Choose(t.path("gone/run.DA1"));
     p.main.DataSave_Click();
     EXPECT_EQ(t.prompter.asked.size(), 2u);
     EXPECT_EQ(t.prompter.asked[1].text, "Fail to open file " + t.path("gone/run.DA1"));
@@ -227,7 +236,7 @@ TEST(DataCommands, SaveOntoAWriteProtectedFileIsRefused) {
     ASSERT_TRUE(SaveFileAtomic(t.path("locked.DA1"), "recorded\r\n"));
     fs::permissions(t.path("locked.DA1"),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    p.chart.DataFileName = t.path("locked.DA1");
+    p.chart.DataFile.Choose(t.path("locked.DA1"));
     t.recordCounting(10);
     // What the user saw and what the program kept, told back from the unprivileged run.
     std::string outcome = RunAsOrdinaryUser(t.dir.string(), [&] {
@@ -254,7 +263,7 @@ TEST(DataCommands, OpenLoadsTheFileAndRemembersIt) {
     EXPECT_EQ(t.files.opened[0].filter, "Setup Archive(*.DA1)|*.DA1");
     EXPECT_EQ(t.files.opened[0].initialDir, t.dir.string());
     EXPECT_EQ(p.chart.SampleCount, 3);
-    EXPECT_EQ(p.chart.DataFileName, t.path("runs/known.DA1"));
+    EXPECT_EQ(p.chart.DataFile.path(), t.path("runs/known.DA1"));
     EXPECT_EQ(p.shared.DataDir, t.path("runs"));
     EXPECT_EQ(p.main.window.caption(), " (" + t.path("runs/known.DA1") + ")");
     EXPECT_TRUE(p.chart.DataFileOpened);
@@ -273,7 +282,7 @@ TEST(DataCommands, OpenSkipsAByteOrderMark) {
     t.files.openAnswers = {t.path("bom.DA1")};
     p.main.DataOpen_Click();
     EXPECT_EQ(p.chart.SampleCount, 3);
-    EXPECT_FALSE(p.chart.DataFileIncomplete);
+    EXPECT_FALSE(p.chart.DataFile.readInPart());
     EXPECT_TRUE(t.prompter.asked.empty());
 }
 
@@ -292,7 +301,7 @@ TEST(DataCommands, OpenThatFailsOrIsRefusedChangesNothing) {
         t.files.openAnswers = {t.path(name)};
         p.main.DataOpen_Click();
         EXPECT_EQ(p.chart.SampleCount, 10);
-        EXPECT_EQ(p.chart.DataFileName, "default.DA1");
+        EXPECT_EQ(p.chart.DataFile.path(), "default.DA1");
         EXPECT_EQ(p.shared.DataDir, t.dir.string());
         EXPECT_EQ(p.main.window.caption(), "Vexilo");
         EXPECT_FALSE(p.chart.DataFileOpened);
@@ -328,7 +337,7 @@ TEST(DataCommands, OpenRefusesWhatIsNoDataFileWithoutWaiting) {
         ASSERT_EQ(t.prompter.asked.size(), 1u);
         EXPECT_EQ(t.prompter.asked[0].text, "Fail to open file " + t.path(name) + why);
         EXPECT_EQ(t.prompter.asked[0].icon, MsgIcon::Critical);
-        EXPECT_EQ(p.chart.DataFileName, "default.DA1");
+        EXPECT_EQ(p.chart.DataFile.path(), "default.DA1");
         EXPECT_FALSE(p.chart.DataFileOpened);
     }
 }
@@ -361,7 +370,7 @@ TEST(DataCommands, FileReadInPartIsToldAndIsNotTheTargetOfAPlainSave) {
         EXPECT_EQ(p.chart.SampleCount, c.samples);
         ASSERT_EQ(t.prompter.asked.size(), 1u);
         EXPECT_EQ(t.prompter.asked[0].text, c.told);
-        EXPECT_TRUE(p.chart.DataFileIncomplete);
+        EXPECT_TRUE(p.chart.DataFile.readInPart());
 
         t.files.saveAnswers = {std::nullopt};
         p.main.DataSave_Click();

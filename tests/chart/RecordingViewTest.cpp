@@ -1,5 +1,6 @@
 // A recording across a device swap, as a user runs it in the main window: Start on the toolbar with a
-// lambda controller linked, a display plugged in behind the same port, Save As from the File menu.
+// lambda controller linked, a display plugged in behind the same port, Save As from the File menu; Save
+// on the toolbar after New; and another unit plugged in behind the exit's question.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +12,11 @@
 
 #include "base/TextFile.h"
 #include "config/ChannelTable.h"
+#include "config/ParameterMap.h"
 #include "main/MainView.h"
+#include "platform/DialogsView.h"
 #include "support/FileContent.h"
+#include "support/FileDialogUser.h"
 #include "support/LinkedSimDevice.h"
 #include "support/MenuAndToolbar.h"
 #include "support/Replug.h"
@@ -21,13 +25,16 @@
 namespace vx::test {
 namespace {
 
-constexpr int kStart = 6, kStop = 8; // toolbar positions of the record buttons
+constexpr int kSave = 2, kStart = 6, kStop = 8; // toolbar positions
 
 // The main window shown over a program whose files go to `folder`, a simulated device on COM1 for its
-// search to find, and the device's time with the monitor tick in it.
+// search to find, and the device's time with the monitor tick in it. `files`, when given, are the file
+// dialogs in place of the scripted ones.
 struct MainWindowOnDevice {
-    MainWindowOnDevice(const Edition& edition, const std::string& folder) : t(edition) {
+    MainWindowOnDevice(const Edition& edition, const std::string& folder, FileDialogs* files = nullptr)
+        : t(edition, nullptr, files) {
         p.shared.AppPath = folder;
+        p.shared.DataDir = folder;
         view.emplace(p);
         view->show();
     }
@@ -320,6 +327,240 @@ TEST(RecordingView, AStartThatKeepsAnotherDevicesSamplesSaysWhyNothingRecords) {
         EXPECT_EQ(p.chart.SampleCount, held) << "the samples held, and none of the display's";
         EXPECT_TRUE(p.chart.DataNotSaved);
     }
+}
+
+// The question Save As asks, through the real dialog, before it replaces a file.
+const QString kReplaceDefault = QStringLiteral("Default.DA1 already exists.\nDo you want to replace it?");
+
+struct EditionCase {
+    const char* name;
+    const Edition& (*edition)();
+    const char* controller;
+};
+const EditionCase kEditions[] = {{"third", ThirdGenerationEdition, "QX3"},
+                                 {"second", SecondGenerationEdition, "QX2"}};
+
+// A controller's live words that no sample of a default simulated device carries: Vout 3000 mV.
+devsim::LiveWords OtherWords() {
+    devsim::LiveWords words;
+    words.words = {3000, 900, 1111, 50};
+    return words;
+}
+
+void ExpectVoutOfEveryRow(const DataFile& file, long vout) {
+    for (const auto& row : file.rows) {
+        ASSERT_GT(row.size(), kVout);
+        ASSERT_EQ(row[kVout], vout) << "sample " << row[0];
+    }
+}
+
+// A recording saved under the name Save As offers, "Default"; New, which names that same file; a
+// second recording, and Save on the toolbar: the file saved first is replaced only where the user says
+// so at the replace question.
+TEST(RecordingView, SaveAfterNewAsksForANameBeforeItReplacesAFile) {
+    for (const EditionCase& c : kEditions) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        QtFileDialogs dialogs;
+        dialogs.useOwnDialog = true;
+        MainWindowOnDevice w(c.edition(), folder.path(), &dialogs);
+        ASSERT_TRUE(w.Exposed());
+        Program& p = w.p;
+        // The level the device reports started a recording; live data on fills it.
+        ASSERT_TRUE(w.Link(c.controller, {}));
+        p.main.Boutton_Frame.click();
+        w.run.Run(w.linked.device, 1000);
+        w.Click(kStop);
+        const long first = p.chart.SampleCount;
+        ASSERT_GT(first, 0);
+        {
+            FileDialogUser user({QStringLiteral("Default")});
+            w.Click(kSave);
+            EXPECT_EQ(user.folders, std::vector<std::string>{folder.path()});
+            EXPECT_TRUE(user.questions.empty());
+        }
+        const std::optional<std::string> firstFile = ReadFileBytes(folder.file("Default.DA1"));
+        ASSERT_TRUE(firstFile);
+        ASSERT_EQ(static_cast<long>(ReadSaved(folder.file("Default.DA1")).rows.size()), first);
+
+        w.Choose(p.main.DataNew);
+        w.linked.device.live() = OtherWords();
+        w.Click(kStart);
+        ASSERT_TRUE(p.chart.Recording);
+        w.run.Run(w.linked.device, 600);
+        w.Click(kStop);
+        const long second = p.chart.SampleCount;
+        ASSERT_GT(second, 0);
+
+        // Save asks for a name. No at the replace question shows the dialog again, and its cancel
+        // keeps the first recording and the second one unsaved.
+        {
+            FileDialogUser user({QStringLiteral("Default"), QString()}, {QMessageBox::No});
+            w.Click(kSave);
+            EXPECT_EQ(user.folders.size(), 2u) << "the dialog, and again after No";
+            EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
+        }
+        EXPECT_EQ(ReadFileBytes(folder.file("Default.DA1")), firstFile);
+        EXPECT_TRUE(p.chart.DataNotSaved);
+
+        // Yes replaces it with the second recording.
+        {
+            FileDialogUser user({QStringLiteral("Default")}, {QMessageBox::Yes});
+            w.Click(kSave);
+            EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
+        }
+        const DataFile saved = ReadSaved(folder.file("Default.DA1"));
+        EXPECT_EQ(static_cast<long>(saved.rows.size()), second);
+        ExpectVoutOfEveryRow(saved, 3000);
+        EXPECT_FALSE(p.chart.DataNotSaved);
+        EXPECT_TRUE(w.t.prompter.asked.empty());
+    }
+}
+
+// Another unit plugged in behind a recording not saved: Yes at its question saves the samples held
+// under the offered name, over an earlier file of that name once the user agrees there, and the
+// program runs New itself. The next Save on the toolbar asks for a name as well: the file saved at the
+// swap is replaced only where the user says so.
+TEST(RecordingView, SaveAfterTheNewOfASwapAsksBeforeItReplacesTheFileSavedThere) {
+    struct Case {
+        const char* name;
+        const Edition& (*edition)();
+        DeviceSetup before, after;
+    };
+    const Case cases[] = {
+        {"third, QX3 to KMV", ThirdGenerationEdition, {"QX3", 1234, {}}, {"KMV", 5678, OtherWords()}},
+        {"second, QX2 to QXA", SecondGenerationEdition, {"QX2", 1234, {}}, {"QXA", 5678, OtherWords()}},
+    };
+    const std::string unsaved = "Data not saved. Do you want to save data?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        ASSERT_TRUE(SaveFileAtomic(folder.file("Default.DA1"), "an earlier run\r\n").ok);
+        QtFileDialogs dialogs;
+        dialogs.useOwnDialog = true;
+        MainWindowOnDevice w(c.edition(), folder.path(), &dialogs);
+        ASSERT_TRUE(w.Exposed());
+        Program& p = w.p;
+        ASSERT_TRUE(w.Link(c.before.code, c.before.live));
+        p.main.Boutton_Frame.click();
+        w.run.Run(w.linked.device, 1000);
+        ASSERT_TRUE(p.chart.Recording);
+        ASSERT_TRUE(w.run.Unplug(w.linked.device));
+        const long held = p.chart.SampleCount;
+        ASSERT_GT(held, 0);
+        devsim::SimDevice next(w.t.port, 1);
+        c.after.ApplyTo(next);
+        ASSERT_TRUE(w.run.PlugIn(next));
+        w.StopTimers();
+        w.run.Run(next, 1000);
+
+        // The unit's level report asks about the samples held once the event loop has its turn.
+        w.t.prompter.script = {MsgAnswer::Yes};
+        {
+            FileDialogUser user({QStringLiteral("Default")}, {QMessageBox::Yes});
+            w.t.deferred.runAll();
+            EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
+        }
+        ASSERT_EQ(AskedTexts(w.t.prompter), std::vector<std::string>{unsaved});
+        const std::optional<std::string> atSwap = ReadFileBytes(folder.file("Default.DA1"));
+        ASSERT_TRUE(atSwap);
+        const DataFile kept = ReadSaved(folder.file("Default.DA1"));
+        EXPECT_NE(kept.header().find("Vexilo N\xBA 1234"), std::string::npos) << kept.header();
+        EXPECT_EQ(static_cast<long>(kept.rows.size()), held);
+        EXPECT_EQ(p.chart.DataFile.path(), folder.file("Default.DA1")) << "named by New";
+
+        // The new unit's own recording, then Save on the toolbar.
+        ASSERT_TRUE(p.chart.Recording);
+        w.run.Run(next, 1000);
+        w.Click(kStop);
+        ASSERT_GT(p.chart.SampleCount, 0);
+        {
+            FileDialogUser user({QStringLiteral("Default"), QString()}, {QMessageBox::No});
+            w.Click(kSave);
+            EXPECT_EQ(user.folders.size(), 2u) << "the dialog, and again after No";
+            EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
+        }
+        EXPECT_EQ(ReadFileBytes(folder.file("Default.DA1")), atSwap);
+        EXPECT_TRUE(p.chart.DataNotSaved);
+        EXPECT_EQ(w.t.prompter.asked.size(), 1u);
+    }
+}
+
+// File > Exit asks about a recording not saved. Behind its question the unit is pulled out and another
+// one plugged in, whose level report would start a recording and ask about the samples held: either
+// it arrives while the exit's question is open, or it came just before the exit and its start waits
+// for the event loop. The exit's question answers for the samples it asked about: the new unit starts
+// no recording and asks nothing, and Yes saves the first unit's samples under its name, none of the
+// second's among them.
+TEST(RecordingView, AUnitLinkedBehindTheExitQuestionLeavesItTheSamplesItAskedAbout) {
+    const std::string exitQuestion = "Data not saved. Do you want save them?";
+    const std::string disconnected = "COM port disconnected";
+    for (const EditionCase& c : kEditions)
+        for (const bool beforeExit : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (beforeExit ? ", linked as the exit begins" : ", linked behind"));
+            TempDir folder;
+            MainWindowOnDevice w(c.edition(), folder.path());
+            ASSERT_TRUE(w.Exposed());
+            Program& p = w.p;
+            DeviceSetup{c.controller, 1234, {}}.ApplyTo(w.linked.device);
+            const ParameterInfo* level = w.linked.device.parameterMap().find(Param::UserLevel);
+            ASSERT_NE(level, nullptr);
+            // Each unit reports a level of its own, so that the test sees the new one's report.
+            w.linked.device.setConfigBytes(level->address, {3});
+            ASSERT_TRUE(w.linked.Link());
+            w.StopTimers();
+            p.main.Boutton_Frame.click();
+            w.run.Run(w.linked.device, 1000);
+            ASSERT_TRUE(p.chart.Recording);
+            const long recorded = p.chart.SampleCount;
+            ASSERT_GT(recorded, 0);
+
+            devsim::SimDevice next(w.t.port, 1);
+            DeviceSetup{c.controller, 5678, OtherWords()}.ApplyTo(next);
+            next.setConfigBytes(level->address, {1});
+            // The unit pulled out, "COM port disconnected" answered, the new unit plugged in and its level
+            // report handled.
+            auto swap = [&] {
+                w.t.port.hangUp();
+                w.t.deferred.runAll();
+                EXPECT_TRUE(w.run.PlugIn(next));
+                EXPECT_TRUE(w.run.Run(next, 1000, [&] { return p.shared.UserLevel == 1; }))
+                    << "no level report";
+            };
+            w.t.prompter.script = {MsgAnswer::Ok};
+            if (beforeExit)
+                swap(); // its start waits for the event loop
+            bool open = false;
+            w.t.prompter.whileOpen = [&] {
+                if (open)
+                    return;
+                open = true;
+                if (!beforeExit)
+                    swap();
+                // The event loop behind the question, and the new unit's live data.
+                w.t.deferred.runAll();
+                w.run.Run(next, 500);
+                w.t.deferred.runAll();
+                EXPECT_FALSE(p.chart.Recording);
+                // Any question asked meanwhile was answered No; the exit's own is answered Yes.
+                w.t.prompter.script = {MsgAnswer::Yes};
+            };
+            w.t.files.saveAnswers = {folder.file("exit.DA1")};
+            w.Choose(p.main.Exit);
+
+            const std::vector<std::string> asked = beforeExit
+                                                       ? std::vector<std::string>{disconnected, exitQuestion}
+                                                       : std::vector<std::string>{exitQuestion, disconnected};
+            EXPECT_EQ(AskedTexts(w.t.prompter), asked);
+            EXPECT_EQ(w.t.files.saved.size(), 1u);
+            EXPECT_TRUE(p.main.unloaded());
+            const DataFile saved = ReadSaved(folder.file("exit.DA1"));
+            EXPECT_NE(saved.header().find("Vexilo N\xBA 1234 created: "), std::string::npos)
+                << saved.header();
+            EXPECT_EQ(static_cast<long>(saved.rows.size()), recorded);
+            ExpectVoutOfEveryRow(saved, 2500);
+        }
 }
 
 } // namespace

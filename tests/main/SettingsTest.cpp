@@ -196,7 +196,7 @@ TEST_F(SettingsTest, APathWithALineBreakKeepsTheSettingsPreviousValue) {
             writeSettings(c.before);
         p.shared.SetupDir = c.setupDir;
         p.shared.DataDir = "/d";
-        p.chart.DataFileName = c.dataFile;
+        p.chart.DataFile.Choose(c.dataFile);
         p.shared.SetupFilePath = c.setupFile;
         m.SaveSettings();
 

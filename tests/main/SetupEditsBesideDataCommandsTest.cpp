@@ -158,14 +158,14 @@ TEST(SetupEditsBesideDataCommands, TheSetupWindowStillAsksAndKeepsItsEdit) {
          [](MasterWithSetupEdited& w, const TempDir& folder) {
              w.tp.files.saveAnswers = {folder.file("rec3.DA1")};
              MenuAction(w.view, w.m.MenuFile, w.m.DataSave)->trigger();
-             EXPECT_EQ(w.p.chart.DataFileName, folder.file("rec3.DA1"));
+             EXPECT_EQ(w.p.chart.DataFile.path(), folder.file("rec3.DA1"));
          },
          false},
         {"File > Save As",
          [](MasterWithSetupEdited& w, const TempDir& folder) {
              w.tp.files.saveAnswers = {folder.file("rec3.DA1")};
              MenuAction(w.view, w.m.MenuFile, w.m.DataSaveAs)->trigger();
-             EXPECT_EQ(w.p.chart.DataFileName, folder.file("rec3.DA1"));
+             EXPECT_EQ(w.p.chart.DataFile.path(), folder.file("rec3.DA1"));
          },
          false},
         {"File > Open, No at the data question",
@@ -174,7 +174,7 @@ TEST(SetupEditsBesideDataCommands, TheSetupWindowStillAsksAndKeepsItsEdit) {
              w.tp.prompter.script = {MsgAnswer::No};
              w.tp.files.openAnswers = {folder.file("earlier.DA1")};
              MenuAction(w.view, w.m.MenuFile, w.m.DataOpen)->trigger();
-             EXPECT_EQ(w.p.chart.DataFileName, folder.file("earlier.DA1"));
+             EXPECT_EQ(w.p.chart.DataFile.path(), folder.file("earlier.DA1"));
              EXPECT_TRUE(w.p.chart.DataFileOpened);
          },
          false},

@@ -24,7 +24,7 @@ TEST_F(StartupTest, WithoutSettingsFileTheDefaultsHold) {
     EXPECT_EQ(p.chart.ZoomEnd, 1000);
     EXPECT_DOUBLE_EQ(p.shared.StoichRatio, 14.57);
     EXPECT_EQ(p.shared.SetupFilePath, "Default.VXP");
-    EXPECT_EQ(p.chart.DataFileName, "default.DA1");
+    EXPECT_EQ(p.chart.DataFile.path(), "default.DA1");
     EXPECT_EQ(m.Panel(4).text(), "User level : Expert");
     EXPECT_EQ(m.window.caption(), "Vexilo_Monitor 3.05");
     EXPECT_EQ(p.shared.CanChannelCount, 4);

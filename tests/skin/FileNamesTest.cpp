@@ -94,7 +94,7 @@ TEST_P(FileNames, SurviveTheDialogsCaptionsAndSettings) {
         EXPECT_EQ(user.folders, std::vector<std::string>{data});
     }
     EXPECT_TRUE(fs::is_regular_file(recording));
-    EXPECT_EQ(p.chart.DataFileName, recording);
+    EXPECT_EQ(p.chart.DataFile.path(), recording);
     EXPECT_EQ(p.main.window.caption(), " (" + dataShown + "/mesure-?.DA1)");
     EXPECT_TRUE(d.prompter.asked.empty());
 

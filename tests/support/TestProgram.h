@@ -8,10 +8,12 @@
 namespace vx::test {
 
 struct TestProgram {
-    // `realBoxes`, when given, shows the message boxes in place of the scripted prompter.
-    explicit TestProgram(const Edition& edition = ThirdGenerationEdition(), Prompter* realBoxes = nullptr)
-        : program(edition,
-                  Services{port, realBoxes ? *realBoxes : prompter, files, colours, clock, deferred}) {}
+    // `realBoxes`, when given, shows the message boxes in place of the scripted prompter, and
+    // `realFiles` the file dialogs in place of the scripted ones.
+    explicit TestProgram(const Edition& edition = ThirdGenerationEdition(), Prompter* realBoxes = nullptr,
+                         FileDialogs* realFiles = nullptr)
+        : program(edition, Services{port, realBoxes ? *realBoxes : prompter, realFiles ? *realFiles : files,
+                                    colours, clock, deferred}) {}
     InProcessPort port;
     ScriptedPrompter prompter;
     ScriptedFiles files;
