@@ -74,6 +74,16 @@ void HoldThreshold(devsim::SimDevice& d, std::uint16_t word) {
                      {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word & 0xFF)});
 }
 
+// The parameter's value held over its width, high byte first.
+void Hold(devsim::SimDevice& d, Param key, std::uint32_t value) {
+    const ParameterInfo* row = d.parameterMap().find(key);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::uint8_t> bytes;
+    for (int i = row->width - 1; i >= 0; --i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    d.setConfigBytes(row->address, bytes);
+}
+
 const char* const kOutOfRange = "These values are out of range and were not sent to the device:\r\n";
 const char* const kNoValue = "These fields show no value and were not sent to the device:\r\n";
 
@@ -222,6 +232,36 @@ TEST(WrittenAsRead, AnAbsurdNumberInALimitedFieldBecomesTheLimitOnItsSide) {
     EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
     for (const Entry& e : entries)
         EXPECT_EQ(w.Held(e.key), e.sent) << e.field;
+}
+
+// An atom count is one byte of tenths. A count beyond it, even one beyond a double's range, is named
+// in the write's box and not sent; the device keeps its count.
+TEST(WrittenAsRead, AnAtomCountBeyondItsByteIsNamedAndNotSent) {
+    struct Entry {
+        const char* field;
+        const char* typed;
+        Param key;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {"Text_HC(0)", "300", Param::FuelCarbon, "Fuel C"},
+        {"Text_HC(0)", "1E+400", Param::FuelCarbon, "Fuel C"},
+        {"Text_HC(1)", "1e309", Param::FuelHydrogen, "Fuel H"},
+        {"Text_HC(2)", "-1E+400", Param::FuelOxygen, "Fuel O"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(std::string(e.field) + " " + e.typed);
+        Window w;
+        ASSERT_TRUE(w.OpenRead("QX3", [](devsim::SimDevice& d) {
+            Hold(d, Param::FuelCarbon, 10);
+            Hold(d, Param::FuelHydrogen, 19);
+            Hold(d, Param::FuelOxygen, 5);
+        }));
+        const std::uint32_t held = w.Held(e.key);
+        w.Retype(e.field, e.typed);
+        EXPECT_EQ(w.WriteAll(), std::vector<std::string>{std::string(kOutOfRange) + e.name});
+        EXPECT_EQ(w.Held(e.key), held);
+    }
 }
 
 } // namespace
