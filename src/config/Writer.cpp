@@ -337,10 +337,13 @@ WritePlan PlanWrite(const Program& p, bool all) {
          static_cast<double>(p.edition.setupWindow.heaterTimeoutLimit), "Heater timeout"},
         {s.Heater_Delai, Param::HeaterDelay, 0, 254, "Heater delay"},
     };
+    // The heater's limit is the check of what the user types; a value the device or a file gave, which
+    // nobody edited, goes back whole where its byte holds it (an erased 255 is no typing error).
     for (const Field& f : heater)
         if (plan.marked(f.box))
             if (std::optional<double> v = plan.number(f.box, f.key, f.name))
-                plan.write(f.key, Near(ShiftDecimalPoint(*v, f.decimals)), 0, f.high, f.name);
+                plan.write(f.key, Near(ShiftDecimalPoint(*v, f.decimals)), 0, f.box.typed() ? f.high : 255,
+                           f.name);
     if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
         plan.write(Param::HeaterFlags,
                    2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0), 0, 3,

@@ -264,5 +264,45 @@ TEST(WrittenAsRead, AnAtomCountBeyondItsByteIsNamedAndNotSent) {
     }
 }
 
+// An erased heater delay or timeout (255) nobody edited goes back as read, with no box; the limit of
+// 254 is for what the user types, which is refused even when sent before the field is left.
+TEST(WrittenAsRead, AnErasedHeaterTimeGoesBackAsReadWhileATypedOneKeepsItsLimit) {
+    Window w;
+    ASSERT_TRUE(w.OpenRead("QX3", [](devsim::SimDevice& d) {
+        Hold(d, Param::HeaterTimeout, 255);
+        Hold(d, Param::HeaterDelay, 255);
+    }));
+    EXPECT_EQ(w.Named("Heater_Timeout")->text(), QStringLiteral(" 255"));
+    EXPECT_EQ(w.Named("Heater_Delai")->text(), QStringLiteral(" 255"));
+    const ParameterTable& map = w.linked.device.parameterMap();
+    const int timeout = map.find(Param::HeaterTimeout)->address;
+    const int delay = map.find(Param::HeaterDelay)->address;
+    size_t records = w.linked.device.records().size();
+
+    EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+    std::set<int> written = test::ParametersWritten(w.linked.device, records);
+    EXPECT_EQ(written.count(timeout), 1u);
+    EXPECT_EQ(written.count(delay), 1u);
+    EXPECT_EQ(w.Held(Param::HeaterTimeout), 255u);
+    EXPECT_EQ(w.Held(Param::HeaterDelay), 255u);
+
+    // Typed, and written with the toolbar, which takes no focus: the field's check has not run.
+    QLineEdit* field = w.Named("Heater_Delai");
+    w.Click(field);
+    field->selectAll();
+    QTest::keyClicks(field, QLatin1String("255"));
+    ASSERT_TRUE(w.p.setup.Heater_Delai.typed());
+    const size_t boxes = w.t.prompter.asked.size();
+    records = w.linked.device.records().size();
+    test::ClickToolbarButton(*w.view, 4);
+    w.linked.Settle();
+    const std::vector<std::string> asked = test::AskedTexts(w.t.prompter);
+    EXPECT_EQ(std::vector<std::string>(asked.begin() + static_cast<std::ptrdiff_t>(boxes), asked.end()),
+              std::vector<std::string>{std::string(kOutOfRange) + "Heater delay"});
+    written = test::ParametersWritten(w.linked.device, records);
+    EXPECT_EQ(written.count(delay), 0u);
+    EXPECT_EQ(written.count(timeout), 1u);
+}
+
 } // namespace
 } // namespace vx
