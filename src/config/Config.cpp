@@ -73,8 +73,10 @@ bool RpmThreshold(Program& p, double value) {
     if (!raw)
         return false;
     std::optional<std::uint16_t> word = Narrow<std::uint16_t>(*raw);
-    std::optional<std::int32_t> shown = ChannelRawToValue(*raw, p.config.ChannelTable[1]);
-    if (!word || !shown)
+    if (!word)
+        return false;
+    std::optional<std::int32_t> shown = ChannelWordToValue(*word, p.config.ChannelTable[1]);
+    if (!shown)
         return false;
     // Channel 1's coefficients are the program's, not the device's: the field keeps the word it shows,
     // so that the threshold goes back as the device holds it until someone gives the field a value.

@@ -227,7 +227,8 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
 // a settings file, a setup file, the library or another device's read may have set: they need not be
 // the ones the device's word was meant for. A threshold as read goes back as the word it was read
 // as. A value given to the field since goes back through the coefficients only where they carry it to
-// a word the device can hold; otherwise it is left out and named.
+// a word the device can hold and that word shows that value again; otherwise it is left out and
+// named. Coefficients that show every word alike (C and D zero) would give one word for any value.
 void PlanRpmThreshold(const Program& p, WritePlan& plan) {
     const WordTextBox& field = p.setup.RPM_threshold;
     const std::string name = "RPM threshold";
@@ -245,10 +246,21 @@ void PlanRpmThreshold(const Program& p, WritePlan& plan) {
         plan.showsNoValue(address, name);
         return;
     }
-    if (std::optional<std::int32_t> raw = ChannelValueToRaw(*value, p.config.ChannelTable[1]))
-        plan.write(Param::HeaterRpm, *raw, 0, 65535, name);
-    else
+    const ChannelRecord& channel = p.config.ChannelTable[1];
+    std::optional<std::int32_t> raw = ChannelValueToRaw(*value, channel);
+    if (raw && (*raw < 0 || *raw > 65535)) {
+        plan.skip(address, name);
+        return;
+    }
+    // The field shows whole steps of the channel's unit: a fraction typed is rounded to one, as every
+    // whole-number field rounds.
+    std::optional<std::int32_t> shown =
+        raw ? ChannelWordToValue(static_cast<std::uint16_t>(*raw), channel) : std::nullopt; // 0..65535
+    if (!shown || *shown != Near(*value)) {
         plan.skip(address, name + " (channel 1's coefficients give no device value for it)");
+        return;
+    }
+    plan.write(Param::HeaterRpm, *raw, 0, 65535, name);
 }
 
 WritePlan PlanWrite(const Program& p, bool all) {

@@ -96,8 +96,13 @@ TEST(FieldLeaveChecks, AClickAwayFromALoadedIdentifierWritesWithoutABox) {
 // its limit, none asks anything, nothing counts as an unsaved change.
 TEST(FieldLeaveChecks, KeysPassingThroughLoadedFieldsChangeNothing) {
     ErasedDeviceWindow w("QX2");
+    // Channel 1 with a falling slope shows the erased threshold below 0, beyond the field's lower limit.
+    ASSERT_TRUE(ParseChannelLine(w.t.program, 1, "CAN1;0x100;1;2;-1;0;0;1;0;0;5000;mV;255;NO"));
+    w.Click(w.Named<QPushButton>("ReadCfgCAN"));
+    w.linked.Settle();
     const auto shown = w.Shown();
-    ASSERT_EQ(w.Named("RPM_threshold")->text(), QStringLiteral("-1")) << "a value below its limit was read";
+    ASSERT_EQ(w.Named("RPM_threshold")->text(), QStringLiteral("-65535"))
+        << "a value below its limit was read";
     const size_t boxesBefore = w.t.prompter.asked.size();
     w.t.program.shared.SetupModified = false;
 

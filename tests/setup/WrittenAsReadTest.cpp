@@ -101,6 +101,10 @@ TEST(WrittenAsRead, TheRpmThresholdGoesBackAsReadOrThroughChannelOnesCoefficient
         // Every coefficient 0: each raw value shows the placeholder, no value converts back.
         {"all zero", "CAN1;0x100;1;2;0;0;0;0;0;0;5000;mV;255;NO", "2000", std::nullopt,
          std::string(kOutOfRange) + "RPM threshold (channel 1's coefficients give no device value for it)"},
+        // C = D = 0 (a display's channel read earlier): the inverse finds word 0 for any value, which
+        // shows the placeholder, not the value typed.
+        {"no divisor", "CAN1;0x100;1;2;7;0;0;0;0;0;5000;mV;255;NO", "2000", std::nullopt,
+         std::string(kOutOfRange) + "RPM threshold (channel 1's coefficients give no device value for it)"},
         // A display's channel 1, left by a display read earlier: 1500 shows "100".
         {"a display's channel", "CAN1;0x100;1;2;10;20;1;1;1;0;3000;mV;255;NO", "150", 1, ""},
         // A negative slope: a threshold typed as a positive number needs a negative raw value.
@@ -128,6 +132,31 @@ TEST(WrittenAsRead, TheRpmThresholdGoesBackAsReadOrThroughChannelOnesCoefficient
                                                      : std::vector<std::string>{set.box});
                 }
             }
+}
+
+// The threshold is a word from 0 to 65535: shown whole, never as a negative number, it is saved to a
+// setup file as shown, and Write all after opening that file gives the device that word back.
+TEST(WrittenAsRead, TheRpmThresholdIsShownAsTheWordItIsAndASetupFileKeepsIt) {
+    const std::uint16_t words[] = {0x8000, 0x9C40, 0xFFFF};
+    for (std::uint16_t held : words) {
+        SCOPED_TRACE(held);
+        Window w;
+        ASSERT_TRUE(w.OpenRead("QX3", [&](devsim::SimDevice& d) { HoldThreshold(d, held); }));
+        const QString shown = QStringLiteral(" %1").arg(held);
+        EXPECT_EQ(w.Named("RPM_threshold")->text(), shown);
+
+        test::TempDir dir;
+        const std::string file = dir.file("threshold.VXP");
+        w.t.files.saveAnswers = {file};
+        test::ChooseFromFileMenu(*w.view, w.p.setup.Save_as);
+        HoldThreshold(w.linked.device, 1500); // the device is given another threshold meanwhile
+        w.t.files.openAnswers = {file};
+        test::ChooseFromFileMenu(*w.view, w.p.setup.Open);
+        ASSERT_EQ(w.Named("RPM_threshold")->text(), shown);
+
+        EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+        EXPECT_EQ(w.Held(Param::HeaterRpm), held);
+    }
 }
 
 // A threshold saved from the placeholder of a zero divisor shows no value when the file is opened
