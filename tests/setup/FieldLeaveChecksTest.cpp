@@ -72,7 +72,8 @@ struct ErasedDeviceWindow : test::SetupWindowOnDevice {
 
 // The first-generation controller's grid is disabled, so the keyboard waits in ID 1, which shows the
 // erased device's 0xFFF. "Write all" goes out at the first click, without a word about ID 1, which
-// still shows what the device holds.
+// then shows what the device holds: the controller takes no identifier, and its erased CAN options,
+// which name no fourth word, are not sent, so no read-back of them cuts it again.
 TEST(FieldLeaveChecks, AClickAwayFromALoadedIdentifierWritesWithoutABox) {
     ErasedDeviceWindow w("QXA");
     QLineEdit* id = w.Named("ID(0)");
@@ -87,8 +88,8 @@ TEST(FieldLeaveChecks, AClickAwayFromALoadedIdentifierWritesWithoutABox) {
 
     for (const std::string& box : Boxes(w.t, boxesBefore))
         EXPECT_EQ(box.find("ID 11bit to high"), std::string::npos) << box;
-    EXPECT_EQ(id->text(), QStringLiteral("0xFFF"));
-    EXPECT_EQ(w.t.program.setup.ID[0].text(), "0xFFF");
+    EXPECT_EQ(id->text(), QStringLiteral("0x1FFFFFFF"));
+    EXPECT_EQ(w.t.program.setup.ID[0].text(), "0x1FFFFFFF");
     EXPECT_GT(w.linked.device.records().size(), recordsBefore) << "the write went out";
 }
 

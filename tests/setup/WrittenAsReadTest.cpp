@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -261,6 +262,136 @@ TEST(WrittenAsRead, AnAbsurdNumberInALimitedFieldBecomesTheLimitOnItsSide) {
     EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
     for (const Entry& e : entries)
         EXPECT_EQ(w.Held(e.key), e.sent) << e.field;
+}
+
+// A list shows the device's code as its choice, or shows no choice for a code it does not have. Either
+// way "Write all" with nothing chosen leaves the device its code: a code shown as a choice but held in
+// another form goes back in that form, a list with no choice sends nothing and is named. Once the user
+// chooses from the list with the mouse, even the item it showed, the choice is what is sent.
+TEST(WrittenAsRead, ACodeGoesBackAsReadUntilTheUserChoosesFromItsList) {
+    struct Coded {
+        const char* what;
+        const Edition& edition;
+        const char* type;
+        std::vector<std::pair<Param, std::uint32_t>> held;
+        const char* list;
+        const char* shown;       // the item shown, "" for no choice
+        const char* noValueName; // how the write's box names a list with no choice
+        Param key;
+        const char* chosen;
+        std::uint32_t sent; // what the device holds once the user chose
+    };
+    const Coded cases[] = {
+        {"a protocol the list lacks",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::EcuProtocol, 5}},
+         "ListeProtocoles",
+         "",
+         "ECU protocol",
+         Param::EcuProtocol,
+         "Tarsel",
+         2},
+        {"the last protocol code it lacks",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::EcuProtocol, 254}},
+         "ListeProtocoles",
+         "",
+         "ECU protocol",
+         Param::EcuProtocol,
+         "No special protocol",
+         0},
+        {"an erased protocol",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::EcuProtocol, 255}},
+         "ListeProtocoles",
+         "No special protocol",
+         nullptr,
+         Param::EcuProtocol,
+         "No special protocol",
+         0},
+        {"an erased protocol beside the ECU maker's option",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::CanOptions, 0x04}, {Param::EcuProtocol, 255}},
+         "ListeProtocoles",
+         "Ovrena",
+         nullptr,
+         Param::EcuProtocol,
+         "Ovrena",
+         1},
+        {"A/F beside a quantity",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::CanOptions, 0x32}},
+         "TypeDataMSG1",
+         "",
+         "Word4",
+         Param::CanOptions,
+         "Lambda",
+         0x22},
+        {"A/F on the first-generation controller",
+         SecondGenerationEdition(),
+         "QXA",
+         {{Param::CanOptions, 0x10}},
+         "TypeDataMSG1",
+         "",
+         "Word4",
+         Param::CanOptions,
+         "Richness",
+         0x01},
+        {"a timing no item gives",
+         SecondGenerationEdition(),
+         "QX2",
+         {{Param::CanBitRate, 0x01AA05}},
+         "BaudRateList",
+         "",
+         "Baud Rate",
+         Param::CanBitRate,
+         "250k",
+         0x04AA05},
+        {"a standard rate's timing that is no preset",
+         SecondGenerationEdition(),
+         "QX2",
+         {{Param::CanBitRate, 0x00B703}},
+         "BaudRateList",
+         "1Mb",
+         nullptr,
+         Param::CanBitRate,
+         "1Mb",
+         0x40B703},
+    };
+    for (const Coded& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w(c.edition);
+        ASSERT_TRUE(w.OpenRead(c.type, [&](devsim::SimDevice& d) {
+            for (auto [key, value] : c.held)
+                Hold(d, key, value);
+        }));
+        const std::uint32_t held = w.Held(c.key);
+        auto* list = w.Named<QComboBox>(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentText().toStdString(), c.shown);
+        if (!*c.shown) {
+            EXPECT_EQ(list->currentIndex(), -1);
+            EXPECT_EQ(list->placeholderText(), QStringLiteral("???"));
+        }
+
+        const std::vector<std::string> noValue =
+            c.noValueName ? std::vector<std::string>{std::string(kNoValue) + c.noValueName}
+                          : std::vector<std::string>{};
+        EXPECT_EQ(w.WriteAll(), noValue);
+        EXPECT_EQ(w.Held(c.key), held);
+        // The second time as the first.
+        EXPECT_EQ(w.WriteAll(), noValue);
+        EXPECT_EQ(w.Held(c.key), held);
+
+        test::ChooseFromList(list, QString::fromLatin1(c.chosen));
+        EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+        EXPECT_EQ(w.Held(c.key), c.sent);
+    }
 }
 
 // An atom count is one byte of tenths. A count beyond it, even one beyond a double's range, is named
