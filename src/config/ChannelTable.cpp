@@ -177,6 +177,11 @@ std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, const ChannelRec
     return ChannelRawToValue(raw, channel.A, channel.B, channel.C, channel.D, channel.Dec, channel.Max);
 }
 
+std::optional<std::int32_t> ChannelWordToValue(std::uint16_t word, const ChannelRecord& channel) {
+    // A Max of 32768 or more takes every raw value as unsigned.
+    return ChannelRawToValue(word, channel.A, channel.B, channel.C, channel.D, channel.Dec, 65536);
+}
+
 std::optional<std::int32_t> ChannelValueToRaw(double value, double A, double B, double C, double D, int Dec) {
     const double y = value / PowerOfTen(Dec);
     const double divisor = A - C * y;

@@ -51,6 +51,9 @@ double SafeDivide(double a, double b);
 std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, double A, double B, double C, double D,
                                               int Dec, double Max);
 std::optional<std::int32_t> ChannelRawToValue(std::int32_t raw, const ChannelRecord& channel);
+// The same conversion of a word the device holds as one, 0 to 65535 (the heater's RPM threshold),
+// which is never negative, whatever the channel's Max says of its own raw values.
+std::optional<std::int32_t> ChannelWordToValue(std::uint16_t word, const ChannelRecord& channel);
 
 // The inverse, for a value in steps of 10^-Dec: the raw word (D·y − B) / (A − C·y), y = value / 10^Dec,
 // halves to even. Empty when the divisor is zero (no raw word shows that value) or the result does not

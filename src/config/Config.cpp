@@ -73,8 +73,10 @@ bool RpmThreshold(Program& p, double value) {
     if (!raw)
         return false;
     std::optional<std::uint16_t> word = Narrow<std::uint16_t>(*raw);
-    std::optional<std::int32_t> shown = ChannelRawToValue(*raw, p.config.ChannelTable[1]);
-    if (!word || !shown)
+    if (!word)
+        return false;
+    std::optional<std::int32_t> shown = ChannelWordToValue(*word, p.config.ChannelTable[1]);
+    if (!shown)
         return false;
     // Channel 1's coefficients are the program's, not the device's: the field keeps the word it shows,
     // so that the threshold goes back as the device holds it until someone gives the field a value.
@@ -98,8 +100,10 @@ void StoichRatio(Program& p, double value) {
 void BitRate(Program& p, double value) {
     VexiSetup& s = p.setup;
     s.BaudRateList.setText("???");
-    if (value == 0 || value == 1 || value == 2 || value == 3)
+    if (value == 0 || value == 1 || value == 2 || value == 3) {
         s.BaudRateList.setListIndex(static_cast<int>(value));
+        s.BaudRateList.showCode(static_cast<std::uint32_t>(value));
+    }
     s.BaudRateList.setBackColour(ReadBackColour);
     p.shared.SetupModified = false;
 }
@@ -110,17 +114,14 @@ bool CanOptions(Program& p, double value) {
         return false;
     const unsigned b = *byte;
     VexiSetup& s = p.setup;
-    s.TypeDataMSG1.setListIndex(static_cast<int>(b & 3));
-    bool quantityKnown = true;
-    if (b & 0x10) {
-        // A/F is position 4; bit 4 with bits 0-1 = 1 names a position the list does not have: the list
-        // keeps bits 0-1 and stays marked so that the next write puts a valid value back.
-        if ((b & 3) == 0)
-            quantityKnown = s.TypeDataMSG1.setListIndex(4); // not offered for a device without A/F
-        else if ((b & 3) == 1)
-            quantityKnown = false;
-    }
-    s.TypeDataMSG1.setBackColour(quantityKnown ? ReadBackColour : ChangedColour);
+    // The fourth word's code is bits 0-1, with bit 4 for A/F (position 4) where bits 0-1 are clear. A
+    // code the list does not have (bit 4 beside a quantity, or A/F on a device whose list lacks it)
+    // is shown as no choice, which writes none of this byte: the device keeps it unless the user
+    // chooses a word.
+    const int position = !(b & 0x10) ? static_cast<int>(b & 3) : (b & 3) == 0 ? 4 : -1;
+    if (position < 0 || !s.TypeDataMSG1.setListIndex(position))
+        s.TypeDataMSG1.setText("???");
+    s.TypeDataMSG1.setBackColour(ReadBackColour);
 
     if (b & 0x04) {
         s.Option_Ovrena.setValue(true);
@@ -188,17 +189,25 @@ void Filter(Program& p, double& value) {
 }
 
 bool Protocol(Program& p, double value) {
+    std::optional<std::uint8_t> code = Whole<std::uint8_t>(value);
+    if (!code)
+        return false;
     VexiSetup& s = p.setup;
-    double position = (value >= 0 && value <= 254) ? value : 0;
-    if (value == 255 && s.Option_Ovrena.value())
-        position = 1;
-    if (!(position == std::floor(position)) || position >= s.ListeProtocoles.count())
-        return false;
-    if (!s.ListeProtocoles.setListIndex(static_cast<int>(position)))
-        return false;
-    p.config.EcuProtocolIndex = static_cast<int>(position);
-    s.ListeProtocoles_Click();
-    s.ListeProtocoles.setBackColour(ReadBackColour);
+    ListBox& list = s.ListeProtocoles;
+    // An erased protocol (255) stands for the one the ECU-maker option implies; it goes back as 255
+    // until the user chooses one.
+    const int position = *code == 255 ? (s.Option_Ovrena.value() ? 1 : 0) : *code;
+    if (position >= list.count()) {
+        // A protocol the list does not have is shown as no choice, and sent only once the user
+        // chooses one: the device keeps its own.
+        list.setText("???");
+        list.setBackColour(ReadBackColour);
+        return true;
+    }
+    s.ProtocolRead(position);
+    p.config.EcuProtocolIndex = position;
+    list.setBackColour(ReadBackColour);
+    list.showCode(*code);
     return true;
 }
 

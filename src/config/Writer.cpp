@@ -131,6 +131,15 @@ public:
             skip(address(key), name);
         return value;
     }
+    // The device's code a list still shows as read, as the parameter's bytes: a choice shown for a code
+    // held in another form goes back in that form until the user chooses.
+    std::optional<std::string> codeAsRead(const ListBox& list, Param key) const {
+        const ParameterInfo* row = map_.find(key);
+        std::optional<std::uint32_t> code = list.codeShown();
+        if (!row || !code)
+            return std::nullopt;
+        return ParameterBytes(*code, row->width);
+    }
     // The position a list shows for the parameter, or nothing to send when it shows no choice.
     std::optional<int> choice(const ListBox& list, Param key, const std::string& name) {
         if (!takes(key))
@@ -227,7 +236,8 @@ void PlanChannelRow(const Program& p, WritePlan& plan, int r) {
 // a settings file, a setup file, the library or another device's read may have set: they need not be
 // the ones the device's word was meant for. A threshold as read goes back as the word it was read
 // as. A value given to the field since goes back through the coefficients only where they carry it to
-// a word the device can hold; otherwise it is left out and named.
+// a word the device can hold and that word shows that value again; otherwise it is left out and
+// named. Coefficients that show every word alike (C and D zero) would give one word for any value.
 void PlanRpmThreshold(const Program& p, WritePlan& plan) {
     const WordTextBox& field = p.setup.RPM_threshold;
     const std::string name = "RPM threshold";
@@ -245,10 +255,21 @@ void PlanRpmThreshold(const Program& p, WritePlan& plan) {
         plan.showsNoValue(address, name);
         return;
     }
-    if (std::optional<std::int32_t> raw = ChannelValueToRaw(*value, p.config.ChannelTable[1]))
-        plan.write(Param::HeaterRpm, *raw, 0, 65535, name);
-    else
+    const ChannelRecord& channel = p.config.ChannelTable[1];
+    std::optional<std::int32_t> raw = ChannelValueToRaw(*value, channel);
+    if (raw && (*raw < 0 || *raw > 65535)) {
+        plan.skip(address, name);
+        return;
+    }
+    // The field shows whole steps of the channel's unit: a fraction typed is rounded to one, as every
+    // whole-number field rounds.
+    std::optional<std::int32_t> shown =
+        raw ? ChannelWordToValue(static_cast<std::uint16_t>(*raw), channel) : std::nullopt; // 0..65535
+    if (!shown || *shown != Near(*value)) {
         plan.skip(address, name + " (channel 1's coefficients give no device value for it)");
+        return;
+    }
+    plan.write(Param::HeaterRpm, *raw, 0, 65535, name);
 }
 
 WritePlan PlanWrite(const Program& p, bool all) {
@@ -257,13 +278,20 @@ WritePlan PlanWrite(const Program& p, bool all) {
     WritePlan plan(p, all);
     plan.record(kParameterArea);
 
+    // The ECU maker's configuration gives its own bit rate. Where the list still shows that rate as
+    // the device gave it, the device's own form of it goes back.
+    const std::optional<std::string> rateAsRead = plan.codeAsRead(s.BaudRateList, Param::CanBitRate);
+    auto ecuMakerRate = [&](const std::string& bytes) {
+        return rateAsRead && edition.BitRateBytes(s.BaudRateList.text()) == bytes ? *rateAsRead : bytes;
+    };
+
     // The sensor identifier of the basic level; only devices with a CAN identifier take it.
     if (p.shared.UserLevel == 1 && (plan.marked(s.ListSensorOvrena) ||
                                     (plan.marked(s.ListeProtocoles) && s.ListeProtocoles.listIndex() == 1))) {
         plan.canId(s.ID[3].text(), Param::SensorId, 0, "ID msg ECU", p.edition.basicSensorIdToEveryDevice);
         if (s.Option_Ovrena.value())
-            plan.writeBytes(Param::CanBitRate, edition.BasicLevelBitRateBytes(s.BaudRateList.text()),
-                            "Baud Rate");
+            plan.writeBytes(Param::CanBitRate,
+                            ecuMakerRate(edition.BasicLevelBitRateBytes(s.BaudRateList.text())), "Baud Rate");
     }
 
     static const Param idKeys[] = {Param::TransmitId1, Param::TransmitId2, Param::TransmitId3,
@@ -279,13 +307,15 @@ WritePlan PlanWrite(const Program& p, bool all) {
         PlanChannelRow(p, plan, r);
 
     if (plan.marked(s.BaudRateList) && !s.Option_Ovrena.value() && s.BaudRateList.enabled()) {
-        if (plan.choice(s.BaudRateList, Param::CanBitRate, "Baud Rate"))
+        if (rateAsRead)
+            plan.writeBytes(Param::CanBitRate, *rateAsRead, "Baud Rate");
+        else if (plan.choice(s.BaudRateList, Param::CanBitRate, "Baud Rate"))
             if (std::optional<std::string> bytes = edition.BitRateBytes(s.BaudRateList.text()))
                 plan.writeBytes(Param::CanBitRate, *bytes, "Baud Rate");
     }
     if (s.Option_Ovrena.value() &&
         (plan.marked(s.Option_Ovrena) || s.ListeProtocoles.listIndex() == 1 || all))
-        plan.writeBytes(Param::CanBitRate, edition.EcuMakerBitRateBytes(), "Baud Rate");
+        plan.writeBytes(Param::CanBitRate, ecuMakerRate(edition.EcuMakerBitRateBytes()), "Baud Rate");
 
     if (plan.marked(s.Option_Ovrena) || plan.marked(s.Option_User) || plan.marked(s.SelMsg[0]) ||
         plan.marked(s.SelMsg[1]) || plan.marked(s.SelMsg[2]) || plan.marked(s.Format_Intel) ||
@@ -308,9 +338,13 @@ WritePlan PlanWrite(const Program& p, bool all) {
             plan.write(Param::CanOptions, b, 0, 255, "CAN options");
         }
     }
-    if (plan.marked(s.ListeProtocoles))
-        if (std::optional<int> protocol = plan.choice(s.ListeProtocoles, Param::EcuProtocol, "ECU protocol"))
+    if (plan.marked(s.ListeProtocoles)) {
+        if (std::optional<std::string> code = plan.codeAsRead(s.ListeProtocoles, Param::EcuProtocol))
+            plan.writeBytes(Param::EcuProtocol, *code, "ECU protocol");
+        else if (std::optional<int> protocol =
+                     plan.choice(s.ListeProtocoles, Param::EcuProtocol, "ECU protocol"))
             plan.write(Param::EcuProtocol, *protocol, 0, 2, "ECU protocol");
+    }
 
     // A field shown in a unit the device holds times a power of ten: `decimals` is that power.
     struct Field {
@@ -337,10 +371,13 @@ WritePlan PlanWrite(const Program& p, bool all) {
          static_cast<double>(p.edition.setupWindow.heaterTimeoutLimit), "Heater timeout"},
         {s.Heater_Delai, Param::HeaterDelay, 0, 254, "Heater delay"},
     };
+    // The heater's limit is the check of what the user types; a value the device or a file gave, which
+    // nobody edited, goes back whole where its byte holds it (an erased 255 is no typing error).
     for (const Field& f : heater)
         if (plan.marked(f.box))
             if (std::optional<double> v = plan.number(f.box, f.key, f.name))
-                plan.write(f.key, Near(ShiftDecimalPoint(*v, f.decimals)), 0, f.high, f.name);
+                plan.write(f.key, Near(ShiftDecimalPoint(*v, f.decimals)), 0, f.box.typed() ? f.high : 255,
+                           f.name);
     if (plan.marked(s.Check_Heater) || plan.marked(s.Check_WarmInit))
         plan.write(Param::HeaterFlags,
                    2 * (s.Check_WarmInit.checked() ? 1 : 0) + (s.Check_Heater.checked() ? 1 : 0), 0, 3,

@@ -88,8 +88,12 @@ bool DecodeRow(Program& p, const ParameterInfo& row, double& value, bool& carryO
         s.BaudRateList.setText("???");
         static const int rates[] = {1000, 500, 250, 125};
         for (int k = 0; k < 4; ++k)
-            if (c.CanBitRateKbps == rates[k])
+            if (c.CanBitRateKbps == rates[k]) {
                 s.BaudRateList.setListIndex(k);
+                // The rate's item shows a timing that may spell it otherwise than the item's preset:
+                // the timing goes back as read until the user chooses.
+                s.BaudRateList.showCode(*timing);
+            }
         if (h.isVisible())
             s.BaudRateList.setTooltip(
                 CanBitTimingTooltip(DecodeCanBitTiming(text, p.shared.CanOscillatorMHz)));

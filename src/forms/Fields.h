@@ -262,6 +262,12 @@ private:
 };
 
 // A list or combo box: items, a position (-1 for none) and a text.
+//
+// A list may also show a device's code as its choice, where the code is held in another form than its
+// choice is written as (an erased protocol shown as the protocol it stands for, a bit timing shown as
+// the standard rate it gives). The code stays the list's value while the list holds the choice it was
+// shown with; once the list is given any position or text since (chosen, even the item it shows, a
+// file, a rule), its choice is its only value.
 class ListBox : public Control {
 public:
     Handler onClick;
@@ -271,6 +277,7 @@ public:
     int count() const { return static_cast<int>(items_.size()); }
 
     void setItems(std::vector<std::string> items) {
+        ++revision_;
         items_ = std::move(items);
         if (index_ >= count()) {
             index_ = -1;
@@ -279,10 +286,12 @@ public:
         notify();
     }
     void addItem(std::string item) {
+        ++revision_;
         items_.push_back(std::move(item));
         notify();
     }
     void clear() {
+        ++revision_;
         items_.clear();
         index_ = -1;
         text_.clear();
@@ -292,6 +301,7 @@ public:
     bool setListIndex(int i) {
         if (i < -1 || i >= count())
             return false;
+        ++revision_;
         if (i == index_)
             return true;
         index_ = i;
@@ -302,6 +312,7 @@ public:
     }
     // A combo's edit text; setting it selects the matching item, if any, without running onClick.
     void setText(std::string t) {
+        ++revision_;
         int match = -1;
         for (int k = 0; k < count() && match < 0; ++k)
             if (items_[static_cast<size_t>(k)] == t)
@@ -313,10 +324,24 @@ public:
             notify();
     }
 
+    // The device's code behind the choice the list shows now.
+    void showCode(std::uint32_t code) {
+        code_ = code;
+        codeShownAt_ = revision_;
+    }
+    std::optional<std::uint32_t> codeShown() const {
+        if (codeShownAt_ && *codeShownAt_ == revision_)
+            return code_;
+        return std::nullopt;
+    }
+
 private:
     std::vector<std::string> items_;
     int index_ = -1;
     std::string text_;
+    unsigned revision_ = 0;
+    std::uint32_t code_ = 0;
+    std::optional<unsigned> codeShownAt_;
 };
 
 // 0 unchecked, 1 checked, 2 greyed.

@@ -763,14 +763,29 @@ void VexiSetup::ApplyUserConfiguration() {
 }
 
 void VexiSetup::ListeProtocoles_Click() {
+    ApplyProtocol(true);
+}
+
+void VexiSetup::ProtocolRead(int position) {
+    // The list takes the position without its rule, which runs below once, as for a choice, but
+    // leaves the ECU-maker option to the device.
+    if (position < 0 || position >= ListeProtocoles.count())
+        return;
+    ListeProtocoles.setText(ListeProtocoles.items()[static_cast<size_t>(position)]);
+    ApplyProtocol(false);
+}
+
+void VexiSetup::ApplyProtocol(bool choosesConfiguration) {
     Mark(ListeProtocoles);
     p_.shared.SetupModified = true;
     switch (ListeProtocoles.listIndex()) {
     case 0:
     case 2: {
         bool tarsel = ListeProtocoles.listIndex() == 2;
-        Option_Ovrena.setValue(false);
-        Option_User.setValue(true);
+        if (choosesConfiguration) {
+            Option_Ovrena.setValue(false);
+            Option_User.setValue(true);
+        }
         BaudRateList.setEnabled(true);
         Label7.setVisible(tarsel);
         ID[3].setVisible(false);
@@ -783,8 +798,10 @@ void VexiSetup::ListeProtocoles_Click() {
         break;
     }
     case 1:
-        Option_Ovrena.setValue(true);
-        Option_User.setValue(false);
+        if (choosesConfiguration) {
+            Option_Ovrena.setValue(true);
+            Option_User.setValue(false);
+        }
         BaudRateList.setEnabled(false);
         Label7.setVisible(true);
         ID[3].setVisible(true);

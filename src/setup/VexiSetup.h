@@ -181,6 +181,10 @@ public:
 
     // CAN section handlers: each marks its control as changed (and most set SetupModified).
     void ListeProtocoles_Click();
+    // The protocol the device holds, read into the list: the protocol's rules run as for a choice,
+    // except that the ECU-maker option stays what the device holds in its CAN options (read before
+    // the protocol), so that a device whose two disagree gets both back as they were.
+    void ProtocolRead(int position);
     void BaudRateList_Click();
     void BaudRateList_DblClick();
     void TypeDataMSG1_Click();
@@ -309,6 +313,8 @@ private:
     void CheckLimited(TextBox& field);
     void ValidateStoichio();
     void ValidateAtomCount(TextBox& field);
+    // The chosen protocol's rules; a choice also sets the ECU-maker option the protocol goes with.
+    void ApplyProtocol(bool choosesConfiguration);
     // What became of a cell entry: taken; refused by its column's rule (the cell keeps its text and is
     // marked, as the user's attempt); or no entry at all, a text with no number for a numeric cell,
     // which leaves the cell as it was, text and mark alike.

@@ -150,12 +150,16 @@ void VexiSetup::ValidateStoichio() {
 void VexiSetup::ValidateAtomCount(TextBox& field) {
     field.setText(CommasToPoints(field.text()));
     Mark(field);
-    if (4 * Num(Text_HC[0]) + Num(Text_HC[1]) > 25)
+    // Read as every limited field is: a count too large for a double is beyond the limit, never 0.
+    if (4 * Limited(Text_HC[0]) + Limited(Text_HC[1]) > 25)
         p_.MsgBox("Intermediate calcul of HC ratio is too high. 4xC+H must <= 25", MsgButtons::Ok,
                   MsgIcon::Information, "Error");
     // Cut to one decimal, toward minus infinity; a tiny allowance keeps 2.3 from reading as 2.29999.
-    double tenths = std::floor(Num(field) * 10 + 1e-9);
-    field.setText(NumberText(tenths / 10));
+    // A count beyond a double's range has no tenths: it stays as typed, and the write refuses it as
+    // it refuses any count its byte cannot hold.
+    const double tenths = std::floor(Limited(field) * 10 + 1e-9);
+    if (std::isfinite(tenths))
+        field.setText(NumberText(tenths / 10));
     p_.shared.SetupModified = true;
 }
 

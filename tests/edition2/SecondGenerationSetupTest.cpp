@@ -238,17 +238,18 @@ TEST(SecondGenerationSetupLoad, ThirdGenerationControllerKeepsTheDesignLayoutHer
     EXPECT_EQ(s.TypeDataMSG1.count(), 5);
 }
 
-// The first-generation controller's list has no A/F: a reply naming it leaves the list marked, so
-// that the next write puts a value it has back.
-TEST(SecondGenerationSetupLoad, AfWordFromAFirstGenerationControllerStaysMarked) {
+// The first-generation controller's list has no A/F: a reply naming it shows no choice, as read, so
+// that nothing the user did not choose goes back in its place.
+TEST(SecondGenerationSetupLoad, AfWordFromAFirstGenerationControllerShowsNoChoice) {
     test::TestProgram t(SecondGenerationEdition());
     Program& p = t.program;
     test::OpenSetupWindowOnLinkedDevice(p, "QXA", 3);
     int address = p.edition.parameterMap().find(Param::CanOptions)->address;
     double value = 0x10;
     p.edition.procedures().ApplyParameterValue(p, address, value, 1);
-    EXPECT_NE(p.setup.TypeDataMSG1.text(), "A/F");
-    EXPECT_EQ(p.setup.TypeDataMSG1.backColour(), ChangedColour);
+    EXPECT_EQ(p.setup.TypeDataMSG1.listIndex(), -1);
+    EXPECT_EQ(p.setup.TypeDataMSG1.text(), "???");
+    EXPECT_EQ(p.setup.TypeDataMSG1.backColour(), ReadBackColour);
 
     test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
     value = 0x10;

@@ -584,7 +584,9 @@ TEST(SecondGenerationDevice, WriteAllThenReadAllRoundTrip) {
 }
 
 // The same timings held by a simulated controller: "Read all" shows the rate's item, and "Write all"
-// then stores that item's timing, or leaves the device's own timing alone when no item matches it.
+// then gives the device its own timing back, also one that spells the item's rate otherwise than the
+// item's timing does. Once the user chooses the item, even the one shown, "Write all" stores the
+// item's timing.
 TEST(SecondGenerationDevice, BitTimingsReadFromAndWrittenToTheController) {
     for (const char* code : {"QX2", "QXA"}) {
         for (const TimingCase& c : kTimingCases) {
@@ -609,12 +611,18 @@ TEST(SecondGenerationDevice, BitTimingsReadFromAndWrittenToTheController) {
 
             s.WriteCfgCAN.click();
             linked.Settle();
-            const std::string record = c.record;
-            const std::uint32_t written =
-                record.empty() ? held
-                               : static_cast<std::uint32_t>(std::stoul(record.substr(9, 6), nullptr, 16));
-            EXPECT_EQ(device.parameter(Param::CanBitRate), written);
+            EXPECT_EQ(device.parameter(Param::CanBitRate), held);
             EXPECT_EQ(s.BaudRateList.text(), c.listText) << "read back after the write";
+
+            const std::string record = c.record;
+            if (record.empty())
+                continue;
+            s.BaudRateList.setListIndex(s.BaudRateList.listIndex());
+            s.WriteCfgCAN.click();
+            linked.Settle();
+            EXPECT_EQ(device.parameter(Param::CanBitRate),
+                      static_cast<std::uint32_t>(std::stoul(record.substr(9, 6), nullptr, 16)));
+            EXPECT_EQ(s.BaudRateList.text(), c.listText);
         }
     }
 }

@@ -135,15 +135,22 @@ TEST_F(DecoderTest, CanOptionsSetQuantityConfigurationByteOrderAndMessages) {
     }
 }
 
-TEST_F(DecoderTest, CanOptionsNamingAMissingQuantityStillApplyTheOtherBits) {
-    Apply(0x13, 0x11 | 0x08 | 0x20); // bit 4 with bits 0-1 = 1: no such quantity
-    EXPECT_EQ(s.TypeDataMSG1.listIndex(), 1);
-    EXPECT_EQ(s.TypeDataMSG1.backColour(), ChangedColour);
-    EXPECT_TRUE(s.Format_Intel.checked());
-    EXPECT_EQ(s.Format_Intel.backColour(), ReadBackColour);
-    EXPECT_EQ(s.SelMsg[0].value(), 1);
-    EXPECT_EQ(s.SelMsg[1].value(), 0);
-    EXPECT_TRUE(s.Option_User.value());
+// Bit 4 (A/F) beside a quantity in bits 0-1 names a fourth word the list does not have: the list shows
+// no choice, as read, and the rest of the byte is applied.
+TEST_F(DecoderTest, CanOptionsNamingAWordTheListLacksShowNoChoiceAndApplyTheOtherBits) {
+    for (int quantity : {1, 2, 3}) {
+        SCOPED_TRACE(quantity);
+        s.TypeDataMSG1.setListIndex(quantity);
+        Apply(0x13, 0x10 | quantity | 0x08 | 0x20);
+        EXPECT_EQ(s.TypeDataMSG1.listIndex(), -1);
+        EXPECT_EQ(s.TypeDataMSG1.text(), "???");
+        EXPECT_EQ(s.TypeDataMSG1.backColour(), ReadBackColour);
+        EXPECT_TRUE(s.Format_Intel.checked());
+        EXPECT_EQ(s.Format_Intel.backColour(), ReadBackColour);
+        EXPECT_EQ(s.SelMsg[0].value(), 1);
+        EXPECT_EQ(s.SelMsg[1].value(), 0);
+        EXPECT_TRUE(s.Option_User.value());
+    }
 }
 
 TEST_F(DecoderTest, OverlongCanOptionsReplyChangesNothing) {
@@ -209,10 +216,45 @@ TEST_F(DecoderTest, ProtocolReplyRunsTheProtocolRules) {
 
     s.ListeProtocoles.setBackColour(colours::White);
     p.shared.SetupModified = false;
-    Apply(0x2F, 5); // no such protocol: nothing of the reply is applied
-    EXPECT_EQ(s.ListeProtocoles.text(), "Tarsel");
-    EXPECT_EQ(s.ListeProtocoles.backColour(), colours::White);
-    EXPECT_FALSE(p.shared.SetupModified);
+    for (double lacked : {3, 5, 254}) {
+        SCOPED_TRACE(lacked);
+        // No such protocol: the list shows no choice, as read, and no protocol's rules run.
+        Apply(0x2F, lacked);
+        EXPECT_EQ(s.ListeProtocoles.listIndex(), -1);
+        EXPECT_EQ(s.ListeProtocoles.text(), "???");
+        EXPECT_EQ(s.ListeProtocoles.backColour(), ReadBackColour);
+        EXPECT_TRUE(s.ID[4].visible());
+        EXPECT_FALSE(p.shared.SetupModified);
+    }
+}
+
+// The ECU-maker option is the device's bit 2 of its CAN options, read before the protocol. A protocol
+// that goes with the other option still lays the window out as its rules say, but leaves the option as
+// the device holds it, so that writing back what was read changes neither.
+TEST_F(DecoderTest, AProtocolReplyLeavesTheEcuMakerOptionAsTheDeviceHoldsIt) {
+    struct Case {
+        double options;
+        double protocol;
+        const char* shown;
+        bool ecuMaker;
+        bool sensorShown;
+    };
+    const Case cases[] = {
+        {0x04, 0, "No special protocol", true, false},
+        {0x04, 2, "Tarsel", true, false},
+        {0x00, 1, "Ovrena", false, true},
+        {0x04, 1, "Ovrena", true, true},
+        {0x00, 255, "No special protocol", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.options)) + " " + c.shown);
+        Apply(0x13, c.options);
+        Apply(0x2F, c.protocol);
+        EXPECT_EQ(s.ListeProtocoles.text(), c.shown);
+        EXPECT_EQ(s.Option_Ovrena.value(), c.ecuMaker);
+        EXPECT_EQ(s.Option_User.value(), !c.ecuMaker);
+        EXPECT_EQ(s.ListSensorOvrena.visible(), c.sensorShown);
+    }
 }
 
 TEST_F(DecoderTest, FastModeAndHeaterFlags) {

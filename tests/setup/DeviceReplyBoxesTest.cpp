@@ -1,5 +1,6 @@
 // Message boxes that a device's replies open behind the setup window: however often the device flips
-// the protocol and an identifier under an open box, no second box of the same kind is stacked on it.
+// its ECU-maker option and an identifier under an open box, no second box of the same kind is stacked
+// on it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,12 +28,12 @@ public:
             ParseChannelLine(t.program, k, DefaultChannelLine(k));
     }
 
-    // The device answers a read of its identifier with a 29-bit one, then of its protocol with the
-    // plain one and then the one that takes 11-bit identifiers only.
+    // The device answers a read of its identifier with a 29-bit one, then of its CAN options with the
+    // user configuration and then the ECU maker's, which takes 11-bit identifiers only.
     void Flip() {
-        Answer(0x2F, {0});
+        Answer(0x13, {0x00});
         Answer(0x14, {0x1F, 0xFF, 0xFF, 0xFF});
-        Answer(0x2F, {1});
+        Answer(0x13, {0x04});
     }
 
     int IdErrorsAsked() const {

@@ -72,7 +72,8 @@ struct ErasedDeviceWindow : test::SetupWindowOnDevice {
 
 // The first-generation controller's grid is disabled, so the keyboard waits in ID 1, which shows the
 // erased device's 0xFFF. "Write all" goes out at the first click, without a word about ID 1, which
-// still shows what the device holds.
+// then shows what the device holds: the controller takes no identifier, and its erased CAN options,
+// which name no fourth word, are not sent, so no read-back of them cuts it again.
 TEST(FieldLeaveChecks, AClickAwayFromALoadedIdentifierWritesWithoutABox) {
     ErasedDeviceWindow w("QXA");
     QLineEdit* id = w.Named("ID(0)");
@@ -87,8 +88,8 @@ TEST(FieldLeaveChecks, AClickAwayFromALoadedIdentifierWritesWithoutABox) {
 
     for (const std::string& box : Boxes(w.t, boxesBefore))
         EXPECT_EQ(box.find("ID 11bit to high"), std::string::npos) << box;
-    EXPECT_EQ(id->text(), QStringLiteral("0xFFF"));
-    EXPECT_EQ(w.t.program.setup.ID[0].text(), "0xFFF");
+    EXPECT_EQ(id->text(), QStringLiteral("0x1FFFFFFF"));
+    EXPECT_EQ(w.t.program.setup.ID[0].text(), "0x1FFFFFFF");
     EXPECT_GT(w.linked.device.records().size(), recordsBefore) << "the write went out";
 }
 
@@ -96,8 +97,13 @@ TEST(FieldLeaveChecks, AClickAwayFromALoadedIdentifierWritesWithoutABox) {
 // its limit, none asks anything, nothing counts as an unsaved change.
 TEST(FieldLeaveChecks, KeysPassingThroughLoadedFieldsChangeNothing) {
     ErasedDeviceWindow w("QX2");
+    // Channel 1 with a falling slope shows the erased threshold below 0, beyond the field's lower limit.
+    ASSERT_TRUE(ParseChannelLine(w.t.program, 1, "CAN1;0x100;1;2;-1;0;0;1;0;0;5000;mV;255;NO"));
+    w.Click(w.Named<QPushButton>("ReadCfgCAN"));
+    w.linked.Settle();
     const auto shown = w.Shown();
-    ASSERT_EQ(w.Named("RPM_threshold")->text(), QStringLiteral("-1")) << "a value below its limit was read";
+    ASSERT_EQ(w.Named("RPM_threshold")->text(), QStringLiteral("-65535"))
+        << "a value below its limit was read";
     const size_t boxesBefore = w.t.prompter.asked.size();
     w.t.program.shared.SetupModified = false;
 

@@ -1,13 +1,15 @@
 // A device's whole setup read into the setup window and written back with nothing typed, for every
 // device type of both programs, against the simulated device holding random memory: what the device
 // held comes back unchanged, apart from the changes the program makes on purpose (listed in
-// ExpectedAfterWrite).
+// ExpectedAfterWrite), and a second Read all and Write all changes nothing at all. Each device is
+// taken with every ECU protocol code a list may or may not have, beside either ECU-maker option.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -25,9 +27,16 @@ namespace {
 
 struct Case {
     const char* type;
-    bool monitor;  // Vexilo_Monitor, else Vexilo_VozizuzI3
-    unsigned seed; // kept, so that a failure names the memory it was found with
+    bool monitor;          // Vexilo_Monitor, else Vexilo_VozizuzI3
+    unsigned seed;         // kept, so that a failure names the memory it was found with
+    std::uint8_t protocol; // the ECU protocol code the device holds
+    bool ecuMaker;         // bit 2 of its CAN options
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.type << " protocol " << static_cast<int>(c.protocol)
+         << (c.ecuMaker ? ", ECU maker's" : ", user's") << " configuration, seed " << c.seed;
+}
 
 const Edition& EditionOf(const Case& c) {
     return c.monitor ? SecondGenerationEdition() : ThirdGenerationEdition();
@@ -35,7 +44,8 @@ const Edition& EditionOf(const Case& c) {
 
 // Random memory of a device of the case's type: every parameter the setup window reads, the channel
 // blocks and the tables hold a value the device may hold. That is mostly a value the window shows as
-// it is; now and then one it shows clamped (ExpectedAfterWrite says which).
+// it is; now and then one it shows clamped (ExpectedAfterWrite says which), or a code its list does
+// not have, or has in another form.
 class RandomMemory {
 public:
     RandomMemory(devsim::SimDevice& device, const Case& c) : d_(device), c_(c), rng_(c.seed) {}
@@ -43,9 +53,9 @@ public:
     void Fill() {
         const ParameterTable& map = d_.parameterMap();
         const std::string type = c_.type;
-        // The ECU maker's configuration comes with its protocol, 1 Mbit/s and 11-bit identifiers.
-        const bool ovrena = Pick(0, 3) == 0;
-        const int protocol = ovrena ? 1 : (Pick(0, 1) ? 2 : 0);
+        // The ECU maker's configuration comes with 1 Mbit/s and 11-bit identifiers, whatever the
+        // protocol beside it.
+        const bool ovrena = c_.ecuMaker;
         for (const ParameterInfo& row : map.rows()) {
             if (!(row.readFrom & map.deviceBit(type)) && !IsChannelBlock(row.key))
                 continue;
@@ -55,16 +65,22 @@ public:
                 break;
             case Param::CanBitRate:
                 if (row.width == 3) {
-                    static const std::uint32_t timings[] = {0x40B703, 0x01B505, 0x04AA05, 0x0F9103};
-                    Put(row, timings[ovrena ? 0 : Pick(0, 3)]);
+                    // The presets of 1 Mbit/s, 500, 250 and 125 kbit/s; 1 Mbit/s spelt otherwise; and
+                    // timings of rates the list has no item for.
+                    static const std::uint32_t timings[] = {0x40B703, 0x00B703, 0x01B505, 0x04AA05,
+                                                            0x0F9103, 0x01AA05, 0x000000, 0x3FFFFF};
+                    Put(row, timings[ovrena ? Pick(0, 1) : Pick(0, 7)]);
                 } else {
-                    Put(row, ovrena ? 0 : Pick(0, 3));
+                    Put(row, ovrena ? 0 : Value(0, 3, 255));
                 }
                 break;
             case Param::CanOptions: {
-                // The fourth word: mV, richness, lambda, O2, or A/F where the device sends it.
-                const bool airFuel = type != "QXA" && Pick(0, 4) == 0;
-                std::uint32_t b = airFuel ? 0x10 : Pick(0, 3);
+                // The fourth word: mV, richness, lambda, O2, or A/F where the device sends it; now and
+                // then a word the list lacks (A/F beside a quantity, or where the device has no A/F).
+                const bool airFuel = Pick(0, 4) == 0;
+                std::uint32_t b = Pick(0, 5) == 0            ? 0x10 | Pick(0, 3)
+                                  : airFuel && type != "QXA" ? 0x10
+                                                             : Pick(0, 3);
                 b |= ovrena ? 4 : 0;
                 b |= Pick(0, 1) ? 8 : 0;
                 b |= Pick(0, 7) << 5;
@@ -92,7 +108,7 @@ public:
                 break;
             }
             case Param::EcuProtocol:
-                Put(row, static_cast<std::uint32_t>(protocol));
+                Put(row, c_.protocol);
                 break;
             case Param::VoutInvalid:
             case Param::VoutProbeOut:
@@ -283,49 +299,92 @@ std::vector<std::string> Changes(const std::vector<std::uint8_t>& from, const st
     return changed;
 }
 
+// The boxes a write may raise: none, or the one that names lists showing no choice, which send nothing.
+// Every name in it is such a list's.
+void ExpectOnlyListsWithNoChoiceNamed(const std::vector<std::string>& boxes, const VexiSetup& s) {
+    const std::pair<const char*, const ListBox*> lists[] = {
+        {"ECU protocol", &s.ListeProtocoles}, {"Word4", &s.TypeDataMSG1}, {"Baud Rate", &s.BaudRateList}};
+    const std::string heading = "These fields show no value and were not sent to the device:";
+    for (const std::string& box : boxes) {
+        ASSERT_EQ(box.rfind(heading, 0), 0u) << box;
+        size_t at = heading.size();
+        while (at < box.size()) {
+            ASSERT_EQ(box.compare(at, 2, "\r\n"), 0) << box;
+            const size_t end = std::min(box.find("\r\n", at + 2), box.size());
+            const std::string name = box.substr(at + 2, end - at - 2);
+            const auto* list = std::find_if(std::begin(lists), std::end(lists),
+                                            [&](const auto& l) { return name == l.first; });
+            ASSERT_NE(list, std::end(lists)) << name;
+            EXPECT_EQ(list->second->listIndex(), -1) << name << " shows a choice";
+            at = end;
+        }
+    }
+}
+
 class RoundTrip : public ::testing::TestWithParam<Case> {};
 
-// Opened as a user opens it ("No" to the last setup file, so the device is read), then "Write all"
-// clicked with nothing typed.
-TEST_P(RoundTrip, WriteAllWithNothingTypedGivesTheDeviceBackWhatItHeld) {
+// Opened as a user opens it ("No" to the last setup file, so the device is read); then twice "Read
+// all" and "Write all" clicked with nothing typed. The first write changes only what the program
+// changes on purpose, the second nothing.
+TEST_P(RoundTrip, ReadAllAndWriteAllWithNothingTypedGiveTheDeviceBackWhatItHeld) {
     const Case& c = GetParam();
     test::SetupWindowOnDevice w(EditionOf(c));
     ASSERT_TRUE(w.OpenRead(c.type, [&](devsim::SimDevice& d) { RandomMemory(d, c).Fill(); }));
-    const test::DeviceBytes before(w.linked.device);
-    const size_t boxesBefore = w.t.prompter.asked.size();
-    const size_t recordsBefore = w.linked.device.records().size();
+    auto click = [&](const char* name) {
+        auto* button = w.view->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isEnabled()) << name;
+        w.view->findChild<QScrollArea*>()->ensureWidgetVisible(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        w.linked.Settle();
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass == 1 ? "first pass" : "second pass");
+        click("ReadCfgCAN");
+        const test::DeviceBytes before(w.linked.device);
+        const size_t boxesBefore = w.t.prompter.asked.size();
+        const size_t recordsBefore = w.linked.device.records().size();
+        click("WriteCfgCAN");
 
-    auto* writeAll = w.view->findChild<QPushButton*>(QStringLiteral("WriteCfgCAN"));
-    ASSERT_TRUE(writeAll && writeAll->isEnabled());
-    w.view->findChild<QScrollArea*>()->ensureWidgetVisible(writeAll);
-    QTest::mouseClick(writeAll, Qt::LeftButton);
-    w.linked.Settle();
-
-    const std::vector<std::string> boxes = test::AskedTexts(w.t.prompter);
-    EXPECT_EQ(std::vector<std::string>(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), boxes.end()),
-              std::vector<std::string>{});
-    const std::set<int> written = test::ParametersWritten(w.linked.device, recordsBefore);
-    ASSERT_FALSE(written.empty()) << "nothing was written";
-    const test::DeviceBytes after(w.linked.device);
-    EXPECT_EQ(Changes(ExpectedAfterWrite(before.config, written, w.p, c.type), after.config),
-              std::vector<std::string>{});
-    EXPECT_EQ(after.program, before.program);
+        const std::vector<std::string> boxes = test::AskedTexts(w.t.prompter);
+        ExpectOnlyListsWithNoChoiceNamed(
+            std::vector<std::string>(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), boxes.end()),
+            w.p.setup);
+        const std::set<int> written = test::ParametersWritten(w.linked.device, recordsBefore);
+        ASSERT_FALSE(written.empty()) << "nothing was written";
+        const test::DeviceBytes after(w.linked.device);
+        const std::vector<std::uint8_t> expected =
+            pass == 1 ? ExpectedAfterWrite(before.config, written, w.p, c.type) : before.config;
+        EXPECT_EQ(Changes(expected, after.config), std::vector<std::string>{});
+        EXPECT_EQ(after.program, before.program);
+    }
     w.p.setup.Form_Unload();
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return std::string(info.param.monitor ? "Monitor_" : "VozizuzI3_") + info.param.type + "_" +
-           std::to_string(info.param.seed);
+// Every device type of both programs, each with every protocol code beside either ECU-maker option.
+std::vector<Case> Cases() {
+    struct Device {
+        const char* type;
+        bool monitor;
+    };
+    const Device devices[] = {{"QX3", false}, {"KMV", false}, {"GRV", false},
+                              {"KRB", false}, {"QX2", true},  {"QXA", true}};
+    const std::uint8_t protocols[] = {0, 1, 2, 3, 5, 254, 255};
+    std::vector<Case> cases;
+    unsigned seed = 1;
+    for (const Device& d : devices)
+        for (std::uint8_t protocol : protocols)
+            for (bool ecuMaker : {false, true})
+                cases.push_back({d.type, d.monitor, seed++, protocol, ecuMaker});
+    return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, RoundTrip,
-                         ::testing::Values(Case{"QX3", false, 1}, Case{"QX3", false, 4},
-                                           Case{"KMV", false, 11}, Case{"KMV", false, 17},
-                                           Case{"GRV", false, 5}, Case{"GRV", false, 6},
-                                           Case{"KRB", false, 7}, Case{"KRB", false, 8}, Case{"QX2", true, 9},
-                                           Case{"QX2", true, 10}, Case{"QXA", true, 5},
-                                           Case{"QXA", true, 12}),
-                         CaseName);
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    return std::string(c.monitor ? "Monitor_" : "VozizuzI3_") + c.type + "_protocol" +
+           std::to_string(c.protocol) + (c.ecuMaker ? "_EcuMaker_" : "_User_") + std::to_string(c.seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RoundTrip, ::testing::ValuesIn(Cases()), CaseName);
 
 } // namespace
 } // namespace vx

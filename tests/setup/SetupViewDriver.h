@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,6 +89,23 @@ inline void DoubleClick(QWidget* w, QPoint at) {
 }
 inline void DoubleClick(QWidget* w) {
     DoubleClick(w, w->rect().center());
+}
+
+// The item of that text chosen from a list as a user chooses it: a click opens the list's pop-up, the
+// keys go to the item and Enter chooses it, even the item the list shows already.
+inline void ChooseFromList(QComboBox* list, const QString& item) {
+    ASSERT_TRUE(list && list->isEnabled() && list->isVisible());
+    const int row = list->findText(item);
+    ASSERT_GE(row, 0) << "no item " << item.toStdString();
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* popup = list->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); })) << "the list did not open";
+    QTest::keyClick(popup, Qt::Key_Home);
+    for (int k = 0; k < row; ++k)
+        QTest::keyClick(popup, Qt::Key_Down);
+    ASSERT_EQ(popup->currentIndex().row(), row);
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); })) << "the list stayed open";
 }
 
 // An item's text as a menu shows it, without its accelerator and its shortcut: "&Paste\tCtrl+V" is

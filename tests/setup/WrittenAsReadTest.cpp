@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,6 +75,16 @@ void HoldThreshold(devsim::SimDevice& d, std::uint16_t word) {
                      {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word & 0xFF)});
 }
 
+// The parameter's value held over its width, high byte first.
+void Hold(devsim::SimDevice& d, Param key, std::uint32_t value) {
+    const ParameterInfo* row = d.parameterMap().find(key);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::uint8_t> bytes;
+    for (int i = row->width - 1; i >= 0; --i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    d.setConfigBytes(row->address, bytes);
+}
+
 const char* const kOutOfRange = "These values are out of range and were not sent to the device:\r\n";
 const char* const kNoValue = "These fields show no value and were not sent to the device:\r\n";
 
@@ -90,6 +101,10 @@ TEST(WrittenAsRead, TheRpmThresholdGoesBackAsReadOrThroughChannelOnesCoefficient
         {"defaults", "CAN1;0x100;1;2;1;0;0;1;0;0;5000;mV;255;NO", "2000", 2000, ""},
         // Every coefficient 0: each raw value shows the placeholder, no value converts back.
         {"all zero", "CAN1;0x100;1;2;0;0;0;0;0;0;5000;mV;255;NO", "2000", std::nullopt,
+         std::string(kOutOfRange) + "RPM threshold (channel 1's coefficients give no device value for it)"},
+        // C = D = 0 (a display's channel read earlier): the inverse finds word 0 for any value, which
+        // shows the placeholder, not the value typed.
+        {"no divisor", "CAN1;0x100;1;2;7;0;0;0;0;0;5000;mV;255;NO", "2000", std::nullopt,
          std::string(kOutOfRange) + "RPM threshold (channel 1's coefficients give no device value for it)"},
         // A display's channel 1, left by a display read earlier: 1500 shows "100".
         {"a display's channel", "CAN1;0x100;1;2;10;20;1;1;1;0;3000;mV;255;NO", "150", 1, ""},
@@ -118,6 +133,31 @@ TEST(WrittenAsRead, TheRpmThresholdGoesBackAsReadOrThroughChannelOnesCoefficient
                                                      : std::vector<std::string>{set.box});
                 }
             }
+}
+
+// The threshold is a word from 0 to 65535: shown whole, never as a negative number, it is saved to a
+// setup file as shown, and Write all after opening that file gives the device that word back.
+TEST(WrittenAsRead, TheRpmThresholdIsShownAsTheWordItIsAndASetupFileKeepsIt) {
+    const std::uint16_t words[] = {0x8000, 0x9C40, 0xFFFF};
+    for (std::uint16_t held : words) {
+        SCOPED_TRACE(held);
+        Window w;
+        ASSERT_TRUE(w.OpenRead("QX3", [&](devsim::SimDevice& d) { HoldThreshold(d, held); }));
+        const QString shown = QStringLiteral(" %1").arg(held);
+        EXPECT_EQ(w.Named("RPM_threshold")->text(), shown);
+
+        test::TempDir dir;
+        const std::string file = dir.file("threshold.VXP");
+        w.t.files.saveAnswers = {file};
+        test::ChooseFromFileMenu(*w.view, w.p.setup.Save_as);
+        HoldThreshold(w.linked.device, 1500); // the device is given another threshold meanwhile
+        w.t.files.openAnswers = {file};
+        test::ChooseFromFileMenu(*w.view, w.p.setup.Open);
+        ASSERT_EQ(w.Named("RPM_threshold")->text(), shown);
+
+        EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+        EXPECT_EQ(w.Held(Param::HeaterRpm), held);
+    }
 }
 
 // A threshold saved from the placeholder of a zero divisor shows no value when the file is opened
@@ -222,6 +262,206 @@ TEST(WrittenAsRead, AnAbsurdNumberInALimitedFieldBecomesTheLimitOnItsSide) {
     EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
     for (const Entry& e : entries)
         EXPECT_EQ(w.Held(e.key), e.sent) << e.field;
+}
+
+// A list shows the device's code as its choice, or shows no choice for a code it does not have. Either
+// way "Write all" with nothing chosen leaves the device its code: a code shown as a choice but held in
+// another form goes back in that form, a list with no choice sends nothing and is named. Once the user
+// chooses from the list with the mouse, even the item it showed, the choice is what is sent.
+TEST(WrittenAsRead, ACodeGoesBackAsReadUntilTheUserChoosesFromItsList) {
+    struct Coded {
+        const char* what;
+        const Edition& edition;
+        const char* type;
+        std::vector<std::pair<Param, std::uint32_t>> held;
+        const char* list;
+        const char* shown;       // the item shown, "" for no choice
+        const char* noValueName; // how the write's box names a list with no choice
+        Param key;
+        const char* chosen;
+        std::uint32_t sent; // what the device holds once the user chose
+    };
+    const Coded cases[] = {
+        {"a protocol the list lacks",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::EcuProtocol, 5}},
+         "ListeProtocoles",
+         "",
+         "ECU protocol",
+         Param::EcuProtocol,
+         "Tarsel",
+         2},
+        {"the last protocol code it lacks",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::EcuProtocol, 254}},
+         "ListeProtocoles",
+         "",
+         "ECU protocol",
+         Param::EcuProtocol,
+         "No special protocol",
+         0},
+        {"an erased protocol",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::EcuProtocol, 255}},
+         "ListeProtocoles",
+         "No special protocol",
+         nullptr,
+         Param::EcuProtocol,
+         "No special protocol",
+         0},
+        {"an erased protocol beside the ECU maker's option",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::CanOptions, 0x04}, {Param::EcuProtocol, 255}},
+         "ListeProtocoles",
+         "Ovrena",
+         nullptr,
+         Param::EcuProtocol,
+         "Ovrena",
+         1},
+        {"A/F beside a quantity",
+         ThirdGenerationEdition(),
+         "QX3",
+         {{Param::CanOptions, 0x32}},
+         "TypeDataMSG1",
+         "",
+         "Word4",
+         Param::CanOptions,
+         "Lambda",
+         0x22},
+        {"A/F on the first-generation controller",
+         SecondGenerationEdition(),
+         "QXA",
+         {{Param::CanOptions, 0x10}},
+         "TypeDataMSG1",
+         "",
+         "Word4",
+         Param::CanOptions,
+         "Richness",
+         0x01},
+        {"a timing no item gives",
+         SecondGenerationEdition(),
+         "QX2",
+         {{Param::CanBitRate, 0x01AA05}},
+         "BaudRateList",
+         "",
+         "Baud Rate",
+         Param::CanBitRate,
+         "250k",
+         0x04AA05},
+        {"a standard rate's timing that is no preset",
+         SecondGenerationEdition(),
+         "QX2",
+         {{Param::CanBitRate, 0x00B703}},
+         "BaudRateList",
+         "1Mb",
+         nullptr,
+         Param::CanBitRate,
+         "1Mb",
+         0x40B703},
+    };
+    for (const Coded& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w(c.edition);
+        ASSERT_TRUE(w.OpenRead(c.type, [&](devsim::SimDevice& d) {
+            for (auto [key, value] : c.held)
+                Hold(d, key, value);
+        }));
+        const std::uint32_t held = w.Held(c.key);
+        auto* list = w.Named<QComboBox>(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentText().toStdString(), c.shown);
+        if (!*c.shown) {
+            EXPECT_EQ(list->currentIndex(), -1);
+            EXPECT_EQ(list->placeholderText(), QStringLiteral("???"));
+        }
+
+        const std::vector<std::string> noValue =
+            c.noValueName ? std::vector<std::string>{std::string(kNoValue) + c.noValueName}
+                          : std::vector<std::string>{};
+        EXPECT_EQ(w.WriteAll(), noValue);
+        EXPECT_EQ(w.Held(c.key), held);
+        // The second time as the first.
+        EXPECT_EQ(w.WriteAll(), noValue);
+        EXPECT_EQ(w.Held(c.key), held);
+
+        test::ChooseFromList(list, QString::fromLatin1(c.chosen));
+        EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+        EXPECT_EQ(w.Held(c.key), c.sent);
+    }
+}
+
+// An atom count is one byte of tenths. A count beyond it, even one beyond a double's range, is named
+// in the write's box and not sent; the device keeps its count.
+TEST(WrittenAsRead, AnAtomCountBeyondItsByteIsNamedAndNotSent) {
+    struct Entry {
+        const char* field;
+        const char* typed;
+        Param key;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {"Text_HC(0)", "300", Param::FuelCarbon, "Fuel C"},
+        {"Text_HC(0)", "1E+400", Param::FuelCarbon, "Fuel C"},
+        {"Text_HC(1)", "1e309", Param::FuelHydrogen, "Fuel H"},
+        {"Text_HC(2)", "-1E+400", Param::FuelOxygen, "Fuel O"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(std::string(e.field) + " " + e.typed);
+        Window w;
+        ASSERT_TRUE(w.OpenRead("QX3", [](devsim::SimDevice& d) {
+            Hold(d, Param::FuelCarbon, 10);
+            Hold(d, Param::FuelHydrogen, 19);
+            Hold(d, Param::FuelOxygen, 5);
+        }));
+        const std::uint32_t held = w.Held(e.key);
+        w.Retype(e.field, e.typed);
+        EXPECT_EQ(w.WriteAll(), std::vector<std::string>{std::string(kOutOfRange) + e.name});
+        EXPECT_EQ(w.Held(e.key), held);
+    }
+}
+
+// An erased heater delay or timeout (255) nobody edited goes back as read, with no box; the limit of
+// 254 is for what the user types, which is refused even when sent before the field is left.
+TEST(WrittenAsRead, AnErasedHeaterTimeGoesBackAsReadWhileATypedOneKeepsItsLimit) {
+    Window w;
+    ASSERT_TRUE(w.OpenRead("QX3", [](devsim::SimDevice& d) {
+        Hold(d, Param::HeaterTimeout, 255);
+        Hold(d, Param::HeaterDelay, 255);
+    }));
+    EXPECT_EQ(w.Named("Heater_Timeout")->text(), QStringLiteral(" 255"));
+    EXPECT_EQ(w.Named("Heater_Delai")->text(), QStringLiteral(" 255"));
+    const ParameterTable& map = w.linked.device.parameterMap();
+    const int timeout = map.find(Param::HeaterTimeout)->address;
+    const int delay = map.find(Param::HeaterDelay)->address;
+    size_t records = w.linked.device.records().size();
+
+    EXPECT_EQ(w.WriteAll(), std::vector<std::string>{});
+    std::set<int> written = test::ParametersWritten(w.linked.device, records);
+    EXPECT_EQ(written.count(timeout), 1u);
+    EXPECT_EQ(written.count(delay), 1u);
+    EXPECT_EQ(w.Held(Param::HeaterTimeout), 255u);
+    EXPECT_EQ(w.Held(Param::HeaterDelay), 255u);
+
+    // Typed, and written with the toolbar, which takes no focus: the field's check has not run.
+    QLineEdit* field = w.Named("Heater_Delai");
+    w.Click(field);
+    field->selectAll();
+    QTest::keyClicks(field, QLatin1String("255"));
+    ASSERT_TRUE(w.p.setup.Heater_Delai.typed());
+    const size_t boxes = w.t.prompter.asked.size();
+    records = w.linked.device.records().size();
+    test::ClickToolbarButton(*w.view, 4);
+    w.linked.Settle();
+    const std::vector<std::string> asked = test::AskedTexts(w.t.prompter);
+    EXPECT_EQ(std::vector<std::string>(asked.begin() + static_cast<std::ptrdiff_t>(boxes), asked.end()),
+              std::vector<std::string>{std::string(kOutOfRange) + "Heater delay"});
+    written = test::ParametersWritten(w.linked.device, records);
+    EXPECT_EQ(written.count(delay), 0u);
+    EXPECT_EQ(written.count(timeout), 1u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/NumberText.h"
 #include "devsim/SimDevice.h"
@@ -25,7 +28,10 @@ void Usage(const char* self) {
                  "usage: %s [--code QX3|KMV|GRV|KRB|QX2|QXA] [--serial 0..65535]\n"
                  "          [--bootloader-version 0..255] [--loader-stall-after N]\n"
                  "          [--loader-error-after N] [--loader-error 88|C3|C6|CC|D8|F0]\n"
+                 "          [--set ADDR=HEX]...\n"
                  "Serves a simulated device on a pseudo-terminal and prints its path.\n"
+                 "--set puts bytes into its configuration memory: --set 2F=05 holds protocol 5,\n"
+                 "--set 10=00B703 three bytes from 0x10 on.\n"
                  "The boot loader can be told to fall silent after N records, or to send an error\n"
                  "byte (C3 unless told) after record N and go on.\n",
                  self);
@@ -94,6 +100,24 @@ bool LoaderErrorByte(long b) {
     return false;
 }
 
+// "ADDR=HEX": a configuration address and the bytes held from it on, both in hexadecimal digits.
+std::optional<std::pair<int, std::vector<std::uint8_t>>> ConfigBytes(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    const std::optional<long> address = NumberIn(text.substr(0, equals), 0, 0xFF, 16);
+    const std::string digits = text.substr(equals + 1);
+    if (!address || digits.empty() || digits.size() % 2 != 0)
+        return std::nullopt;
+    for (char c : digits)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return std::pair{static_cast<int>(*address), bytes};
+}
+
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -106,6 +130,7 @@ int main(int argc, char** argv) {
     std::uint16_t serial = 1234;
     int bootloaderVersion = -1, stallAfter = -1, errorAfter = -1;
     unsigned char loaderError = vx::devsim::ControlByte::ChecksumError;
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> held;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -154,6 +179,16 @@ int main(int argc, char** argv) {
                 loaderError = static_cast<unsigned char>(*n);
             continue;
         }
+        if (arg == "--set" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            const auto bytes = ConfigBytes(value);
+            if (!bytes) {
+                std::fprintf(stderr, "--set: not ADDR=HEX: %s\n", value.c_str());
+                return 2;
+            }
+            held.push_back(*bytes);
+            continue;
+        }
         Usage(argv[0]);
         return 2;
     }
@@ -199,6 +234,8 @@ int main(int argc, char** argv) {
     device.loaderStallAfter = stallAfter;
     device.loaderErrorAfter = errorAfter;
     device.loaderError = loaderError;
+    for (const auto& [address, bytes] : held)
+        device.setConfigBytes(address, bytes);
 
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
