@@ -95,6 +95,7 @@ TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     SearchingProgram run;
     Program& program = run.program;
     TimerBindingView watchdog(run.main.Timer1);
+    TimerBindingView portWatch(run.main.Timer_WatchPort);
     ASSERT_TRUE(run.Search(deadline));
     ASSERT_TRUE(program.link.LinkUp);
 

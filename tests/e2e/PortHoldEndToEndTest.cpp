@@ -48,7 +48,10 @@ protected:
             << "panel 3: \"" << run.main.Panel(3).text() << "\"";
         ASSERT_EQ(run.main.Panel(4).text(), "User level : Expert");
     }
-    void watch() { watchdog = std::make_unique<TimerBindingView>(run.main.Timer1); }
+    void watch() {
+        watchdog = std::make_unique<TimerBindingView>(run.main.Timer1);
+        portWatch = std::make_unique<TimerBindingView>(run.main.Timer_WatchPort);
+    }
     // The device is unplugged: the port fails under the program, and its path leads nowhere until a
     // device is plugged in again, never to a terminal number that another test may have been handed.
     // Returns once the loss has been said, so that no box a test waits for comes behind that one.
@@ -70,7 +73,7 @@ protected:
     DevsimProcess first;
     ScopedPortTable ports;
     SearchingProgram run;
-    std::unique_ptr<TimerBindingView> watchdog;
+    std::unique_ptr<TimerBindingView> watchdog, portWatch;
 };
 
 TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinksLater) {

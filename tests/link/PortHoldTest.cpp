@@ -80,6 +80,7 @@ const Reopening kReopenings[] = {
      [](LinkedOnCom1& b) {
          b.p.link.SavedPort = 1;
          b.p.link.CurrentPort = 1;
+         b.p.link.hold.remember(1);
          b.p.link.FirstSearch = true;
          b.m.Timer1.setEnabled(true);
          b.m.Timer_SearchPort.setInterval(50);
@@ -199,14 +200,18 @@ TEST_P(PortHoldTest, AForeignDeviceAnsweringWhereTheLinkedOneWasIsLetGo) {
         LinkedOnCom1 b(GetParam().edition());
         Link(b);
         d.go(b, GetParam().foreign);
-        const size_t takenBefore = b.sim.device.records().size();
 
-        int ms = 0;
-        for (; ms < 10000 && b.port.isOpen(); ms += b.m.Timer1.interval())
+        // Once it has identified it is no device still starting: the port is let go on the next tick.
+        const int tick = b.m.Timer1.interval();
+        int ms = 0, heardAt = -1;
+        for (; ms < 10000 && b.port.isOpen(); ms += tick) {
+            if (heardAt < 0 && HeardIdentifying(b.p, GetParam().foreign))
+                heardAt = ms;
             b.Tick();
+        }
         EXPECT_FALSE(b.port.isOpen()) << "held " << ms << " ms behind a device this program does not know";
-        EXPECT_GE(ms, kDeviceStartMs) << "let go before a device could have started";
-        EXPECT_GT(b.sim.device.records().size(), takenBefore) << "nothing answered behind the port";
+        ASSERT_GE(heardAt, 0) << "nothing answered behind the port";
+        EXPECT_LE(ms - heardAt, tick) << "held " << ms - heardAt << " ms after it identified";
         EXPECT_FALSE(b.p.link.LinkUp);
         b.t.deferred.runAll();
         EXPECT_TRUE(b.t.prompter.asked.empty()) << "letting a port go is no disconnection";

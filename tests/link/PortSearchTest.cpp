@@ -19,6 +19,7 @@ protected:
     void StartUp(int savedPort) {
         p().link.SavedPort = savedPort;
         p().link.CurrentPort = savedPort;
+        p().link.hold.remember(savedPort);
         p().link.FirstSearch = true;
         m().Timer_SearchPort.setEnabled(true);
     }

@@ -1,4 +1,4 @@
-// The main window's port search and monitor tick firing as their intervals come round while the
+// The main window's port search, monitor tick and port watch firing as their intervals come round while the
 // simulated device's clock runs in small steps, as the event loop would fire them; the boxes a tick
 // raised are shown once it is over.
 #pragma once
@@ -32,8 +32,9 @@ private:
             beforeStep_();
         sim_.Step(kStepMs);
         Main& m = t_.program.main;
-        for (auto [timer, since] :
-             {std::pair{&m.Timer_SearchPort, &sinceSearch_}, {&m.Timer1, &sinceTick_}}) {
+        for (auto [timer, since] : {std::pair{&m.Timer_SearchPort, &sinceSearch_},
+                                    {&m.Timer1, &sinceTick_},
+                                    {&m.Timer_WatchPort, &sinceWatch_}}) {
             *since += kStepMs;
             if (timer->isEnabled() && *since >= timer->interval()) {
                 *since = 0;
@@ -46,7 +47,7 @@ private:
     TestProgram& t_;
     LinkedSimDevice& sim_;
     std::function<void()> beforeStep_;
-    int sinceSearch_ = 0, sinceTick_ = 0;
+    int sinceSearch_ = 0, sinceTick_ = 0, sinceWatch_ = 0;
 };
 
 } // namespace vx::test
