@@ -1,6 +1,6 @@
 // The port the program means to use, over time: a device that takes a while to start behind a port
-// opened again, a device of the other edition answering after the linked one fell silent, and the
-// boxes that wait their turn while what they say stops being so.
+// opened again, a device of the other edition answering after the linked one fell silent, a device
+// ready behind "No device found", and the boxes that wait their turn while what they say stops being so.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,12 +21,14 @@ struct Span {
 };
 
 // The device behind COM1 is powered by the port's open, as one that the cable powers is: it stays
-// silent for `startMs` after each open, and while the port is closed.
+// silent for `startMs` after each open, and while the port is closed. The monitor tick runs at
+// `tickPhaseMs` of its interval from the start.
 class PoweredByThePort {
 public:
-    PoweredByThePort(LinkedOnCom1& bench, int startMs)
-        : run(bench.t, bench.sim, [this] { BeforeStep(); }), b_(bench), startMs_(startMs),
-          wasOpen_(bench.port.isOpen()), opens_(bench.port.openCount) {}
+    PoweredByThePort(LinkedOnCom1& bench, int startMs, int tickPhaseMs)
+        : run(
+              bench.t, bench.sim, [this] { BeforeStep(); }, tickPhaseMs),
+          b_(bench), startMs_(startMs), wasOpen_(bench.port.isOpen()), opens_(bench.port.openCount) {}
 
     MainTimersRun run;
     // The port's open and closed spans once no search runs: the program's own opens and let-gos.
@@ -94,6 +96,13 @@ const Reopening kReopenings[] = {
          b.port.hangUp();
          b.port.attach(1, b.sim.device);
      }},
+    // Linked, then the user searches while the device is starting again: the search passes over it and
+    // stops the monitor tick, which would ask who is there, until a device identifies.
+    {"AfterASearchFoundNothing", "No device found",
+     [](LinkedOnCom1& b) {
+         ASSERT_TRUE(b.sim.Link());
+         b.m.SearchPort.click();
+     }},
 };
 
 struct SlowStartCase {
@@ -113,13 +122,21 @@ TEST_P(SlowStart, ADeviceStartingWithinThreeSecondsOfTheOpenLinksAndEveryLetGoWa
         int startMs;
         bool links;
     };
-    for (const Row row : {Row{kDeviceStartMs, true}, Row{2 * kDeviceStartMs, false}}) {
-        SCOPED_TRACE("starts " + std::to_string(row.startMs) + " ms after each open");
+    // The hold is measured from the open, whatever the monitor tick's phase at that moment.
+    const int tick = LinkedOnCom1().m.Timer1.interval();
+    std::vector<std::pair<Row, int>> rows;
+    for (const Row row : {Row{kDeviceStartMs, true}, Row{2 * kDeviceStartMs, false}})
+        for (int phase = 0; phase < tick; phase += tick / 6)
+            rows.push_back({row, phase});
+    for (const auto& [row, phase] : rows) {
+        SCOPED_TRACE("starts " + std::to_string(row.startMs) + " ms after each open, tick phase " +
+                     std::to_string(phase) + " ms");
         LinkedOnCom1 b(c.edition.edition());
         b.sim.device.setDeviceCode(c.edition.known);
         c.reopening.prepare(b);
-        ASSERT_FALSE(b.port.isOpen());
-        PoweredByThePort powered(b, row.startMs);
+        // Nothing holds the port when the run begins, but for a search about to step past it.
+        ASSERT_TRUE(!b.port.isOpen() || b.m.Timer_SearchPort.isEnabled());
+        PoweredByThePort powered(b, row.startMs, phase);
 
         const bool linked = powered.run.Run(20000, [&] { return b.p.link.LinkUp && b.port.isOpen(); });
         EXPECT_EQ(linked, row.links);
@@ -132,11 +149,13 @@ TEST_P(SlowStart, ADeviceStartingWithinThreeSecondsOfTheOpenLinksAndEveryLetGoWa
             // Nothing known answers: the port is still let go, time and again, for another program.
             EXPECT_GE(powered.closed.size(), 3u);
         }
-        // Every open gives the device its time to start; every let-go leaves the port closed a second at
-        // the least before the next open.
+        // Every open gives the device its time to start and identify, counted from the open itself;
+        // every let-go leaves the port closed a second at the least before the next open.
         for (const Span& s : powered.open)
             if (s.to >= 0) {
-                EXPECT_GE(s.to - s.from, kDeviceStartMs) << "opened at " << s.from;
+                EXPECT_GE(s.to - s.from, kDeviceStartMs + kIdentifyWaitMs) << "opened at " << s.from;
+                EXPECT_LE(s.to - s.from, kDeviceStartMs + kIdentifyWaitMs + kWatchTickMs)
+                    << "opened at " << s.from;
             }
         for (const Span& s : powered.closed)
             if (s.to >= 0) {
@@ -316,6 +335,54 @@ TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(AskedTexts(b.t.prompter), c.shown);
         EXPECT_TRUE(b.t.deferred.empty());
+    }
+}
+
+// "No device found" stands over the port the program means to open again, which is opened before it
+// and watched behind it: a device ready there links while the box is open, and keeps its link and its
+// recording once the box is answered.
+TEST_P(PortHoldTest, ADeviceReadyBehindNoDeviceFoundLinksBeforeTheBoxIsAnswered) {
+    struct Search {
+        const char* name;
+        // Starts a search that passes over the device on COM1, silent until the box opens.
+        std::function<void(LinkedOnCom1&)> start;
+    };
+    const Search searches[] = {
+        {"the start-up search",
+         [](LinkedOnCom1& b) {
+             b.p.link.SavedPort = 1;
+             b.p.link.CurrentPort = 1;
+             b.p.link.hold.remember(1);
+             b.m.Timer_SearchPort.setEnabled(true);
+         }},
+        {"the user's Search",
+         [](LinkedOnCom1& b) {
+             Link(b);
+             b.m.SearchPort.click();
+         }},
+    };
+    for (const Search& search : searches) {
+        SCOPED_TRACE(search.name);
+        LinkedOnCom1 b(GetParam().edition());
+        b.sim.device.setDeviceCode(GetParam().known);
+        search.start(b);
+        b.sim.device.silent = true;
+        MainTimersRun run(b.t, b.sim);
+        bool linkedBehindTheBox = false;
+        b.t.prompter.whileOpen = [&] {
+            if (b.t.prompter.asked.back().text != "No device found")
+                return;
+            b.sim.device.silent = false;
+            linkedBehindTheBox = run.Run(2000, [&] { return b.p.link.LinkUp && b.p.chart.Recording; });
+        };
+        ASSERT_TRUE(run.Run(10000, [&] { return !b.t.prompter.asked.empty(); }));
+        EXPECT_TRUE(linkedBehindTheBox) << "panel 2: \"" << b.m.Panel(2).text() << "\"";
+        EXPECT_EQ(AskedTexts(b.t.prompter), std::vector<std::string>{"No device found"});
+        EXPECT_TRUE(b.p.link.LinkUp);
+        EXPECT_TRUE(b.port.isOpen());
+        EXPECT_EQ(b.m.Panel(1).text(), "COM: 1");
+        EXPECT_EQ(b.m.Panel(2).text(), "Link ON");
+        EXPECT_TRUE(b.p.chart.Recording) << "the answer stopped the linked device's recording";
     }
 }
 
