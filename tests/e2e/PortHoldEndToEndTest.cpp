@@ -111,6 +111,35 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
     EXPECT_EQ(AskedTexts(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
 }
 
+// The user's Search finds only a device of the other edition behind the path: "No device found", and
+// from then on, with the monitor tick stopped by the search, the port is still let go for another
+// program, and a controller of this edition plugged in later links with no click.
+TEST_P(PortHoldEndToEnd, AfterASearchThatFoundNothingThePortIsStillWatched) {
+    Program& program = run.program;
+    DevsimProcess foreign({"--code", GetParam().foreign, "--serial", "22"}, deadline);
+    ASSERT_TRUE(PointPortAt(port, foreign.path()));
+    run.main.SearchPort.click();
+    ASSERT_TRUE(run.Search(deadline));
+    ASSERT_EQ(AskedTexts(run.prompter), std::vector<std::string>{"No device found"});
+    ASSERT_FALSE(run.main.Timer1.isEnabled());
+    first.stop();
+    watch();
+
+    PosixSerialPort other;
+    EXPECT_TRUE(RunUntil(deadline, [&] { return other.open(1) == OpenResult::Ok; }))
+        << "the program kept the port";
+    EXPECT_TRUE(HeardIdentifying(program, GetParam().foreign));
+    other.close();
+
+    DevsimProcess known({"--code", GetParam().known, "--serial", "33"}, deadline);
+    ASSERT_TRUE(PointPortAt(port, known.path()));
+    EXPECT_TRUE(
+        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity().DeviceSerial == 33; }))
+        << "panel 3: \"" << run.main.Panel(3).text() << "\"";
+    EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(AskedTexts(run.prompter).front(), "No device found");
+}
+
 TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {
     Program& program = run.program;
     Main& main = run.main;
