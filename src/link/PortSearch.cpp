@@ -142,7 +142,7 @@ void Main::Timer_SearchPort_Timer() {
         return;
     }
 
-    // Every port has been tried. The timer stops before the box so no tick of the search runs behind it.
+    // Every port has been tried.
     Timer_SearchPort.stop();
     // The last port tried may have left a fragment in the line buffer; the last whole record is what
     // it holds from here on.
@@ -150,11 +150,13 @@ void Main::Timer_SearchPort_Timer() {
     Panel(1).setText("COM:??");
     Panel(1).setTooltip(""); // no port is named any more, not even the last one tried
     StopRecording(p_);
-    // The port the program means to open again is opened before the box, and watched behind it as
-    // behind every other box: a device ready there links without waiting for OK, and its recording is
-    // not stopped once the box is answered.
+    // The port the program means to open again is opened now, and watched behind the box as behind
+    // every other box: a device ready there links without waiting for OK, and keeps its recording once
+    // the box is answered. The box is shown once the tick is over, so that a question the device's link
+    // raises takes its turn behind it; it is no longer so once a known device has taken a port.
     OpenWatchedPort(p_);
-    p_.MsgBox("No device found", MsgButtons::Ok, MsgIcon::Critical, "Error");
+    p_.MsgBoxLater("No device found", MsgButtons::Ok, MsgIcon::Critical, "Error",
+                   [&l, heldThen = l.hold.timesHeld()] { return l.hold.timesHeld() == heldThen; });
 }
 
 void Main::SearchPort_Click() {

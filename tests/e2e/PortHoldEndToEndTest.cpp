@@ -120,6 +120,7 @@ TEST_P(PortHoldEndToEnd, AfterASearchThatFoundNothingThePortIsStillWatched) {
     ASSERT_TRUE(PointPortAt(port, foreign.path()));
     run.main.SearchPort.click();
     ASSERT_TRUE(run.Search(deadline));
+    ASSERT_TRUE(RunUntil(deadline, [&] { return !run.prompter.asked.empty(); }));
     ASSERT_EQ(AskedTexts(run.prompter), std::vector<std::string>{"No device found"});
     ASSERT_FALSE(run.main.Timer1.isEnabled());
     first.stop();

@@ -338,13 +338,14 @@ TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
     }
 }
 
-// "No device found" stands over the port the program means to open again, which is opened before it
-// and watched behind it: a device ready there links while the box is open, and keeps its link and its
-// recording once the box is answered.
+// "No device found" is shown once the search's tick is over, with the port the program means to open
+// again opened and watched behind it: a device ready there links while the box is open, the question
+// its recording raises about the samples held waits until the box is answered, and the link and the
+// recording stay.
 TEST_P(PortHoldTest, ADeviceReadyBehindNoDeviceFoundLinksBeforeTheBoxIsAnswered) {
     struct Search {
         const char* name;
-        // Starts a search that passes over the device on COM1, silent until the box opens.
+        // Starts a search that passes over the device on COM1, silent until a while after the box opened.
         std::function<void(LinkedOnCom1&)> start;
     };
     const Search searches[] = {
@@ -361,28 +362,40 @@ TEST_P(PortHoldTest, ADeviceReadyBehindNoDeviceFoundLinksBeforeTheBoxIsAnswered)
              b.m.SearchPort.click();
          }},
     };
+    const std::string noDevice = "No device found";
+    const std::string unsaved = "Data not saved. Do you want to save data?";
     for (const Search& search : searches) {
         SCOPED_TRACE(search.name);
         LinkedOnCom1 b(GetParam().edition());
         b.sim.device.setDeviceCode(GetParam().known);
         search.start(b);
         b.sim.device.silent = true;
+        b.p.chart.DataNotSaved = true; // samples held from before
         MainTimersRun run(b.t, b.sim);
         bool linkedBehindTheBox = false;
+        std::vector<std::string> askedBehindTheBox;
         b.t.prompter.whileOpen = [&] {
-            if (b.t.prompter.asked.back().text != "No device found")
+            if (b.t.prompter.asked.back().text != noDevice)
                 return;
+            const size_t before = b.t.prompter.asked.size();
+            // Ready a while after the box opened: only a watch that goes on behind it finds the device.
+            run.Run(1500, [] { return false; });
             b.sim.device.silent = false;
-            linkedBehindTheBox = run.Run(2000, [&] { return b.p.link.LinkUp && b.p.chart.Recording; });
+            linkedBehindTheBox = run.Run(5000, [&] { return b.p.link.LinkUp; });
+            run.Run(1000, [] { return false; }); // the device's level report, and what it raises
+            for (size_t k = before; k < b.t.prompter.asked.size(); ++k)
+                askedBehindTheBox.push_back(b.t.prompter.asked[k].text);
         };
-        ASSERT_TRUE(run.Run(10000, [&] { return !b.t.prompter.asked.empty(); }));
+        b.t.prompter.script = {MsgAnswer::Ok, MsgAnswer::No};
+        ASSERT_TRUE(run.Run(10000, [&] { return b.t.prompter.asked.size() >= 2; }));
         EXPECT_TRUE(linkedBehindTheBox) << "panel 2: \"" << b.m.Panel(2).text() << "\"";
-        EXPECT_EQ(AskedTexts(b.t.prompter), std::vector<std::string>{"No device found"});
+        EXPECT_TRUE(askedBehindTheBox.empty()) << "asked over the open box: " << askedBehindTheBox.front();
+        EXPECT_EQ(AskedTexts(b.t.prompter), (std::vector<std::string>{noDevice, unsaved}));
         EXPECT_TRUE(b.p.link.LinkUp);
         EXPECT_TRUE(b.port.isOpen());
         EXPECT_EQ(b.m.Panel(1).text(), "COM: 1");
         EXPECT_EQ(b.m.Panel(2).text(), "Link ON");
-        EXPECT_TRUE(b.p.chart.Recording) << "the answer stopped the linked device's recording";
+        EXPECT_TRUE(b.p.chart.Recording) << "No: the samples held are dropped and the device records";
     }
 }
 
