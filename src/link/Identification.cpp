@@ -59,9 +59,9 @@ void TakeIdentity(Program& p, const DeviceIdentity& device) {
 // nothing queued for it, and no write of what was read from it, may reach the one that answered.
 void NoKnownDeviceAnswered(Program& p) {
     LinkState& l = p.link;
-    // Nothing this program knows holds the port now: unless a known device identifies in time, it is
-    // let go for another program.
-    l.hold.silenced();
+    // Nothing this program knows holds the port now, and what answered is no device still starting: the
+    // port is let go for another program.
+    l.hold.answeredByAnother(p.svc.clock.steadyMs());
     if (!l.LinkUp)
         return;
     l.LinkUp = false;
@@ -88,7 +88,7 @@ const DeviceRow* BeginIdentification(Program& p, const ReceivedRecord& r,
         return nullptr;
     }
     TakeIdentity(p, IdentityOf(r, *row));
-    p.link.hold.identified();
+    p.link.hold.identified(p.svc.port.portNumber());
 
     Main& m = p.main;
     m.OfferOfflineDevices(false);

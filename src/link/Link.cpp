@@ -109,7 +109,7 @@ void SendNextRecord(Program& p) {
 
 void PortDied(Program& p) {
     ++p.link.PortDeaths;
-    p.link.hold.died();
+    p.link.hold.died(p.svc.clock.steadyMs());
     if (p.link.PortLossTold)
         return;
     p.link.PortLossTold = true;
@@ -141,7 +141,7 @@ void SayPortDisconnected(Program& p) {
 void ClosePort(Program& p) {
     if (p.svc.port.isOpen())
         p.svc.port.close();
-    p.link.hold.reset();
+    p.link.hold.closed(p.svc.clock.steadyMs());
 }
 
 void ClearLinkErrorChecks(Program& p) {

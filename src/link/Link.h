@@ -60,10 +60,16 @@ inline constexpr int kIdentifyWaitMs = 500;
 // How long a device may stay silent once the port it hangs on opens: one that the cable powers boots
 // first.
 inline constexpr int kDeviceStartMs = 3000;
-// The watchdog's part after a time-out, while no search runs: a port where no device this program
-// knows has answered, since it opened or since the device there fell silent, for as long as a device
-// may take to start and identify is closed again, with no word to the user; such a port, and one lost
-// to a failure, is opened again on the same port number, a second after it closed at the soonest.
+// How often the watch of the port looks at it. The waits it keeps are measured on the program's clock,
+// so its pace only sets how soon after a wait's end it acts.
+inline constexpr int kWatchTickMs = 100;
+// The watch of the port the program means to open again, which runs whenever no device this program
+// knows holds it, whatever a search or a failed open did, and only stands aside while a search steps or
+// the firmware window keeps its port: a port where no known device has answered, since it opened or
+// since the device there fell silent, for as long as a device may take to start and identify, or where
+// a device of another family answered, is closed again with no word to the user; the port to open
+// again, closed so or lost to a failure or closed by a search, is opened again a second after it closed
+// at the soonest, and asked who is there.
 void WatchPort(Program& p);
 // A write to the port failed: says so, unless the port's own report of its death in that write
 // already did.

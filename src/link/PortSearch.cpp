@@ -1,5 +1,4 @@
 // COM-port search, link buttons, streaming switch and usage-time poll of the main window.
-#include <algorithm>
 
 #include "apps/Program.h"
 #include "base/NumberText.h"
@@ -10,10 +9,8 @@ namespace vx {
 
 namespace {
 
-constexpr int kLastPort = 32;
-
 bool ValidPort(int n) {
-    return n >= 1 && n <= kLastPort;
+    return n >= kFirstPort && n <= kLastPort;
 }
 
 // The panel keeps its short text; its tooltip says which device path the number stands for.
@@ -30,14 +27,27 @@ bool OpenPort(Program& p, int n) {
         ClosePort(p);
     if (p.svc.port.open(n) != OpenResult::Ok)
         return false;
-    p.link.hold.opened(n);
+    p.link.hold.opened(n, p.svc.clock.steadyMs());
     ShowPort(p, n);
     return true;
 }
 
-// Whole ticks of the given length that last at least `ms`.
-int TicksFor(int ms, int tickMs) {
-    return std::max(1, (ms + tickMs - 1) / tickMs);
+// Asks whoever is on the open port to identify itself. Nothing this program knows is linked there, so
+// nothing still queued is for anyone.
+void AskWhoIsThere(Program& p) {
+    EmptyRing(p);
+    SendIdentify(p);
+}
+
+// Opens the port the program means to open again and asks who is there, so that a device ready behind
+// it links at once.
+void OpenWatchedPort(Program& p) {
+    LinkState& l = p.link;
+    if (!ValidPort(l.hold.port()))
+        return;
+    l.CurrentPort = l.hold.port();
+    if (OpenPort(p, l.CurrentPort))
+        AskWhoIsThere(p);
 }
 
 // Tries CurrentPort: opens it and asks whoever is there to identify itself.
@@ -67,26 +77,32 @@ void PortOpenProblem(Program& p, int port, const std::string& advice) {
 
 void WatchPort(Program& p) {
     LinkState& l = p.link;
-    SerialPort& port = p.svc.port;
-    // While the search runs it chooses the port; a port the program closed itself stays closed.
-    if (p.main.Timer_SearchPort.isEnabled() || !ValidPort(l.CurrentPort))
+    // A linked device keeps its port until the watchdog finds it silent, even one whose port just died;
+    // while the search steps it chooses the port, and the firmware window keeps the one chosen there for
+    // a boot loader that never identifies.
+    if (l.LinkUp || p.main.Timer_SearchPort.isEnabled() || l.FirmwareWindowVisible)
         return;
-    const int tick = std::max(1, p.main.Timer1.interval());
+    const long long now = p.svc.clock.steadyMs();
+    SerialPort& port = p.svc.port;
     if (port.isOpen()) {
         // A port where nothing this program knows has answered, since its open or since the device
-        // there fell silent, for as long as a device may take to start is let go, so that another
-        // program may have it. The firmware window's boot loader never identifies: that window keeps
-        // its port.
-        if (!l.FirmwareWindowVisible && l.hold.letGoDue(TicksFor(kDeviceStartMs + kIdentifyWaitMs, tick))) {
+        // there fell silent, for as long as a device may take to start, or where a device of another
+        // family answered, is let go, so that another program may have it.
+        if (l.hold.letGoDue(now, kDeviceStartMs + kIdentifyWaitMs)) {
             port.close();
-            l.hold.letGo();
+            l.hold.letGo(now);
+            return;
         }
+        // The monitor tick's watchdog asks who is there while it runs; a search stops it until a device
+        // identifies, and then the watch asks as often itself.
+        if (!p.main.Timer1.isEnabled() && l.hold.askDue(now, p.main.Timer1.interval()))
+            AskWhoIsThere(p);
         return;
     }
-    // A port let go, or an adapter still out of its socket, is tried again a second after it closed at
-    // the soonest, and then at most once a second, whatever the tick's pace.
-    if (l.hold.reopenDue(TicksFor(1000, tick)))
-        OpenPort(p, l.CurrentPort);
+    // A port let go, closed by a search, or an adapter still out of its socket, is tried again a second
+    // after it closed at the soonest, and then at most once a second, whatever the ticks' pace.
+    if (l.hold.reopenDue(now, 1000))
+        OpenWatchedPort(p);
 }
 
 void Main::Timer_SearchPort_Timer() {
@@ -126,19 +142,21 @@ void Main::Timer_SearchPort_Timer() {
         return;
     }
 
-    // Every port has been tried. The timer stops before the box so no tick runs behind it.
+    // Every port has been tried.
     Timer_SearchPort.stop();
     // The last port tried may have left a fragment in the line buffer; the last whole record is what
     // it holds from here on.
     l.LineBuf = l.RxPrevFrameText;
-    p_.MsgBox("No device found", MsgButtons::Ok, MsgIcon::Critical, "Error");
     Panel(1).setText("COM:??");
     Panel(1).setTooltip(""); // no port is named any more, not even the last one tried
-    if (ValidPort(l.SavedPort)) {
-        l.CurrentPort = l.SavedPort;
-        OpenPort(p_, l.CurrentPort);
-    }
     StopRecording(p_);
+    // The port the program means to open again is opened now, and watched behind the box as behind
+    // every other box: a device ready there links without waiting for OK, and keeps its recording once
+    // the box is answered. The box is shown once the tick is over, so that a question the device's link
+    // raises takes its turn behind it; it is no longer so once a known device has taken a port.
+    OpenWatchedPort(p_);
+    p_.MsgBoxLater("No device found", MsgButtons::Ok, MsgIcon::Critical, "Error",
+                   [&l, heldThen = l.hold.timesHeld()] { return l.hold.timesHeld() == heldThen; });
 }
 
 void Main::SearchPort_Click() {
@@ -148,7 +166,6 @@ void Main::SearchPort_Click() {
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
-    l.hold.reset();
     // A search the user asks for searches: a boot loader heard before, on whatever port, does not
     // hold it. One that answers during the search announces itself again and stops it on its port.
     if (Panel(3).text() == "BOOT Mode")
@@ -157,6 +174,10 @@ void Main::SearchPort_Click() {
     l.ring.restart();
     Timer_SearchPort.setEnabled(true);
     l.LastSentRecord.clear();
+}
+
+void Main::Timer_WatchPort_Timer() {
+    WatchPort(p_);
 }
 
 void Main::Identifie_Click() {

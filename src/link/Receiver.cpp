@@ -45,7 +45,7 @@ void OnXon(Program& p, std::uint8_t byte) {
         p.main.Panel(3).setText("BOOT Mode");
         l.BootMode = true;
         // A boot loader that announces itself is a device of this program's, though it never identifies.
-        l.hold.identified();
+        l.hold.identified(p.svc.port.portNumber());
     } else {
         l.BootMode = false;
     }

@@ -62,10 +62,13 @@ Main::Main(Program& program) : SaisieCode(program), F_About(program), p_(program
     Timer1.setInterval(330);
     Timer2.setInterval(1000);
     Timer_SearchPort.setInterval(50);
+    Timer_WatchPort.setInterval(kWatchTickMs);
     Timer1.onTick = [this] { Timer1_Timer(); };
     Timer2.onTick = [this] { Timer2_Timer(); };
     Timer_SearchPort.onTick = [this] { Timer_SearchPort_Timer(); };
-    // Timer1 runs from the window's design on; the other two wait for start-up and the link.
+    Timer_WatchPort.onTick = [this] { Timer_WatchPort_Timer(); };
+    // Timer1 and the port's watch run from the window's design on; the other two wait for start-up and
+    // the link.
     Timer2.setEnabled(false);
     Timer_SearchPort.setEnabled(false);
 
@@ -353,8 +356,10 @@ void Main::Form_Load() {
         std::filesystem::current_path(s.AppPath, ec);
     }
     LoadSettings();
-    // The port search begins with the port the last run found a device on.
+    // The port search begins with the port the last run found a device on, the port the program means
+    // to open again until a device identifies elsewhere.
     l.CurrentPort = l.SavedPort;
+    l.hold.remember(l.SavedPort);
     l.FirstSearch = true;
     p_.hyper.Form_Load();
     s.UserLevel = 3;
@@ -430,6 +435,8 @@ bool Main::Form_Unload() {
         std::filesystem::current_path(p_.shared.AppPath, ec);
     }
     SaveSettings();
+    // The program means to open no port any more.
+    Timer_WatchPort.stop();
     ClosePort(p_);
     p_.hyper.UnloadForGood();
     return true;

@@ -77,6 +77,7 @@ public:
     TimerField Timer1;           // monitor tick, 330 ms
     TimerField Timer2;           // usage-time poll, 1000 ms
     TimerField Timer_SearchPort; // COM-port search, 50..500 ms
+    TimerField Timer_WatchPort;  // watch of the port the program means to open again
 
     // File menu
     MenuItem MenuFile;
@@ -170,6 +171,7 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();           // usage-time poll (link)
     void Timer_SearchPort_Timer(); // port search (link)
+    void Timer_WatchPort_Timer();  // watch of the port (link)
     void SearchPort_Click();       // (link)
 
     // Panel and layout

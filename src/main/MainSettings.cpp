@@ -110,10 +110,12 @@ void Main::SaveSettings() {
     const SharedState& s = p_.shared;
     const LinkState& l = p_.link;
     std::vector<std::string> lines;
-    // The port the program means to use: the open one, or one it closed only for a while (lost to a
-    // failure, let go while nothing known answered) and would open again, so that the next start
-    // tries it first and opens it again after "No device found".
-    if (p_.svc.port.isOpen() || l.hold.wantsReopen())
+    // The port the program means to open again, open or not (lost to a failure, let go while nothing
+    // known answered, never found by a search), so that the next start tries it first and watches it
+    // after "No device found"; without one, the port open now.
+    if (l.hold.port() != 0)
+        lines.push_back("[COM]:" + NumberText(l.hold.port()));
+    else if (p_.svc.port.isOpen())
         lines.push_back("[COM]:" + NumberText(l.CurrentPort));
     const std::vector<std::string> before =
         ReadTextLines(SettingsFilePath(p_)).value_or(std::vector<std::string>{});

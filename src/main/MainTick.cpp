@@ -129,14 +129,13 @@ void Main::Timer1_Timer() {
             Panel(3).setText(p_.edition.linkTimeoutText);
         // No known device holds the port any more: whatever answers there next must identify in time.
         if (l.LinkUp)
-            l.hold.silenced();
+            l.hold.silenced(p_.svc.clock.steadyMs());
         l.LinkUp = false;
         l.FrameIdle = true;
         l.LinkSeen = false;
         l.ring.empty();
         Panel(2).setText("Link OFF");
         OfferOfflineDevices(true);
-        WatchPort(p_);
         SendIdentify(p_);
     }
 

@@ -273,6 +273,7 @@ MainView::MainView(Program& program, QWidget* parent)
     BindTimer(this, m.Timer1);
     BindTimer(this, m.Timer2);
     BindTimer(this, m.Timer_SearchPort);
+    BindTimer(this, m.Timer_WatchPort);
 
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] { p_.main.UpdateClockPanels(); });

@@ -59,11 +59,19 @@ bool MakeRaw(int fd) {
     return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
+// Closes a terminal the program made exclusive. The flag belongs to the terminal, not to the
+// descriptor: one that outlives the close (a pseudo-terminal, a virtual or network serial port) would
+// refuse every later open by a user who is not root, the program's own included.
+void CloseExclusive(int fd) {
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
 } // namespace
 
 PosixSerialPort::~PosixSerialPort() {
     if (fd_ >= 0)
-        ::close(fd_);
+        CloseExclusive(fd_);
 }
 
 std::string PosixSerialPort::describe(int portNumber) const {
@@ -79,25 +87,32 @@ OpenResult PosixSerialPort::open(int portNumber) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     OpenResult result = OpenResult::Ok;
     int err = 0;
+    bool exclusive = false;
     if (fd < 0) {
         err = errno;
         result = ResultOfErrno(err);
     } else if (!::isatty(fd)) {
         result = OpenResult::NoSuchPort;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // The exclusive mode below does not hold root back; the lock holds every program that locks
+        // its port, root or not. It is taken first, so that the program never touches the exclusive
+        // mode of a port another program holds.
+        err = errno;
+        result = OpenResult::Busy;
     } else if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         err = errno;
         result = ResultOfErrno(err);
-    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        // The exclusive mode above does not hold root back; the lock holds every program that
-        // locks its port, root or not.
-        err = errno;
-        result = OpenResult::Busy;
-    } else if (!MakeRaw(fd)) {
-        err = errno;
-        result = OpenResult::Failed;
+    } else {
+        exclusive = true;
+        if (!MakeRaw(fd)) {
+            err = errno;
+            result = OpenResult::Failed;
+        }
     }
     if (result != OpenResult::Ok) {
-        if (fd >= 0)
+        if (exclusive)
+            CloseExclusive(fd);
+        else if (fd >= 0)
             ::close(fd);
         if ((result == OpenResult::AccessDenied || result == OpenResult::Busy) &&
             told_.insert({portNumber, result}).second && onOpenProblem)
@@ -122,7 +137,7 @@ void PosixSerialPort::release() {
     }
     if (onUnwatch)
         onUnwatch();
-    ::close(fd_);
+    CloseExclusive(fd_);
     fd_ = -1;
     inbound_.clear();
 }
@@ -199,7 +214,7 @@ void PosixSerialPort::readAvailable() {
         hangUp_ = reason;
         if (onUnwatch)
             onUnwatch();
-        ::close(fd_);
+        CloseExclusive(fd_);
         fd_ = -1;
         break;
     }

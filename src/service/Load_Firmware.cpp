@@ -17,7 +17,6 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 constexpr int kBootloaderVersionAddress = 0x0050;
-constexpr int kLastPort = 32;
 // The boot-loader part of a file ends where the first record at program address 0x0800 begins.
 const char* const kFirstApplicationRecord = ":10080000";
 const char* const kBootloaderVersionRecord = ":02005000";

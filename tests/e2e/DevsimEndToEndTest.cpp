@@ -72,6 +72,7 @@ TEST(DevsimEndToEndOtherEdition, SecondGenerationControllerIsNotTakenAndTheSearc
 
     // COM2 to COM32 have no path here, so the search runs out once COM1 is passed over.
     ASSERT_TRUE(run.Search(deadline));
+    ASSERT_TRUE(RunUntil(deadline, [&] { return !prompter.asked.empty(); }));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "No device found");
     // Nothing of its identification is taken: the program stays set for its own controller.
@@ -95,6 +96,7 @@ TEST(DevsimReplug, ADeviceBackBehindTheSamePathLinksAgainWithoutSearch) {
     SearchingProgram run;
     Program& program = run.program;
     TimerBindingView watchdog(run.main.Timer1);
+    TimerBindingView portWatch(run.main.Timer_WatchPort);
     ASSERT_TRUE(run.Search(deadline));
     ASSERT_TRUE(program.link.LinkUp);
 

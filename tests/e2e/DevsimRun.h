@@ -114,6 +114,16 @@ inline bool RunUntil(const QDeadlineTimer& deadline, const std::function<bool()>
     return done();
 }
 
+// The tests' date and time, with the machine's steady clock: across the real serial path the program's
+// waits run in real time, as the simulator's do.
+class RunningClock : public FixedClock {
+public:
+    long long steadyMs() const override { return steady_.steadyMs(); }
+
+private:
+    SystemClock steady_;
+};
+
 // A program on the real serial port, its port search started with no saved port, so the search
 // begins at COM1 (the simulator's terminal). The test drives the search's ticks (Search).
 struct SearchingProgram {
@@ -168,7 +178,7 @@ struct SearchingProgram {
     ScriptedPrompter prompter;
     ScriptedFiles files;
     ScriptedColours colours;
-    FixedClock clock;
+    RunningClock clock;
     DeferredCallsView deferred;
     Program program;
     Main& main;

@@ -48,7 +48,10 @@ protected:
             << "panel 3: \"" << run.main.Panel(3).text() << "\"";
         ASSERT_EQ(run.main.Panel(4).text(), "User level : Expert");
     }
-    void watch() { watchdog = std::make_unique<TimerBindingView>(run.main.Timer1); }
+    void watch() {
+        watchdog = std::make_unique<TimerBindingView>(run.main.Timer1);
+        portWatch = std::make_unique<TimerBindingView>(run.main.Timer_WatchPort);
+    }
     // The device is unplugged: the port fails under the program, and its path leads nowhere until a
     // device is plugged in again, never to a terminal number that another test may have been handed.
     // Returns once the loss has been said, so that no box a test waits for comes behind that one.
@@ -70,7 +73,7 @@ protected:
     DevsimProcess first;
     ScopedPortTable ports;
     SearchingProgram run;
-    std::unique_ptr<TimerBindingView> watchdog;
+    std::unique_ptr<TimerBindingView> watchdog, portWatch;
 };
 
 TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinksLater) {
@@ -106,6 +109,36 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
     EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
     EXPECT_EQ(run.main.Panel(4).text(), "User level : Expert");
     EXPECT_EQ(AskedTexts(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
+}
+
+// The user's Search finds only a device of the other edition behind the path: "No device found", and
+// from then on, with the monitor tick stopped by the search, the port is still let go for another
+// program, and a controller of this edition plugged in later links with no click.
+TEST_P(PortHoldEndToEnd, AfterASearchThatFoundNothingThePortIsStillWatched) {
+    Program& program = run.program;
+    DevsimProcess foreign({"--code", GetParam().foreign, "--serial", "22"}, deadline);
+    ASSERT_TRUE(PointPortAt(port, foreign.path()));
+    run.main.SearchPort.click();
+    ASSERT_TRUE(run.Search(deadline));
+    ASSERT_TRUE(RunUntil(deadline, [&] { return !run.prompter.asked.empty(); }));
+    ASSERT_EQ(AskedTexts(run.prompter), std::vector<std::string>{"No device found"});
+    ASSERT_FALSE(run.main.Timer1.isEnabled());
+    first.stop();
+    watch();
+
+    PosixSerialPort other;
+    EXPECT_TRUE(RunUntil(deadline, [&] { return other.open(1) == OpenResult::Ok; }))
+        << "the program kept the port";
+    EXPECT_TRUE(HeardIdentifying(program, GetParam().foreign));
+    other.close();
+
+    DevsimProcess known({"--code", GetParam().known, "--serial", "33"}, deadline);
+    ASSERT_TRUE(PointPortAt(port, known.path()));
+    EXPECT_TRUE(
+        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity().DeviceSerial == 33; }))
+        << "panel 3: \"" << run.main.Panel(3).text() << "\"";
+    EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
+    EXPECT_EQ(AskedTexts(run.prompter).front(), "No device found");
 }
 
 TEST_P(PortHoldEndToEnd, TheMonitorTickGoesOnWhileTheInUseBoxIsOpen) {

@@ -14,9 +14,10 @@ namespace vx::test {
 struct LinkedOnCom1 {
     explicit LinkedOnCom1(const Edition& edition = ThirdGenerationEdition()) : t(edition) {}
 
-    // One monitor tick on both sides of the link.
+    // One monitor tick on both sides of the link, and the port's watch.
     void Tick() {
         m.Timer1.fire();
+        m.Timer_WatchPort.fire();
         sim.Step(m.Timer1.interval());
     }
     void TickUntil(const std::function<bool()>& done) {

@@ -1,6 +1,6 @@
 // The port the program means to use, over time: a device that takes a while to start behind a port
-// opened again, a device of the other edition answering after the linked one fell silent, and the
-// boxes that wait their turn while what they say stops being so.
+// opened again, a device of the other edition answering after the linked one fell silent, a device
+// ready behind "No device found", and the boxes that wait their turn while what they say stops being so.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,12 +21,14 @@ struct Span {
 };
 
 // The device behind COM1 is powered by the port's open, as one that the cable powers is: it stays
-// silent for `startMs` after each open, and while the port is closed.
+// silent for `startMs` after each open, and while the port is closed. The monitor tick runs at
+// `tickPhaseMs` of its interval from the start.
 class PoweredByThePort {
 public:
-    PoweredByThePort(LinkedOnCom1& bench, int startMs)
-        : run(bench.t, bench.sim, [this] { BeforeStep(); }), b_(bench), startMs_(startMs),
-          wasOpen_(bench.port.isOpen()), opens_(bench.port.openCount) {}
+    PoweredByThePort(LinkedOnCom1& bench, int startMs, int tickPhaseMs)
+        : run(
+              bench.t, bench.sim, [this] { BeforeStep(); }, tickPhaseMs),
+          b_(bench), startMs_(startMs), wasOpen_(bench.port.isOpen()), opens_(bench.port.openCount) {}
 
     MainTimersRun run;
     // The port's open and closed spans once no search runs: the program's own opens and let-gos.
@@ -80,6 +82,7 @@ const Reopening kReopenings[] = {
      [](LinkedOnCom1& b) {
          b.p.link.SavedPort = 1;
          b.p.link.CurrentPort = 1;
+         b.p.link.hold.remember(1);
          b.p.link.FirstSearch = true;
          b.m.Timer1.setEnabled(true);
          b.m.Timer_SearchPort.setInterval(50);
@@ -92,6 +95,13 @@ const Reopening kReopenings[] = {
          b.port.detach(1);
          b.port.hangUp();
          b.port.attach(1, b.sim.device);
+     }},
+    // Linked, then the user searches while the device is starting again: the search passes over it and
+    // stops the monitor tick, which would ask who is there, until a device identifies.
+    {"AfterASearchFoundNothing", "No device found",
+     [](LinkedOnCom1& b) {
+         ASSERT_TRUE(b.sim.Link());
+         b.m.SearchPort.click();
      }},
 };
 
@@ -112,13 +122,21 @@ TEST_P(SlowStart, ADeviceStartingWithinThreeSecondsOfTheOpenLinksAndEveryLetGoWa
         int startMs;
         bool links;
     };
-    for (const Row row : {Row{kDeviceStartMs, true}, Row{2 * kDeviceStartMs, false}}) {
-        SCOPED_TRACE("starts " + std::to_string(row.startMs) + " ms after each open");
+    // The hold is measured from the open, whatever the monitor tick's phase at that moment.
+    const int tick = LinkedOnCom1().m.Timer1.interval();
+    std::vector<std::pair<Row, int>> rows;
+    for (const Row row : {Row{kDeviceStartMs, true}, Row{2 * kDeviceStartMs, false}})
+        for (int phase = 0; phase < tick; phase += tick / 6)
+            rows.push_back({row, phase});
+    for (const auto& [row, phase] : rows) {
+        SCOPED_TRACE("starts " + std::to_string(row.startMs) + " ms after each open, tick phase " +
+                     std::to_string(phase) + " ms");
         LinkedOnCom1 b(c.edition.edition());
         b.sim.device.setDeviceCode(c.edition.known);
         c.reopening.prepare(b);
-        ASSERT_FALSE(b.port.isOpen());
-        PoweredByThePort powered(b, row.startMs);
+        // Nothing holds the port when the run begins, but for a search about to step past it.
+        ASSERT_TRUE(!b.port.isOpen() || b.m.Timer_SearchPort.isEnabled());
+        PoweredByThePort powered(b, row.startMs, phase);
 
         const bool linked = powered.run.Run(20000, [&] { return b.p.link.LinkUp && b.port.isOpen(); });
         EXPECT_EQ(linked, row.links);
@@ -131,11 +149,13 @@ TEST_P(SlowStart, ADeviceStartingWithinThreeSecondsOfTheOpenLinksAndEveryLetGoWa
             // Nothing known answers: the port is still let go, time and again, for another program.
             EXPECT_GE(powered.closed.size(), 3u);
         }
-        // Every open gives the device its time to start; every let-go leaves the port closed a second at
-        // the least before the next open.
+        // Every open gives the device its time to start and identify, counted from the open itself;
+        // every let-go leaves the port closed a second at the least before the next open.
         for (const Span& s : powered.open)
             if (s.to >= 0) {
-                EXPECT_GE(s.to - s.from, kDeviceStartMs) << "opened at " << s.from;
+                EXPECT_GE(s.to - s.from, kDeviceStartMs + kIdentifyWaitMs) << "opened at " << s.from;
+                EXPECT_LE(s.to - s.from, kDeviceStartMs + kIdentifyWaitMs + kWatchTickMs)
+                    << "opened at " << s.from;
             }
         for (const Span& s : powered.closed)
             if (s.to >= 0) {
@@ -199,14 +219,18 @@ TEST_P(PortHoldTest, AForeignDeviceAnsweringWhereTheLinkedOneWasIsLetGo) {
         LinkedOnCom1 b(GetParam().edition());
         Link(b);
         d.go(b, GetParam().foreign);
-        const size_t takenBefore = b.sim.device.records().size();
 
-        int ms = 0;
-        for (; ms < 10000 && b.port.isOpen(); ms += b.m.Timer1.interval())
+        // Once it has identified it is no device still starting: the port is let go on the next tick.
+        const int tick = b.m.Timer1.interval();
+        int ms = 0, heardAt = -1;
+        for (; ms < 10000 && b.port.isOpen(); ms += tick) {
+            if (heardAt < 0 && HeardIdentifying(b.p, GetParam().foreign))
+                heardAt = ms;
             b.Tick();
+        }
         EXPECT_FALSE(b.port.isOpen()) << "held " << ms << " ms behind a device this program does not know";
-        EXPECT_GE(ms, kDeviceStartMs) << "let go before a device could have started";
-        EXPECT_GT(b.sim.device.records().size(), takenBefore) << "nothing answered behind the port";
+        ASSERT_GE(heardAt, 0) << "nothing answered behind the port";
+        EXPECT_LE(ms - heardAt, tick) << "held " << ms - heardAt << " ms after it identified";
         EXPECT_FALSE(b.p.link.LinkUp);
         b.t.deferred.runAll();
         EXPECT_TRUE(b.t.prompter.asked.empty()) << "letting a port go is no disconnection";
@@ -311,6 +335,67 @@ TEST_P(PortHoldTest, ABoxWaitingBehindAnotherIsNotShownOnceItIsNoLongerSo) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(AskedTexts(b.t.prompter), c.shown);
         EXPECT_TRUE(b.t.deferred.empty());
+    }
+}
+
+// "No device found" is shown once the search's tick is over, with the port the program means to open
+// again opened and watched behind it: a device ready there links while the box is open, the question
+// its recording raises about the samples held waits until the box is answered, and the link and the
+// recording stay.
+TEST_P(PortHoldTest, ADeviceReadyBehindNoDeviceFoundLinksBeforeTheBoxIsAnswered) {
+    struct Search {
+        const char* name;
+        // Starts a search that passes over the device on COM1, silent until a while after the box opened.
+        std::function<void(LinkedOnCom1&)> start;
+    };
+    const Search searches[] = {
+        {"the start-up search",
+         [](LinkedOnCom1& b) {
+             b.p.link.SavedPort = 1;
+             b.p.link.CurrentPort = 1;
+             b.p.link.hold.remember(1);
+             b.m.Timer_SearchPort.setEnabled(true);
+         }},
+        {"the user's Search",
+         [](LinkedOnCom1& b) {
+             Link(b);
+             b.m.SearchPort.click();
+         }},
+    };
+    const std::string noDevice = "No device found";
+    const std::string unsaved = "Data not saved. Do you want to save data?";
+    for (const Search& search : searches) {
+        SCOPED_TRACE(search.name);
+        LinkedOnCom1 b(GetParam().edition());
+        b.sim.device.setDeviceCode(GetParam().known);
+        search.start(b);
+        b.sim.device.silent = true;
+        b.p.chart.DataNotSaved = true; // samples held from before
+        MainTimersRun run(b.t, b.sim);
+        bool linkedBehindTheBox = false;
+        std::vector<std::string> askedBehindTheBox;
+        b.t.prompter.whileOpen = [&] {
+            if (b.t.prompter.asked.back().text != noDevice)
+                return;
+            const size_t before = b.t.prompter.asked.size();
+            // Ready a while after the box opened: only a watch that goes on behind it finds the device.
+            run.Run(1500, [] { return false; });
+            b.sim.device.silent = false;
+            linkedBehindTheBox = run.Run(5000, [&] { return b.p.link.LinkUp; });
+            run.Run(1000, [] { return false; }); // the device's level report, and what it raises
+            for (size_t k = before; k < b.t.prompter.asked.size(); ++k)
+                askedBehindTheBox.push_back(b.t.prompter.asked[k].text);
+        };
+        b.t.prompter.script = {MsgAnswer::Ok, MsgAnswer::No};
+        ASSERT_TRUE(run.Run(10000, [&] { return b.t.prompter.asked.size() >= 2; }));
+        EXPECT_TRUE(linkedBehindTheBox) << "panel 2: \"" << b.m.Panel(2).text() << "\"";
+        EXPECT_TRUE(askedBehindTheBox.empty()) << "asked over the open box: " << askedBehindTheBox.front();
+        EXPECT_EQ(AskedTexts(b.t.prompter), (std::vector<std::string>{noDevice, unsaved}));
+        EXPECT_TRUE(b.p.link.LinkUp);
+        EXPECT_TRUE(b.port.isOpen());
+        EXPECT_EQ(b.m.Panel(1).text(), "COM: 1");
+        EXPECT_EQ(b.m.Panel(2).text(), "Link ON");
+        EXPECT_TRUE(b.p.chart.Recording) << "No: the samples held are dropped and the device records";
     }
 }
 

@@ -19,6 +19,7 @@ protected:
     void StartUp(int savedPort) {
         p().link.SavedPort = savedPort;
         p().link.CurrentPort = savedPort;
+        p().link.hold.remember(savedPort);
         p().link.FirstSearch = true;
         m().Timer_SearchPort.setEnabled(true);
     }
@@ -54,9 +55,11 @@ TEST_F(PortSearchTest, SavedPortFirstThenOnwardThenNoDevice) {
     StartUp(5);
     std::vector<int> intervals;
     std::vector<int> expected = Range(5, 32);
-    expected.push_back(5); // reopened after the box
+    expected.push_back(5); // opened again, and watched behind the box
     EXPECT_EQ(RunSearch(&intervals), expected);
     EXPECT_EQ(intervals.front(), 100);
+    EXPECT_TRUE(t.prompter.asked.empty()) << "no box inside the search's tick";
+    t.deferred.runAll();
     ASSERT_EQ(t.prompter.asked.size(), 1u);
     EXPECT_EQ(t.prompter.asked[0].text, "No device found");
     EXPECT_EQ(t.prompter.asked[0].title, "Error");
@@ -93,6 +96,7 @@ TEST_F(PortSearchTest, NoSavedPortTriesAllAndLeavesNoneOpen) {
         EXPECT_EQ(intervals.front(), 50) << saved; // nothing opens: the next port comes soon
         EXPECT_FALSE(fresh.port.isOpen());
         EXPECT_EQ(mm.Panel(1).text(), "COM:??");
+        fresh.deferred.runAll();
         EXPECT_EQ(fresh.prompter.asked.size(), 1u);
     }
 }
@@ -115,6 +119,7 @@ TEST_F(PortSearchTest, NoTickRunsBehindTheNoDeviceBox) {
     bool enabledBehindBox = true;
     t.prompter.whileOpen = [&] { enabledBehindBox = m().Timer_SearchPort.isEnabled(); };
     RunSearch();
+    t.deferred.runAll();
     EXPECT_EQ(t.prompter.asked.size(), 1u);
     EXPECT_FALSE(enabledBehindBox);
 }

@@ -128,8 +128,8 @@ protected:
 TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks) {
     Replug(GetParam().foreign);
 
-    // Each time the port is opened the foreign device answers; it is closed again once a device could
-    // have started and identified, and the next try comes a second after the last one at the soonest.
+    // Each time the port is opened the foreign device answers, and is no device still starting: the port
+    // is closed again on the next tick, and the next try comes a second after the last one at the soonest.
     struct Span {
         int openedAt = -1, closedAt = -1;
     };
@@ -153,8 +153,7 @@ TEST_P(PortBehindAReplug, AForeignDeviceIsLetGoAndTriedAgainUntilAKnownOneLinks)
     ASSERT_GE(spans.size(), 2u) << "the port was not tried again";
     for (const Span& s : spans) {
         if (s.closedAt >= 0) {
-            EXPECT_GE(s.closedAt - s.openedAt, kDeviceStartMs + kIdentifyWaitMs)
-                << "opened at " << s.openedAt;
+            EXPECT_LE(s.closedAt - s.openedAt, tick) << "opened at " << s.openedAt;
         }
     }
     EXPECT_GE(spans.front().closedAt, 0) << "the port was held";

@@ -1,12 +1,19 @@
 // The Linux serial port against a real pseudo-terminal, driven without an event loop: bytes both ways
-// untouched, a closed far end told once, and the open failures a user can fix.
+// untouched, a closed far end told once, the open failures a user can fix, and a closed port left open
+// to the next program.
 #include "platform/PosixSerialPort.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+
+#include "support/OrdinaryUser.h"
 #include "support/Pty.h"
 #include "support/TempDir.h"
 
@@ -163,6 +170,59 @@ TEST_F(SerialPortTest, PortHeldByAnotherProgramIsToldOnce) {
     EXPECT_NE(problems[0].second.find("another program"), std::string::npos);
     holder.close();
     EXPECT_EQ(port.open(1), OpenResult::Ok);
+}
+
+// Whether the terminal at `path` is in exclusive mode, asked through a descriptor of the test's own: root
+// opens it whatever the mode, anyone else is refused while it is exclusive.
+bool Exclusive(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+    ::close(fd);
+    return asked && exclusive != 0;
+}
+
+TEST_F(SerialPortTest, AClosedPortLeavesNoExclusiveModeBehind) {
+    test::Pty second;
+    ASSERT_TRUE(second.ok());
+    test::ScopedPortTable table((pty.path() + "," + second.path()).c_str());
+    struct Way {
+        const char* name;
+        std::function<void(std::unique_ptr<PosixSerialPort>&)> close;
+    };
+    const Way ways[] = {
+        {"closed", [](std::unique_ptr<PosixSerialPort>& port) { port->close(); }},
+        {"another port opened",
+         [](std::unique_ptr<PosixSerialPort>& port) { ASSERT_EQ(port->open(2), OpenResult::Ok); }},
+        {"the port's owner gone", [](std::unique_ptr<PosixSerialPort>& port) { port.reset(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto port = std::make_unique<PosixSerialPort>();
+        ASSERT_EQ(port->open(1), OpenResult::Ok);
+        ASSERT_TRUE(Exclusive(pty.path())) << "no other program may have the port while it is open";
+        way.close(port);
+        EXPECT_FALSE(Exclusive(pty.path()));
+    }
+}
+
+// What a user who is not root meets: the port the program let go opens again, for the program itself
+// as for any other.
+TEST_F(SerialPortTest, AnOrdinaryUserOpensAgainThePortThatWasClosed) {
+    ASSERT_EQ(::chmod(pty.path().c_str(), 0666), 0);
+    test::TempDir dir;
+    const std::string opens = test::RunAsOrdinaryUser(dir.path(), [] {
+        std::string out;
+        PosixSerialPort port;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            out += port.open(1) == OpenResult::Ok ? "opened;" : "refused;";
+            port.close();
+        }
+        return out;
+    });
+    EXPECT_EQ(opens, "opened;opened;");
 }
 
 } // namespace

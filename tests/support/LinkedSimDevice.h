@@ -20,9 +20,11 @@ public:
     explicit LinkedSimDevice(TestProgram& t, std::function<void()> afterStep = {})
         : device(t.port, 1), t_(t), afterStep_(std::move(afterStep)) {}
 
-    // Lets `ms` pass on the device, then hands what it sent to the program.
+    // Lets `ms` pass on the device and the program's clock, then hands what the device sent to the
+    // program.
     void Step(int ms) {
         device.advance(ms);
+        t_.clock.advance(ms);
         t_.port.pump();
         if (afterStep_)
             afterStep_();

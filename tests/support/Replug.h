@@ -24,8 +24,8 @@ struct DeviceSetup {
     }
 };
 
-// Device time passing in 5 ms steps, the program's monitor tick running every 330 ms of it as its timer
-// would.
+// Device time passing in 5 ms steps, the program's monitor tick running every 330 ms of it and the
+// port's watch at its own pace, as their timers would.
 class MonitorRun {
 public:
     explicit MonitorRun(TestProgram& t) : t_(t) {}
@@ -35,11 +35,17 @@ public:
     bool Run(devsim::SimDevice& device, int ms, const std::function<bool()>& until = {}) {
         for (int elapsed = 0; elapsed < ms; elapsed += kStepMs) {
             device.advance(kStepMs);
+            t_.clock.advance(kStepMs);
             t_.port.pump();
             sinceTick_ += kStepMs;
             if (sinceTick_ >= kTickMs) {
                 sinceTick_ = 0;
                 t_.program.main.Timer1_Timer();
+            }
+            sinceWatch_ += kStepMs;
+            if (sinceWatch_ >= t_.program.main.Timer_WatchPort.interval()) {
+                sinceWatch_ = 0;
+                t_.program.main.Timer_WatchPort.fire();
             }
             if (until && until())
                 return true;
@@ -69,7 +75,7 @@ public:
 private:
     static constexpr int kGiveUpMs = 10000;
     TestProgram& t_;
-    int sinceTick_ = 0;
+    int sinceTick_ = 0, sinceWatch_ = 0;
 };
 
 } // namespace vx::test

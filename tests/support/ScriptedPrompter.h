@@ -47,10 +47,14 @@ public:
     std::deque<std::optional<Colour>> answers;
 };
 
+// A date and time that stay as set, and a steady clock that moves only when the test moves it.
 class FixedClock : public Clock {
 public:
     DateTime now() const override { return time; }
+    long long steadyMs() const override { return ms; }
+    void advance(int by) { ms += by; }
     DateTime time{2026, 12, 14, 10, 30, 0};
+    long long ms = 0;
 };
 
 } // namespace vx::test
