@@ -323,6 +323,7 @@ TEST(SecondGenerationSetupTables, WriteReadsTheTableBackAsTheReadButtonDoes) {
         Program& p = t.program;
         p.link.Running = false;
         test::OpenSetupWindowOnLinkedDevice(p, c.type, 3);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         EmptyRing(p);
         p.setup.WriteVout.click();
@@ -379,6 +380,7 @@ TEST(SecondGenerationSetupFields, HeaterTimeoutWritesOneByteWithinTheLimit) {
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
         test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         EmptyRing(p);
         t.prompter.asked.clear();
@@ -431,6 +433,7 @@ TEST(SecondGenerationSetupFields, RatioWrittenIsTheRatioInUse) {
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
         test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         p.setup.W_Stoichio.setText(typed);
         p.setup.Field_KeyPress(p.setup.W_Stoichio, keys::Enter);
