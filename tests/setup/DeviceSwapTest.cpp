@@ -2,14 +2,16 @@
 // were read from, driven with real clicks and keys against simulated devices. No write sends anything
 // of those values to the device linked now, and each says why; an open editor's text goes nowhere;
 // Save as keeps them in a file. Read all, once any unsaved edits are asked about, fills the window as
-// if it had been opened on the new device, and the writes then send only what that device holds. Both
-// programs share the window.
+// if it had been opened on the new device, and the writes then send only what that device holds. A
+// unit that falls silent while the window reads it, and comes back, gets nothing the read did not fill.
+// Both programs share the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "SetupViewDriver.h"
 #include "base/NumberText.h"
 #include "config/ChannelTable.h"
+#include "config/ConfigRW.h"
 #include "config/ParameterMap.h"
 #include "config/Tables.h"
 #include "devsim/SimDevice.h"
@@ -38,6 +41,7 @@
 #include "setup/SetupFile.h"
 #include "setup/VexiSetupView.h"
 #include "support/FileContent.h"
+#include "support/Replug.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
@@ -821,6 +825,142 @@ TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) 
         EXPECT_EQ(Differences(Screen(*b.view), opened.screen), "");
         EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), opened.writeAll), "");
         EXPECT_EQ(Changes(memory, DeviceBytes(b.first)), "");
+    }
+}
+
+// A unit each of whose settings differs from what the setup window shows before a read: the bit rate,
+// identifiers, CAN options, protocol, outputs, heater strategy, fuel, a channel's identifier, and the
+// lambda controller's own output table.
+void AllItsOwn(devsim::SimDevice& d) {
+    const bool third = d.parameterMap().find(Param::FuelCarbon) != nullptr;
+    Put(d, Param::CanBitRate, third ? 1 : 0x01B505); // 500 kbit/s
+    Put(d, Param::TransmitId1, 0x123);
+    Put(d, Param::TransmitId2, 0x80000456);
+    Put(d, Param::CanOptions, 0x6A);
+    Put(d, Param::EcuProtocol, 2);
+    Put(d, Param::VoutInvalid, 3000);
+    Put(d, Param::RichInvalid, 850);
+    Put(d, Param::RichProbeOut, 1200);
+    Heater(1800, 30, 5, 3)(d);
+    Put(d, Param::ChannelId, 0x80000777, 2);
+    if (third) {
+        Put(d, Param::FuelCarbon, 20);
+        Put(d, Param::FuelHydrogen, 40);
+        Put(d, Param::FuelOxygen, 5);
+        OutputTable(100, 300)(d);
+    }
+}
+
+// The unit falls silent as the setup window opens, or once it has answered part of the window's read,
+// until the link is lost; then it, or another unit of its type, answers again. What the read did not
+// fill shows the window's design, which no write sends: a window whose read got no reply at all holds
+// no device's values, whichever unit came back, and every write says so; one read in part sends only
+// what the replies filled, which the unit holds already, and what the user entered, and names what it
+// leaves out; to another unit it sends nothing.
+TEST(UnansweredRead, WhatTheReadDidNotFillNeverReachesTheUnit) {
+    enum class Back { SameUnit, AnotherUnit };
+    struct Case {
+        const char* name;
+        const Edition& edition;
+        const char* code;
+        size_t answered; // the read requests the unit answers before it falls silent
+        Back back;
+        const char* refusal; // what every write says; none where Write all goes out
+        std::string box;     // what Write all says then
+    };
+    const std::string noValue = "These fields show no value and were not sent to the device:\r\n";
+    const std::string notRead = "These fields were not read from the device, so they were not sent to it:\r\n"
+                                "channel 1 ID, MSB, LSB\r\nchannel 2 ID, MSB, LSB\r\n"
+                                "channel 3 ID, MSB, LSB\r\nchannel 4 ID, MSB, LSB\r\n"
+                                "Heater strategy\r\nFilter\r\nStoichiometric";
+    const std::string qx3Box = noValue + "Heater timeout\r\nHeater delay\r\n\r\n" + notRead +
+                               "\r\nFuel C\r\nFuel H\r\nFuel O\r\nFast Mode\r\nVout=f(Richness)";
+    const std::string qx2Box = noValue + "Heater timeout\r\n\r\n" + notRead;
+    const Case cases[] = {
+        {"QX3 silent at the opening, then back", Third(), "QX3", 0, Back::SameUnit, kNoDevicesValues, ""},
+        {"QX3 silent at the opening, then another", Third(), "QX3", 0, Back::AnotherUnit, kNoDevicesValues,
+         ""},
+        {"QX3 silent after 12 requests, then back", Third(), "QX3", 12, Back::SameUnit, nullptr, qx3Box},
+        {"QX3 silent after 12 requests, then another", Third(), "QX3", 12, Back::AnotherUnit, kNotThisDevice,
+         ""},
+        {"QX2 silent at the opening, then back", Second(), "QX2", 0, Back::SameUnit, kNoDevicesValues, ""},
+        {"QX2 silent at the opening, then another", Second(), "QX2", 0, Back::AnotherUnit, kNoDevicesValues,
+         ""},
+        {"QX2 silent after 12 requests, then back", Second(), "QX2", 12, Back::SameUnit, nullptr, qx2Box},
+        {"QX2 silent after 12 requests, then another", Second(), "QX2", 12, Back::AnotherUnit, kNotThisDevice,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint8_t fwMajor = &c.edition == &Third() ? 3 : 2;
+        const Unit unit{c.code, fwMajor, 7, 1234, AllItsOwn};
+        Unit another = unit;
+        another.serial = 5678;
+        Bench b(c.edition, unit, another);
+        ASSERT_TRUE(b.Link());
+        Program& p = b.p;
+        devsim::SimDevice& first = b.first;
+        const std::vector<ParameterRequest> read = ConfigurationReadRequests(p, true);
+        ASSERT_GT(read.size(), c.answered);
+
+        const size_t readsBefore = test::ParameterReadsTaken(first);
+        first.silent = c.answered == 0;
+        b.t.prompter.script = {MsgAnswer::No};
+        p.setup.Form_Load();
+        b.view.emplace(p);
+        b.view->show();
+        b.view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*b.view));
+        for (int step = 0; step < 2000 && test::ParameterReadsTaken(first) - readsBefore < c.answered; ++step)
+            b.Step(1);
+        ASSERT_EQ(test::ParameterReadsTaken(first) - readsBefore, c.answered);
+        test::MonitorRun run(b.t);
+        ASSERT_TRUE(run.Unplug(first)) << "the link was lost";
+        if (c.back == Back::SameUnit) {
+            first.silent = false;
+            ASSERT_TRUE(run.PlugIn(first));
+        } else {
+            b.t.port.attach(1, b.second);
+            b.plugged = &b.second;
+            ASSERT_TRUE(run.PlugIn(b.second));
+        }
+        b.Settle();
+        ASSERT_TRUE(p.setup.loaded);
+        b.t.prompter.asked.clear();
+
+        const DeviceBytes memory(*b.plugged);
+        if (c.refusal) {
+            b.EachWriteIsRefused(c.refusal);
+            EXPECT_EQ(Changes(memory, DeviceBytes(*b.plugged)), "");
+            continue;
+        }
+        // The user's own entry is a value, read or not: here the one the unit holds.
+        auto* typed = b.Find<QLineEdit>("Rich_HS");
+        ASSERT_TRUE(typed && typed->isEnabled());
+        QTest::mouseClick(typed, Qt::LeftButton);
+        QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typed, QStringLiteral("1.2"));
+        const int entered = p.edition.parameterMap().find(Param::RichProbeOut)->address;
+
+        const size_t before = b.plugged->records().size();
+        b.Click(b.Find("WriteCfgCAN"));
+        EXPECT_EQ(Changes(memory, DeviceBytes(*b.plugged)), "") << "every value written is one the unit held";
+        const std::set<int> written = test::ParametersWritten(*b.plugged, before);
+        EXPECT_EQ(written.count(entered), 1u) << "the entry went out";
+        for (size_t k = 0; k < read.size(); ++k) {
+            const ParameterInfo* row = p.edition.parameterMap().replyRow(read[k].first);
+            ASSERT_NE(row, nullptr);
+            if (k >= c.answered && row->address != entered) {
+                EXPECT_EQ(written.count(row->address), 0u) << row->name << " was not read";
+            }
+        }
+        for (Param filled : {Param::CanBitRate, Param::TransmitId1, Param::TransmitId2, Param::CanOptions,
+                             Param::EcuProtocol, Param::VoutInvalid, Param::RichInvalid, Param::HeaterRpm}) {
+            const ParameterInfo* row = p.edition.parameterMap().find(filled);
+            EXPECT_EQ(written.count(row->address), 1u) << row->name << " was read, and goes back as read";
+        }
+        ASSERT_EQ(b.t.prompter.asked.size(), 1u) << "one box for the write";
+        EXPECT_EQ(b.t.prompter.asked[0].text, c.box);
     }
 }
 
