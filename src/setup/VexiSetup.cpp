@@ -588,7 +588,9 @@ bool VexiSetup::HoldsLinkedDevice() const {
 void VexiSetup::DeviceIdentified() {
     if (HoldsLinkedDevice())
         return;
-    HideCellEditors();
+    // What was typed there is an edit of the window's own values, which stay the earlier device's: it
+    // goes into its cell, as closing takes it, and Read all asks about it before it reads.
+    CommitCellEditor();
     Frame_CalculCoef.setVisible(false);
     FileListLib.setVisible(false);
 }

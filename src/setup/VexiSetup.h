@@ -176,9 +176,10 @@ public:
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
     // A device identified while the window is open. Another device than the one the window's values
-    // belong to takes nothing of them: the open editor's text is dropped, the floating parts close, and
-    // the window stays as it stands until a read or an opened file gives it this device's values. The
-    // same device answering again (a lost link found, "Identify") changes nothing.
+    // belong to takes nothing of them: the open editor's text goes into its cell, as closing takes it,
+    // the floating parts close, and the window stays as it stands, that edit among its values, until a
+    // read (which first asks about them) or an opened file gives it this device's values. The same
+    // device answering again (a lost link found, "Identify") changes nothing.
     void DeviceIdentified();
     // A Send gave the device `from` a new serial number or version, and it identified as `to`: values
     // the window holds of it stay its own.
@@ -274,9 +275,9 @@ public:
     // the unit options) hide the open editor and drop its text.
     void HideCellEditors();
     // Commands that keep the cells (writes, saves, a tab change, closing, and a read that first asks
-    // whether to save the window's edits) first take the open editor's edited text into the cell it was
-    // opened on, as Enter does. A tool button, a menu or a tab takes
-    // no focus, so the editor's focus-out never runs for them.
+    // whether to save the window's edits), and another device identifying, first take the open
+    // editor's edited text into the cell it was opened on, as Enter does. A tool button, a menu or a
+    // tab takes no focus, so the editor's focus-out never runs for them.
     void CommitCellEditor();
 
     // File commands (setup file, table files, channel library), in VexiSetupFiles.cpp.

@@ -1,8 +1,8 @@
 // The setup window open at level Master while another device takes the place of the one its values
 // were read from, driven with real clicks and keys against simulated devices. No write sends anything
-// of those values to the device linked now, and each says why; an open editor's text goes nowhere;
-// Save as keeps them in a file. Read all, once any unsaved edits are asked about, fills the window as
-// if it had been opened on the new device, and the writes then send only what that device holds. A
+// of those values to the device linked now, and each says why; an open editor's text goes into its
+// cell, among them; Save as keeps them in a file. Read all, once any unsaved edits are asked about, fills the
+// window as if it had been opened on the new device, and the writes then send only what that device holds. A
 // unit that falls silent while the window reads it, and comes back, gets nothing the read did not fill.
 // Both programs share the window.
 #include <gtest/gtest.h>
@@ -457,16 +457,57 @@ const Swap kSwaps[] = {
     {"QX3 S/N 1234 to 5678", Third(), kQx3At37, kQx3Other, Typing{"GrilleCan", 1, 11, "55"}, {}, "ReadVout"},
 };
 
+// Types into the cell a typing names, in a cell editor its click opens, and leaves the editor open.
+void TypeIntoCell(Bench& b, const Typing& typing) {
+    ClickCell(b.Find<QTableWidget>(typing.grid), typing.row, typing.col);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor) && editor->isVisible())
+        << "the click opened the cell's editor";
+    QTest::keyClicks(editor, QString::fromLatin1(typing.text));
+}
+
+// What the window opened on the first unit shows and holds once the typing was entered with Enter, and
+// then what it comes to, closed and opened again on the second unit after the swap, and what its
+// writes change of that unit: an entry into the program's own channel definitions, which no read
+// replaces.
+struct Entered {
+    std::vector<std::string> screen, held;
+    Opened reopened;
+    std::string changes;
+};
+Entered EnteredThenClosedAndOpenedOn(const Edition& edition, const Unit& from, const Unit& to,
+                                     const Typing& typing) {
+    Entered entered;
+    Bench b(edition, from, to);
+    EXPECT_TRUE(b.Link());
+    b.OpenSetup();
+    TypeIntoCell(b, typing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    entered.screen = Screen(*b.view);
+    entered.held = HeldLines(b.p);
+    b.CloseSetup();
+    b.Replug();
+    b.OpenSetup();
+    const DeviceBytes memory(b.second);
+    entered.reopened = LookAndWrite(b);
+    entered.changes = Changes(memory, DeviceBytes(b.second));
+    return entered;
+}
+
 // Each swap, with nothing left open, with a cell editor left open with typed text, and with the
 // coefficient toolbox open. After the swap nothing of the window changes but what was left open, which
-// is gone, the typed text with it; every write sends nothing and says why. The read clicked then (each
-// read of the window in turn, in both programs) makes the window show what it shows when closed and
-// opened again on the new unit, and the writes send what that window sends, which leaves the unit's
-// memories as they were.
+// is gone: the toolbox closed, the editor's text taken into its cell as Enter takes it, one more of the
+// first unit's values; every write sends nothing and says why. The read clicked then (each read of the
+// window in turn, in both programs) asks about an edit, then makes the window show what it shows when
+// closed and opened again on the new unit, and the writes send what that window sends, which leaves
+// the unit's memories as they were.
 TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) {
     enum class LeftOpen { Nothing, Editor, Toolbox };
     for (const Swap& c : kSwaps) {
         const Opened reopened = ClosedAndOpenedOn(c.edition, c.from, c.to);
+        std::optional<Entered> entered;
+        if (c.typing)
+            entered = EnteredThenClosedAndOpenedOn(c.edition, c.from, c.to, *c.typing);
         for (LeftOpen open : {LeftOpen::Nothing, LeftOpen::Editor, LeftOpen::Toolbox}) {
             // The first-generation controller's window opens neither: its channel grid is disabled.
             if (open != LeftOpen::Nothing && !c.typing)
@@ -478,19 +519,19 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             ASSERT_TRUE(b.Link());
             b.OpenSetup();
             Program& p = b.p;
-            const std::vector<std::string> shown = Screen(*b.view);
-            const std::vector<std::string> held = HeldLines(p);
+            // What the window shows and holds as long as the new unit has read nothing into it.
+            const std::vector<std::string> shown =
+                open == LeftOpen::Editor ? entered->screen : Screen(*b.view);
+            const std::vector<std::string> held = open == LeftOpen::Editor ? entered->held : HeldLines(p);
+            const Opened& afterRead = open == LeftOpen::Editor ? entered->reopened : reopened;
             if (c.choice) {
                 EXPECT_EQ(b.Find<QComboBox>(c.choice->list)->currentText().toStdString(), c.choice->from);
             }
 
             QWidget* floating = nullptr;
             if (open == LeftOpen::Editor) {
-                ClickCell(b.Find<QTableWidget>(c.typing->grid), c.typing->row, c.typing->col);
+                TypeIntoCell(b, *c.typing);
                 floating = QApplication::focusWidget();
-                ASSERT_TRUE(qobject_cast<QLineEdit*>(floating) && floating->isVisible())
-                    << "the click opened the cell's editor";
-                QTest::keyClicks(floating, QString::fromLatin1(c.typing->text));
             } else if (open == LeftOpen::Toolbox) {
                 ClickCell(b.Find<QTableWidget>("GrilleCan"), 1, 0);
                 floating = b.view->toolbox();
@@ -509,14 +550,14 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             const DeviceBytes memory(b.second);
             b.EachWriteIsRefused();
             EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "");
-            EXPECT_EQ(HeldLines(p), held) << "the typed text went nowhere";
+            EXPECT_EQ(HeldLines(p), held) << "no write took anything of it";
             EXPECT_EQ(Differences(Screen(*b.view), shown), "");
 
             // Whatever the window holds unsaved is asked about first (the question has its own test).
             b.t.prompter.script = {MsgAnswer::No};
             b.Click(c.read == kToolbarRead ? b.ToolbarButton(3) : b.Find(c.read));
             b.t.prompter.asked.clear();
-            EXPECT_EQ(Differences(Screen(*b.view), reopened.screen), "") << "as if opened on the new unit";
+            EXPECT_EQ(Differences(Screen(*b.view), afterRead.screen), "") << "as if opened on the new unit";
             // Only the first-generation controller has no channels to edit, whatever unit came before.
             EXPECT_EQ(b.Find("GrilleCan")->isEnabled(), std::string(c.to.code) != "QXA");
             if (c.choice) {
@@ -524,13 +565,14 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             }
             const std::vector<std::string> all = b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); });
             EXPECT_FALSE(all.empty());
-            EXPECT_EQ(Differences(all, reopened.writeAll), "");
+            EXPECT_EQ(Differences(all, afterRead.writeAll), "");
             if (b.TableWriteOffered()) {
-                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteVout")); }), reopened.tableWrite),
+                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteVout")); }), afterRead.tableWrite),
                           "");
             }
-            EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "")
-                << "every value written is one the unit held";
+            EXPECT_EQ(Changes(memory, DeviceBytes(b.second)),
+                      open == LeftOpen::Editor ? entered->changes : "")
+                << "every value written is one the unit held, or the user entered";
             EXPECT_TRUE(b.t.prompter.asked.empty());
         }
     }
@@ -646,8 +688,9 @@ private:
 };
 
 // Text typed into a channel's name on a window that holds the first unit's setup, left in its editor
-// (no Enter), is an unsaved edit when Read all asks about the window's edits before it takes the new
-// unit, taken as Enter takes it: Yes saves it, and after Yes or No the read fills the window as an
+// (no Enter), is an unsaved edit of that setup, taken as Enter takes it: typed before the swap, it is in
+// its cell once the new unit has identified; typed after, it is when Read all asks about the window's
+// edits before it takes the new unit. Yes saves it, and after Yes or No the read fills the window as an
 // opening on the new unit does; Esc leaves the question open with the text in its cell and nothing
 // read. The question is answered with keys on the real box.
 TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
@@ -661,6 +704,14 @@ TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
         {"QX2 2.7 to QXA", Second(), kQx2AirFuel, kQxaLambda},
     };
     enum class Answer { Yes, No, EscThenYesWithTheSaveCancelled };
+    struct Run {
+        bool typedBeforeTheSwap;
+        Answer answer;
+    };
+    std::vector<Run> runs;
+    for (bool before : {false, true})
+        for (Answer answer : {Answer::Yes, Answer::No, Answer::EscThenYesWithTheSaveCancelled})
+            runs.push_back({before, answer});
     const char* const question = "Data not save. Do you want to save them?";
     test::TempDir dir;
     // Typing a name in a channel's cell and pressing Enter.
@@ -688,22 +739,37 @@ TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
             r.OpenSetup();
             reopened = LookAndWrite(r);
         }
-        for (Answer answer : {Answer::Yes, Answer::No, Answer::EscThenYesWithTheSaveCancelled}) {
-            SCOPED_TRACE(std::string(swap.name) + ", answer " + std::to_string(static_cast<int>(answer)));
+        for (const Run& run : runs) {
+            const Answer answer = run.answer;
+            SCOPED_TRACE(std::string(swap.name) + (run.typedBeforeTheSwap ? ", typed before the swap" : "") +
+                         ", answer " + std::to_string(static_cast<int>(answer)));
             RealQuestion boxes(question);
             Bench b(swap.edition, swap.from, swap.to, &boxes);
             boxes.scripted = &b.t.prompter;
             ASSERT_TRUE(b.Link());
             b.OpenSetup();
             Program& p = b.p;
-            b.Replug();
-            ASSERT_EQ(p.link.identity().DeviceType, swap.to.code);
-
             auto* grid = b.Find<QTableWidget>("GrilleCan");
-            name(b, "Oil", false);
-            ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+            if (run.typedBeforeTheSwap) {
+                name(b, "Oil", false);
+                ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+                QWidget* editor = QApplication::focusWidget();
+                b.Replug();
+                EXPECT_FALSE(editor->isVisible()) << "the editor went into its cell";
+                EXPECT_EQ(p.setup.GrilleCan.text(1, 1), "Oil");
+                EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "Oil");
+                EXPECT_TRUE(p.shared.SetupModified) << "an unsaved edit";
+            } else {
+                b.Replug();
+            }
+            ASSERT_EQ(p.link.identity().DeviceType, swap.to.code);
+            if (!run.typedBeforeTheSwap) {
+                name(b, "Oil", false);
+                ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+            }
 
-            const std::string file = dir.file(std::string(swap.name) + ".VXP");
+            const std::string file =
+                dir.file(std::string(swap.name) + (run.typedBeforeTheSwap ? " before" : " after") + ".VXP");
             b.t.files.saveAnswers = {answer == Answer::Yes ? std::optional<std::string>(file) : std::nullopt};
             struct AtEsc {
                 bool stillOpen = false;
@@ -766,26 +832,35 @@ TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
 }
 
 // Save as after the swap keeps in a file what the window holds, the first unit's setup, as a save
-// before the swap did; an editor left open gives nothing to it.
+// before the swap did; the text of an editor left open is part of it, as if entered with Enter.
 TEST(DeviceSwap, SaveAsAfterTheSwapKeepsTheFirstDevicesSetup) {
     for (const Swap& c : kSwaps) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        if (c.typing) {
+            // The setup kept with the typing entered, and no swap.
+            Bench r(c.edition, c.from, c.to);
+            ASSERT_TRUE(r.Link());
+            r.OpenSetup();
+            TypeIntoCell(r, *c.typing);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            r.t.files.saveAnswers = {dir.file("entered.VXP")};
+            r.ChooseFromFileMenu(r.p.setup.Save_as);
+        }
         Bench b(c.edition, c.from, c.to);
         ASSERT_TRUE(b.Link());
         b.OpenSetup();
         Program& p = b.p;
         b.t.files.saveAnswers = {dir.file("before.VXP"), dir.file("after.VXP")};
         b.ChooseFromFileMenu(p.setup.Save_as);
-        if (c.typing) {
-            ClickCell(b.Find<QTableWidget>(c.typing->grid), c.typing->row, c.typing->col);
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typing->text));
-        }
+        if (c.typing)
+            TypeIntoCell(b, *c.typing);
         b.Replug();
         b.ChooseFromFileMenu(p.setup.Save_as);
-        const std::optional<std::string> before = ReadFileBytes(dir.file("before.VXP"));
-        ASSERT_TRUE(before.has_value());
-        EXPECT_EQ(ReadFileBytes(dir.file("after.VXP")), before);
+        const std::optional<std::string> kept =
+            ReadFileBytes(dir.file(c.typing ? "entered.VXP" : "before.VXP"));
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(ReadFileBytes(dir.file("after.VXP")), kept);
     }
 }
 
