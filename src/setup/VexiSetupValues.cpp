@@ -124,9 +124,11 @@ bool VexiSetup::ReadGotNoReply() const {
     if (!awaited_.AwaitsAny())
         return false;
     auto readBack = [](Colour c) { return c == ReadBackColour; };
+    // The ratio is asked for at every identification, whatever the window asked: its reply tells
+    // nothing of the window's read.
     const std::vector<const Control*> fields = ValueFields();
     if (std::any_of(fields.begin(), fields.end(),
-                    [&](const Control* c) { return readBack(c->backColour()); }))
+                    [&](const Control* c) { return c != &W_Stoichio && readBack(c->backColour()); }))
         return false;
     // The table is asked for last: a read none of whose parameters was answered has no table either.
     for (int r = 1; r < GrilleCan.rows(); ++r)

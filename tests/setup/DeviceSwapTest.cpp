@@ -947,7 +947,7 @@ TEST(UnansweredRead, WhatTheReadDidNotFillNeverReachesTheUnit) {
     const std::string notRead = "These fields were not read from the device, so they were not sent to it:\r\n"
                                 "channel 1 ID, MSB, LSB\r\nchannel 2 ID, MSB, LSB\r\n"
                                 "channel 3 ID, MSB, LSB\r\nchannel 4 ID, MSB, LSB\r\n"
-                                "Heater strategy\r\nFilter\r\nStoichiometric";
+                                "Heater strategy\r\nFilter";
     const std::string qx3Box = noValue + "Heater timeout\r\nHeater delay\r\n\r\n" + notRead +
                                "\r\nFuel C\r\nFuel H\r\nFuel O\r\nFast Mode\r\nVout=f(Richness)";
     const std::string qx2Box = noValue + "Heater timeout\r\n\r\n" + notRead;
@@ -999,6 +999,10 @@ TEST(UnansweredRead, WhatTheReadDidNotFillNeverReachesTheUnit) {
             b.plugged = &b.second;
             ASSERT_TRUE(run.PlugIn(b.second));
         }
+        // The ratio every identification asks for while live data runs; the window takes it from the unit
+        // it was reading.
+        const ParameterInfo* ratio = p.edition.parameterMap().find(Param::StoichRatio);
+        RequestParameter(p, ratio->address, ratio->width);
         b.Settle();
         ASSERT_TRUE(p.setup.loaded);
         b.t.prompter.asked.clear();
@@ -1025,12 +1029,13 @@ TEST(UnansweredRead, WhatTheReadDidNotFillNeverReachesTheUnit) {
         for (size_t k = 0; k < read.size(); ++k) {
             const ParameterInfo* row = p.edition.parameterMap().replyRow(read[k].first);
             ASSERT_NE(row, nullptr);
-            if (k >= c.answered && row->address != entered) {
+            if (k >= c.answered && row->address != entered && row->address != ratio->address) {
                 EXPECT_EQ(written.count(row->address), 0u) << row->name << " was not read";
             }
         }
         for (Param filled : {Param::CanBitRate, Param::TransmitId1, Param::TransmitId2, Param::CanOptions,
-                             Param::EcuProtocol, Param::VoutInvalid, Param::RichInvalid, Param::HeaterRpm}) {
+                             Param::EcuProtocol, Param::VoutInvalid, Param::RichInvalid, Param::HeaterRpm,
+                             Param::StoichRatio}) {
             const ParameterInfo* row = p.edition.parameterMap().find(filled);
             EXPECT_EQ(written.count(row->address), 1u) << row->name << " was read, and goes back as read";
         }
