@@ -63,9 +63,11 @@ public:
             return;
         SendStopStream(p);
         // The configuration and the tables are one sequence: when the ring cannot take all of it (and
-        // the stream's restart after it), none of it is queued and the user is told once.
+        // the stream's restart after it), none of it is queued and the user is told once. A table the
+        // window's read did not fill stays out and is named with the fields left out, in one box.
+        const bool table = TableHeld(p);
         const int after = TableWriteRecordCount(p) + (p.link.Running ? 1 : 0);
-        if (vx::WriteConfiguration(p, true, after))
+        if (vx::WriteConfiguration(p, true, after, !table) && table)
             p.setup.WriteVout_Click();
         if (p.link.Running)
             SendStartStream(p);

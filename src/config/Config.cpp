@@ -597,6 +597,8 @@ void DecodeParameterValue(Program& p, int& address, double& value, int replyByte
     bool carryOn = true;
     if (!(row && editionRows && editionRows(p, *row, value, carryOn)))
         carryOn = ApplyRow(p, row, value);
+    if (carryOn && p.setup.loaded && row && SetupWindowOnly(row->key))
+        p.setup.ParameterRead(row->key);
     if (carryOn)
         ChannelBlock(p, row, value);
 }

@@ -84,6 +84,8 @@ void ApplyMemoryBlock(Program& p, int address, const std::vector<std::uint8_t>& 
     if (!words)
         return;
     StoreTableBlock(p.config, *where, *words);
+    if (p.setup.loaded)
+        p.setup.TableBlockRead(address);
     switch (where->kind) {
     case TableBlock::Kind::VoutIn:
     case TableBlock::Kind::VoutOut:
@@ -105,7 +107,10 @@ void ReadTables(Program& p) {
 namespace {
 
 // The table write with its read-back; where the table reads pause live data, they do so here too.
+// Nothing while the window does not hold the whole table.
 std::vector<std::string> TableWriteSequence(const Program& p) {
+    if (!TableHeld(p))
+        return {};
     const std::string& type = p.link.identity().DeviceType;
     std::vector<std::string> records =
         TableWriteRecords(p.config, type, p.edition.programMemory, ChosenTabs(p));
@@ -121,6 +126,14 @@ std::vector<std::string> TableWriteSequence(const Program& p) {
 
 } // namespace
 
+bool TableHeld(const Program& p) {
+    for (int address :
+         TableBlockAddresses(p.link.identity().DeviceType, p.edition.programMemory, ChosenTabs(p)))
+        if (!p.setup.HoldsTableBlock(address))
+            return false;
+    return true;
+}
+
 int TableWriteRecordCount(const Program& p) {
     return static_cast<int>(TableWriteSequence(p).size());
 }
@@ -130,6 +143,12 @@ void WriteTables(Program& p) {
         return;
     if (!p.link.LinkUp) {
         p.setup.ShowNoDeviceMessage();
+        return;
+    }
+    if (!TableHeld(p)) {
+        p.MsgBox("The table was not read from the device, so nothing of it was sent to the device.\r\nRead "
+                 "the table from the device (Read), or open a setup file, before writing it.",
+                 MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         return;
     }
     const std::string& type = p.link.identity().DeviceType;

@@ -1,7 +1,8 @@
 // The configuration writer: the marked setup items (or every item) as parameter write records, their
 // read-back and the closing command, queued as one sequence. A value that does not fit its parameter
 // is never clamped or wrapped, and a field that shows no value sends nothing: either is left out,
-// stays marked, and the user is told.
+// stays marked, and the user is told. So is a field that the window's read asked the device for and
+// no reply has filled: it shows the window's design, not the device's value.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -60,27 +61,28 @@ public:
     void command(int code) { items.push_back({Outgoing::Kind::Command, {}, code}); }
 
     // A whole number into the parameter's bytes when it lies in [low, high]; otherwise the item is
-    // skipped. A parameter the device does not take is left out without a word.
-    void write(Param key, int channel, double value, double low, double high, const std::string& name) {
+    // skipped. A parameter the device does not take is left out without a word. True when it is sent.
+    bool write(Param key, int channel, double value, double low, double high, const std::string& name) {
         const ParameterInfo* row = map_.find(key, channel);
-        if (!row || !(row->writtenTo & device_))
-            return;
+        if (!row || !(row->writtenTo & device_) || notRead(key, channel, name))
+            return false;
         std::optional<std::string> bytes;
         if (value >= low && value <= high && value == std::floor(value))
             bytes = ParameterBytes(static_cast<std::int64_t>(value), row->width); // within [low, high]
         if (!bytes) {
             skip(row->address, name);
-            return;
+            return false;
         }
         items.push_back({Outgoing::Kind::Write, *bytes, row->address});
+        return true;
     }
-    void write(Param key, double value, double low, double high, const std::string& name) {
-        write(key, 0, value, low, high, name);
+    bool write(Param key, double value, double low, double high, const std::string& name) {
+        return write(key, 0, value, low, high, name);
     }
     // Data bytes that already have the parameter's width; anything else is left out and named.
     void writeBytes(Param key, const std::string& bytes, const std::string& name) {
         const ParameterInfo* row = map_.find(key);
-        if (!row || !(row->writtenTo & device_))
+        if (!row || !(row->writtenTo & device_) || notRead(key, 0, name))
             return;
         if (static_cast<int>(bytes.size()) != row->width) {
             skip(row->address, name);
@@ -97,6 +99,8 @@ public:
             showsNoValue(row->address, name);
             return;
         }
+        if (notRead(key, channel, name))
+            return;
         const bool upperWord = p_.edition.keepsStandardIdInUpperWord(p_.link.identity().DeviceType);
         if (std::optional<std::string> rec = BuildCanIdWriteRecord(text, row->address, upperWord))
             record(*rec);
@@ -115,6 +119,20 @@ public:
     }
     void leaveOut(int address) { skipped.insert(address); }
     void nameNoValue(const std::string& name) { Name(noValueNames, name); }
+    // A field the window's read asked for that no reply, edit or opened file has given a value: it is
+    // left out and named, and read back with the rest, so that the device's value fills it. A
+    // channel's cells are named on one line, as "channel 2 ID, MSB".
+    bool notRead(Param key, int channel, const std::string& name) {
+        if (p_.setup.HoldsValueOf(key, channel))
+            return false;
+        const std::string row = "channel " + std::to_string(channel) + " ";
+        if (channel > 0 && name.rfind(row, 0) == 0 && !notReadNames.empty() &&
+            notReadNames.back().rfind(row, 0) == 0)
+            notReadNames.back() += ", " + name.substr(row.size());
+        else
+            Name(notReadNames, name);
+        return true;
+    }
 
     // The number a text field shows for the parameter, or nothing to send: a field with no number in
     // it shows no value, and a number beyond a double's range is out of range. A parameter the device
@@ -155,6 +173,7 @@ public:
     std::set<int> skipped;
     std::vector<std::string> skippedNames;
     std::vector<std::string> noValueNames;
+    std::vector<std::string> notReadNames;
 
 private:
     // The basic level's sensor identifier goes out twice; the user is told about it once.
@@ -400,10 +419,9 @@ WritePlan PlanWrite(const Program& p, bool all) {
             if (std::optional<double> count = plan.number(hc, atoms[k], name))
                 plan.write(atoms[k], Near(ShiftDecimalPoint(*count, 1)), 0, 255, name);
     }
-    if (plan.marked(s.Check_FastMode) && plan.takes(Param::FastMode)) {
-        plan.write(Param::FastMode, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode");
+    if (plan.marked(s.Check_FastMode) && plan.takes(Param::FastMode) &&
+        plan.write(Param::FastMode, s.Check_FastMode.checked() ? 0 : 255, 0, 255, "Fast Mode"))
         plan.command(5);
-    }
     return plan;
 }
 
@@ -412,7 +430,7 @@ WritePlan PlanWrite(const Program& p, bool all) {
 ConfigurationWrite PlanConfigurationWrite(const Program& p, bool writeAll) {
     WritePlan plan = PlanWrite(p, writeAll);
     return {std::move(plan.items), std::move(plan.skipped), std::move(plan.skippedNames),
-            std::move(plan.noValueNames)};
+            std::move(plan.noValueNames), std::move(plan.notReadNames)};
 }
 
 void QueueConfigurationWrite(Program& p, const ConfigurationWrite& write) {
@@ -445,11 +463,12 @@ void ShowSkippedItems(Program& p, const ConfigurationWrite& write) {
     };
     list("These values are out of range and were not sent to the device:", write.skippedNames);
     list("These fields show no value and were not sent to the device:", write.noValueNames);
+    list("These fields were not read from the device, so they were not sent to it:", write.notReadNames);
     if (!text.empty())
         p.MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 
-bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
+bool WriteConfiguration(Program& p, bool writeAll, int roomAfter, bool tableNotRead) {
     if (!p.setup.BeginWrite())
         return false;
     if (!p.link.LinkUp) {
@@ -457,6 +476,8 @@ bool WriteConfiguration(Program& p, bool writeAll, int roomAfter) {
         return false;
     }
     ConfigurationWrite plan = PlanConfigurationWrite(p, writeAll);
+    if (tableNotRead)
+        plan.notReadNames.push_back(p.setup.Linearisation_Vout.caption());
     // Items that were not sent are not read back either: they keep their mark for the next write.
     std::vector<ParameterRequest> readBack = ConfigurationReadRequests(p, writeAll, plan.skipped);
     const int total = static_cast<int>(plan.items.size() + readBack.size()) + 1;

@@ -399,6 +399,7 @@ void VexiSetup::LayOutForLinkedDevice() {
     layout_ = {p_.link.identity(), DeviceLinked()};
     // Until a read or a file gives the window a ratio, its setup goes with the one in force.
     ratio_ = p_.shared.StoichRatio;
+    awaited_.Reset();
     ResetToDesign();
     SplitTableLine(p_.config, FactoryVoutLine());
     HideCellEditors();
@@ -433,8 +434,10 @@ void VexiSetup::InitGrids() {
 }
 
 void VexiSetup::ReadWholeDevice() {
-    // What the replies fill is this device's: a write may follow them back to it.
+    // The replies that come are this device's: they fill the window, and a write may follow them back
+    // to it. What they do not fill stays the design's, however the window was marked by its layout.
     owner_.TakeFrom(p_.link.identity());
+    AwaitWholeRead();
     p_.edition.procedures().ReadCfgCAN_Click(p_);
     if (p_.link.identity().DeviceType != "KMV") {
         ReadTable();
@@ -585,23 +588,28 @@ bool VexiSetup::HoldsLinkedDevice() const {
 void VexiSetup::DeviceIdentified() {
     if (HoldsLinkedDevice())
         return;
-    HideCellEditors();
+    // What was typed there is an edit of the window's own values, which stay the earlier device's: it
+    // goes into its cell, as closing takes it, and Read all asks about it before it reads.
+    CommitCellEditor();
     Frame_CalculCoef.setVisible(false);
     FileListLib.setVisible(false);
 }
 
 bool VexiSetup::BeginWrite() {
     CommitCellEditor();
-    if (!p_.link.LinkUp || HoldsLinkedDevice())
+    if (!p_.link.LinkUp)
         return true;
-    // A window that never held a device's values has no earlier device to blame.
-    if (!owner_.HoldsADevice()) {
+    // A window that never held a device's values has no earlier device to blame; nor has one whose read
+    // the device never answered, whichever device answers now.
+    if (!owner_.HoldsADevice() || ReadGotNoReply()) {
         p_.MsgBox(
             "This setup holds no device's values yet, so nothing was written to the device.\r\nRead the "
             "setup from the device (Read all), or open a setup file, before writing.",
             MsgButtons::Ok, MsgIcon::Exclamation, "Error");
         return false;
     }
+    if (HoldsLinkedDevice())
+        return true;
     p_.MsgBox("The device linked now is not the one this setup was read from, so nothing was written to "
               "it.\r\nRead the setup from this device (Read all), or open a setup file, before writing. "
               "Save as keeps the setup shown in a file.",
@@ -692,6 +700,9 @@ void VexiSetup::CommitCellEditor() {
 
 void VexiSetup::Mark(Control& c) {
     c.setBackColour(ChangedColour);
+    // A mark that a device's reply sets off through a list's rule is the rule's, no one's edit.
+    if (!p_.IsDeviceDriven())
+        awaited_.Given(c);
 }
 
 void VexiSetup::MarkCell(Grid& g, int r, int c) {

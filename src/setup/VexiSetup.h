@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "config/ParameterMap.h"
 #include "forms/Fields.h"
 #include "link/LinkedDevice.h"
+#include "setup/AwaitedReplies.h"
 
 namespace vx {
 
@@ -147,6 +149,18 @@ public:
     // window that holds another device's values, or no device's, takes none: a read first makes them
     // the linked device's (the refill), as does a setup file opened while it is linked.
     bool HoldsLinkedDevice() const;
+    // Whether a write may send the window's value of the parameter (of channel `channel`): one the
+    // device's reply filled, the user gave or a setup file opened, or one the window's read did not
+    // ask the device for (the program's own channel definitions). A field the read asked for and no
+    // reply filled shows the window's design, which is no value of the device's.
+    bool HoldsValueOf(Param key, int channel = 0) const;
+    // The same for a block of a table, by its address in the device's program memory.
+    bool HoldsTableBlock(int address) const;
+    // The linked device's reply filled the fields of a parameter: a list's rule that another reply sets
+    // off may mark them again, which makes them no less the device's.
+    void ParameterRead(Param key);
+    // The linked device's reply filled a block of the window's table.
+    void TableBlockRead(int address);
 
     // The stoichiometric ratio of the window's setup: what its table's A/F column is shown with and
     // what its setup file keeps. The program-wide ratio behind the live A/F follows the linked device;
@@ -162,9 +176,10 @@ public:
     // The layout per device type (the load's own rules; the edition may add its devices' own).
     void LayOutForDevice();
     // A device identified while the window is open. Another device than the one the window's values
-    // belong to takes nothing of them: the open editor's text is dropped, the floating parts close, and
-    // the window stays as it stands until a read or an opened file gives it this device's values. The
-    // same device answering again (a lost link found, "Identify") changes nothing.
+    // belong to takes nothing of them: the open editor's text goes into its cell, as closing takes it,
+    // the floating parts close, and the window stays as it stands, that edit among its values, until a
+    // read (which first asks about them) or an opened file gives it this device's values. The same
+    // device answering again (a lost link found, "Identify") changes nothing.
     void DeviceIdentified();
     // A Send gave the device `from` a new serial number or version, and it identified as `to`: values
     // the window holds of it stay its own.
@@ -172,8 +187,8 @@ public:
     // Every write of the window's values (the configuration, the tables, the time) begins here: the open
     // editor's text is taken into its cell, then false, with the reason told, when the window's values
     // belong to another device than the one linked now, or to no device at all (a window opened with
-    // none linked, or whose last setup file did not load). With no device linked it gives true and
-    // leaves it to the write's own check to say so.
+    // none linked, whose last setup file did not load, or whose read got no reply at all). With no
+    // device linked it gives true and leaves it to the write's own check to say so.
     bool BeginWrite();
     void ApplyUserLevelToSetup();
     void ApplyOvrenaConfiguration();
@@ -264,9 +279,9 @@ public:
     // the unit options) hide the open editor and drop its text.
     void HideCellEditors();
     // Commands that keep the cells (writes, saves, a tab change, closing, and a read that first asks
-    // whether to save the window's edits) first take the open editor's edited text into the cell it was
-    // opened on, as Enter does. A tool button, a menu or a tab takes
-    // no focus, so the editor's focus-out never runs for them.
+    // whether to save the window's edits), and another device identifying, first take the open
+    // editor's edited text into the cell it was opened on, as Enter does. A tool button, a menu or a
+    // tab takes no focus, so the editor's focus-out never runs for them.
     void CommitCellEditor();
 
     // File commands (setup file, table files, channel library), in VexiSetupFiles.cpp.
@@ -304,6 +319,19 @@ private:
     // window's own device or with no device linked.
     bool RefillForAnotherDevice();
     bool DeviceLinked() const;
+    // A read of the whole device asks for everything the window shows of it: until a reply fills a
+    // field, it shows the design's.
+    void AwaitWholeRead();
+    // The window's read of the whole device got no reply at all: it holds none of the device's values.
+    bool ReadGotNoReply() const;
+    // The fields that show a parameter of the window's own (the cells of channel `channel`'s row for a
+    // channel's), every one of which must hold a value for the parameter to be written.
+    std::vector<const Control*> FieldsOf(Param key) const;
+    // Every field that shows one of the device's parameters.
+    std::vector<const Control*> ValueFields() const;
+    bool CellHoldsValue(int row, int col) const;
+    // Whether every point of a table block, as its cell or point state shows it, passes `shows`.
+    bool TableBlockShows(int address, bool (*shows)(Colour)) const;
     // The table's read, as the load asks for it.
     void ReadTable();
     void Mark(Control& c);
@@ -335,6 +363,8 @@ private:
     // another device behind the port while the window is open; only a read from it, or a setup file
     // opened while it is linked, makes the window its.
     ValuesOwner owner_;
+    // What the read that filled the window asked for, until a reply, the user or a file gives it.
+    AwaitedReplies awaited_;
     double ratio_ = 14.57;
     SetupLayout layout_;
     bool designing_ = false;

@@ -139,6 +139,9 @@ void VexiSetup::Open_Click() {
     SetupReadResult read = ReadSetupFile(p_, file.bytes, p_.edition.procedures().SetupFile());
     if (layOutAnew)
         FinishFill();
+    // The file's setup takes the place of whatever a read had still to fill.
+    if (read.gaveAny())
+        awaited_.Reset();
     // A file that gave nothing leaves a window laid out anew with its design values, which are no
     // device's; one that held the linked device's values keeps them.
     if (forLinkedDevice && (read.gaveAny() || !layOutAnew))

@@ -324,6 +324,7 @@ TEST(SecondGenerationSetupTables, WriteReadsTheTableBackAsTheReadButtonDoes) {
         Program& p = t.program;
         p.link.Running = false;
         test::OpenSetupWindowOnLinkedDevice(p, c.type, 3);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         EmptyRing(p);
         p.setup.WriteVout.click();
@@ -380,6 +381,7 @@ TEST(SecondGenerationSetupFields, HeaterTimeoutWritesOneByteWithinTheLimit) {
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
         test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         EmptyRing(p);
         t.prompter.asked.clear();
@@ -432,6 +434,7 @@ TEST(SecondGenerationSetupFields, RatioWrittenIsTheRatioInUse) {
         test::TestProgram t(SecondGenerationEdition());
         Program& p = t.program;
         test::OpenSetupWindowOnLinkedDevice(p, "QX2", 3);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         p.setup.W_Stoichio.setText(typed);
         p.setup.Field_KeyPress(p.setup.W_Stoichio, keys::Enter);

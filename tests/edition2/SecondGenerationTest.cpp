@@ -109,6 +109,7 @@ protected:
         test::IdentifiedAs(p, [&](DeviceIdentity& id) { id.DeviceSerial = 1234; });
         p.shared.CanChannelCount = type == "KMV" ? 5 : 4;
         test::OpenSetupWindowOnLinkedDevice(p, type, level);
+        test::ReadAnswered(p);
         p.link.TxOn = false;
         EmptyRing(p);
         t.prompter.asked.clear();

@@ -36,6 +36,7 @@ class BadInputTest : public ::testing::TestWithParam<const char*> {
 protected:
     void Open(int level) {
         test::OpenSetupWindowOnLinkedDevice(p, GetParam(), level);
+        test::ReadAnswered(p);
         EmptyRing(p);
     }
     void TypeInto(TextBox& editor, const std::string& text) {

@@ -54,24 +54,7 @@ protected:
         s.Heater_Delai.setText("5");
     }
     // Every control and cell as if just read back from the device.
-    void Unmark() {
-        VexiSetup& s = p.setup;
-        for (Control* c :
-             std::initializer_list<Control*>{&s.BaudRateList,    &s.TypeDataMSG1,   &s.ListSensorOvrena,
-                                             &s.ListeProtocoles, &s.Option_User,    &s.Option_Ovrena,
-                                             &s.Format_Intel,    &s.SelMsg[0],      &s.SelMsg[1],
-                                             &s.SelMsg[2],       &s.ID[0],          &s.ID[1],
-                                             &s.ID[2],           &s.ID[3],          &s.ID[4],
-                                             &s.Vout_NOT,        &s.Vout_HS,        &s.Rich_NOT,
-                                             &s.Rich_HS,         &s.Combo_Filtre,   &s.Check_FastMode,
-                                             &s.Check_Heater,    &s.Check_WarmInit, &s.RPM_threshold,
-                                             &s.Heater_Timeout,  &s.Heater_Delai,   &s.Text_HC[0],
-                                             &s.Text_HC[1],      &s.Text_HC[2],     &s.W_Stoichio})
-            c->setBackColour(ReadBackColour);
-        for (int r = 1; r < s.GrilleCan.rows(); ++r)
-            for (int c = 1; c < 14; ++c)
-                s.GrilleCan.setCellColour(r, c, ReadBackColour);
-    }
+    void Unmark() { test::ReadAnswered(p); }
     // The records between the configuration-memory select and the end of the writer's sequence.
     std::vector<std::string> WriterRecords() {
         std::vector<std::string> q = Queued(p);

@@ -1,15 +1,17 @@
 // The setup window open at level Master while another device takes the place of the one its values
 // were read from, driven with real clicks and keys against simulated devices. No write sends anything
-// of those values to the device linked now, and each says why; an open editor's text goes nowhere;
-// Save as keeps them in a file. Read all, once any unsaved edits are asked about, fills the window as
-// if it had been opened on the new device, and the writes then send only what that device holds. Both
-// programs share the window.
+// of those values to the device linked now, and each says why; an open editor's text goes into its
+// cell, among them; Save as keeps them in a file. Read all, once any unsaved edits are asked about, fills the
+// window as if it had been opened on the new device, and the writes then send only what that device holds. A
+// unit that falls silent while the window reads it, and comes back, gets nothing the read did not fill.
+// Both programs share the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "SetupViewDriver.h"
 #include "base/NumberText.h"
 #include "config/ChannelTable.h"
+#include "config/ConfigRW.h"
 #include "config/ParameterMap.h"
 #include "config/Tables.h"
 #include "devsim/SimDevice.h"
@@ -38,6 +41,7 @@
 #include "setup/SetupFile.h"
 #include "setup/VexiSetupView.h"
 #include "support/FileContent.h"
+#include "support/Replug.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
@@ -453,16 +457,57 @@ const Swap kSwaps[] = {
     {"QX3 S/N 1234 to 5678", Third(), kQx3At37, kQx3Other, Typing{"GrilleCan", 1, 11, "55"}, {}, "ReadVout"},
 };
 
+// Types into the cell a typing names, in a cell editor its click opens, and leaves the editor open.
+void TypeIntoCell(Bench& b, const Typing& typing) {
+    ClickCell(b.Find<QTableWidget>(typing.grid), typing.row, typing.col);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor) && editor->isVisible())
+        << "the click opened the cell's editor";
+    QTest::keyClicks(editor, QString::fromLatin1(typing.text));
+}
+
+// What the window opened on the first unit shows and holds once the typing was entered with Enter, and
+// then what it comes to, closed and opened again on the second unit after the swap, and what its
+// writes change of that unit: an entry into the program's own channel definitions, which no read
+// replaces.
+struct Entered {
+    std::vector<std::string> screen, held;
+    Opened reopened;
+    std::string changes;
+};
+Entered EnteredThenClosedAndOpenedOn(const Edition& edition, const Unit& from, const Unit& to,
+                                     const Typing& typing) {
+    Entered entered;
+    Bench b(edition, from, to);
+    EXPECT_TRUE(b.Link());
+    b.OpenSetup();
+    TypeIntoCell(b, typing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    entered.screen = Screen(*b.view);
+    entered.held = HeldLines(b.p);
+    b.CloseSetup();
+    b.Replug();
+    b.OpenSetup();
+    const DeviceBytes memory(b.second);
+    entered.reopened = LookAndWrite(b);
+    entered.changes = Changes(memory, DeviceBytes(b.second));
+    return entered;
+}
+
 // Each swap, with nothing left open, with a cell editor left open with typed text, and with the
 // coefficient toolbox open. After the swap nothing of the window changes but what was left open, which
-// is gone, the typed text with it; every write sends nothing and says why. The read clicked then (each
-// read of the window in turn, in both programs) makes the window show what it shows when closed and
-// opened again on the new unit, and the writes send what that window sends, which leaves the unit's
-// memories as they were.
+// is gone: the toolbox closed, the editor's text taken into its cell as Enter takes it, one more of the
+// first unit's values; every write sends nothing and says why. The read clicked then (each read of the
+// window in turn, in both programs) asks about an edit, then makes the window show what it shows when
+// closed and opened again on the new unit, and the writes send what that window sends, which leaves
+// the unit's memories as they were.
 TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) {
     enum class LeftOpen { Nothing, Editor, Toolbox };
     for (const Swap& c : kSwaps) {
         const Opened reopened = ClosedAndOpenedOn(c.edition, c.from, c.to);
+        std::optional<Entered> entered;
+        if (c.typing)
+            entered = EnteredThenClosedAndOpenedOn(c.edition, c.from, c.to, *c.typing);
         for (LeftOpen open : {LeftOpen::Nothing, LeftOpen::Editor, LeftOpen::Toolbox}) {
             // The first-generation controller's window opens neither: its channel grid is disabled.
             if (open != LeftOpen::Nothing && !c.typing)
@@ -474,19 +519,19 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             ASSERT_TRUE(b.Link());
             b.OpenSetup();
             Program& p = b.p;
-            const std::vector<std::string> shown = Screen(*b.view);
-            const std::vector<std::string> held = HeldLines(p);
+            // What the window shows and holds as long as the new unit has read nothing into it.
+            const std::vector<std::string> shown =
+                open == LeftOpen::Editor ? entered->screen : Screen(*b.view);
+            const std::vector<std::string> held = open == LeftOpen::Editor ? entered->held : HeldLines(p);
+            const Opened& afterRead = open == LeftOpen::Editor ? entered->reopened : reopened;
             if (c.choice) {
                 EXPECT_EQ(b.Find<QComboBox>(c.choice->list)->currentText().toStdString(), c.choice->from);
             }
 
             QWidget* floating = nullptr;
             if (open == LeftOpen::Editor) {
-                ClickCell(b.Find<QTableWidget>(c.typing->grid), c.typing->row, c.typing->col);
+                TypeIntoCell(b, *c.typing);
                 floating = QApplication::focusWidget();
-                ASSERT_TRUE(qobject_cast<QLineEdit*>(floating) && floating->isVisible())
-                    << "the click opened the cell's editor";
-                QTest::keyClicks(floating, QString::fromLatin1(c.typing->text));
             } else if (open == LeftOpen::Toolbox) {
                 ClickCell(b.Find<QTableWidget>("GrilleCan"), 1, 0);
                 floating = b.view->toolbox();
@@ -505,14 +550,14 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             const DeviceBytes memory(b.second);
             b.EachWriteIsRefused();
             EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "");
-            EXPECT_EQ(HeldLines(p), held) << "the typed text went nowhere";
+            EXPECT_EQ(HeldLines(p), held) << "no write took anything of it";
             EXPECT_EQ(Differences(Screen(*b.view), shown), "");
 
             // Whatever the window holds unsaved is asked about first (the question has its own test).
             b.t.prompter.script = {MsgAnswer::No};
             b.Click(c.read == kToolbarRead ? b.ToolbarButton(3) : b.Find(c.read));
             b.t.prompter.asked.clear();
-            EXPECT_EQ(Differences(Screen(*b.view), reopened.screen), "") << "as if opened on the new unit";
+            EXPECT_EQ(Differences(Screen(*b.view), afterRead.screen), "") << "as if opened on the new unit";
             // Only the first-generation controller has no channels to edit, whatever unit came before.
             EXPECT_EQ(b.Find("GrilleCan")->isEnabled(), std::string(c.to.code) != "QXA");
             if (c.choice) {
@@ -520,13 +565,14 @@ TEST(DeviceSwap, NothingIsWrittenToAnotherDeviceUntilAReadFillsTheWindowFromIt) 
             }
             const std::vector<std::string> all = b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); });
             EXPECT_FALSE(all.empty());
-            EXPECT_EQ(Differences(all, reopened.writeAll), "");
+            EXPECT_EQ(Differences(all, afterRead.writeAll), "");
             if (b.TableWriteOffered()) {
-                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteVout")); }), reopened.tableWrite),
+                EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteVout")); }), afterRead.tableWrite),
                           "");
             }
-            EXPECT_EQ(Changes(memory, DeviceBytes(b.second)), "")
-                << "every value written is one the unit held";
+            EXPECT_EQ(Changes(memory, DeviceBytes(b.second)),
+                      open == LeftOpen::Editor ? entered->changes : "")
+                << "every value written is one the unit held, or the user entered";
             EXPECT_TRUE(b.t.prompter.asked.empty());
         }
     }
@@ -642,8 +688,9 @@ private:
 };
 
 // Text typed into a channel's name on a window that holds the first unit's setup, left in its editor
-// (no Enter), is an unsaved edit when Read all asks about the window's edits before it takes the new
-// unit, taken as Enter takes it: Yes saves it, and after Yes or No the read fills the window as an
+// (no Enter), is an unsaved edit of that setup, taken as Enter takes it: typed before the swap, it is in
+// its cell once the new unit has identified; typed after, it is when Read all asks about the window's
+// edits before it takes the new unit. Yes saves it, and after Yes or No the read fills the window as an
 // opening on the new unit does; Esc leaves the question open with the text in its cell and nothing
 // read. The question is answered with keys on the real box.
 TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
@@ -657,6 +704,14 @@ TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
         {"QX2 2.7 to QXA", Second(), kQx2AirFuel, kQxaLambda},
     };
     enum class Answer { Yes, No, EscThenYesWithTheSaveCancelled };
+    struct Run {
+        bool typedBeforeTheSwap;
+        Answer answer;
+    };
+    std::vector<Run> runs;
+    for (bool before : {false, true})
+        for (Answer answer : {Answer::Yes, Answer::No, Answer::EscThenYesWithTheSaveCancelled})
+            runs.push_back({before, answer});
     const char* const question = "Data not save. Do you want to save them?";
     test::TempDir dir;
     // Typing a name in a channel's cell and pressing Enter.
@@ -684,22 +739,37 @@ TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
             r.OpenSetup();
             reopened = LookAndWrite(r);
         }
-        for (Answer answer : {Answer::Yes, Answer::No, Answer::EscThenYesWithTheSaveCancelled}) {
-            SCOPED_TRACE(std::string(swap.name) + ", answer " + std::to_string(static_cast<int>(answer)));
+        for (const Run& run : runs) {
+            const Answer answer = run.answer;
+            SCOPED_TRACE(std::string(swap.name) + (run.typedBeforeTheSwap ? ", typed before the swap" : "") +
+                         ", answer " + std::to_string(static_cast<int>(answer)));
             RealQuestion boxes(question);
             Bench b(swap.edition, swap.from, swap.to, &boxes);
             boxes.scripted = &b.t.prompter;
             ASSERT_TRUE(b.Link());
             b.OpenSetup();
             Program& p = b.p;
-            b.Replug();
-            ASSERT_EQ(p.link.identity().DeviceType, swap.to.code);
-
             auto* grid = b.Find<QTableWidget>("GrilleCan");
-            name(b, "Oil", false);
-            ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+            if (run.typedBeforeTheSwap) {
+                name(b, "Oil", false);
+                ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+                QWidget* editor = QApplication::focusWidget();
+                b.Replug();
+                EXPECT_FALSE(editor->isVisible()) << "the editor went into its cell";
+                EXPECT_EQ(p.setup.GrilleCan.text(1, 1), "Oil");
+                EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "Oil");
+                EXPECT_TRUE(p.shared.SetupModified) << "an unsaved edit";
+            } else {
+                b.Replug();
+            }
+            ASSERT_EQ(p.link.identity().DeviceType, swap.to.code);
+            if (!run.typedBeforeTheSwap) {
+                name(b, "Oil", false);
+                ASSERT_NE(p.setup.GrilleCan.text(1, 1), "Oil") << "not taken yet";
+            }
 
-            const std::string file = dir.file(std::string(swap.name) + ".VXP");
+            const std::string file =
+                dir.file(std::string(swap.name) + (run.typedBeforeTheSwap ? " before" : " after") + ".VXP");
             b.t.files.saveAnswers = {answer == Answer::Yes ? std::optional<std::string>(file) : std::nullopt};
             struct AtEsc {
                 bool stillOpen = false;
@@ -762,26 +832,35 @@ TEST(DeviceSwap, TextLeftInAnEditorIsAskedAboutBeforeReadAllTakesTheNewDevice) {
 }
 
 // Save as after the swap keeps in a file what the window holds, the first unit's setup, as a save
-// before the swap did; an editor left open gives nothing to it.
+// before the swap did; the text of an editor left open is part of it, as if entered with Enter.
 TEST(DeviceSwap, SaveAsAfterTheSwapKeepsTheFirstDevicesSetup) {
     for (const Swap& c : kSwaps) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        if (c.typing) {
+            // The setup kept with the typing entered, and no swap.
+            Bench r(c.edition, c.from, c.to);
+            ASSERT_TRUE(r.Link());
+            r.OpenSetup();
+            TypeIntoCell(r, *c.typing);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            r.t.files.saveAnswers = {dir.file("entered.VXP")};
+            r.ChooseFromFileMenu(r.p.setup.Save_as);
+        }
         Bench b(c.edition, c.from, c.to);
         ASSERT_TRUE(b.Link());
         b.OpenSetup();
         Program& p = b.p;
         b.t.files.saveAnswers = {dir.file("before.VXP"), dir.file("after.VXP")};
         b.ChooseFromFileMenu(p.setup.Save_as);
-        if (c.typing) {
-            ClickCell(b.Find<QTableWidget>(c.typing->grid), c.typing->row, c.typing->col);
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typing->text));
-        }
+        if (c.typing)
+            TypeIntoCell(b, *c.typing);
         b.Replug();
         b.ChooseFromFileMenu(p.setup.Save_as);
-        const std::optional<std::string> before = ReadFileBytes(dir.file("before.VXP"));
-        ASSERT_TRUE(before.has_value());
-        EXPECT_EQ(ReadFileBytes(dir.file("after.VXP")), before);
+        const std::optional<std::string> kept =
+            ReadFileBytes(dir.file(c.typing ? "entered.VXP" : "before.VXP"));
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(ReadFileBytes(dir.file("after.VXP")), kept);
     }
 }
 
@@ -821,6 +900,147 @@ TEST(DeviceSwap, AWindowOpenedWithNoDeviceWritesNothingUntilItHasReadTheDevice) 
         EXPECT_EQ(Differences(Screen(*b.view), opened.screen), "");
         EXPECT_EQ(Differences(b.Taken([&b] { b.Click(b.Find("WriteCfgCAN")); }), opened.writeAll), "");
         EXPECT_EQ(Changes(memory, DeviceBytes(b.first)), "");
+    }
+}
+
+// A unit each of whose settings differs from what the setup window shows before a read: the bit rate,
+// identifiers, CAN options, protocol, outputs, heater strategy, fuel, a channel's identifier, and the
+// lambda controller's own output table.
+void AllItsOwn(devsim::SimDevice& d) {
+    const bool third = d.parameterMap().find(Param::FuelCarbon) != nullptr;
+    Put(d, Param::CanBitRate, third ? 1 : 0x01B505); // 500 kbit/s
+    Put(d, Param::TransmitId1, 0x123);
+    Put(d, Param::TransmitId2, 0x80000456);
+    Put(d, Param::CanOptions, 0x6A);
+    Put(d, Param::EcuProtocol, 2);
+    Put(d, Param::VoutInvalid, 3000);
+    Put(d, Param::RichInvalid, 850);
+    Put(d, Param::RichProbeOut, 1200);
+    Heater(1800, 30, 5, 3)(d);
+    Put(d, Param::ChannelId, 0x80000777, 2);
+    if (third) {
+        Put(d, Param::FuelCarbon, 20);
+        Put(d, Param::FuelHydrogen, 40);
+        Put(d, Param::FuelOxygen, 5);
+        OutputTable(100, 300)(d);
+    }
+}
+
+// The unit falls silent as the setup window opens, or once it has answered part of the window's read,
+// until the link is lost; then it, or another unit of its type, answers again. What the read did not
+// fill shows the window's design, which no write sends: a window whose read got no reply at all holds
+// no device's values, whichever unit came back, and every write says so; one read in part sends only
+// what the replies filled, which the unit holds already, and what the user entered, and names what it
+// leaves out; to another unit it sends nothing.
+TEST(UnansweredRead, WhatTheReadDidNotFillNeverReachesTheUnit) {
+    enum class Back { SameUnit, AnotherUnit };
+    struct Case {
+        const char* name;
+        const Edition& edition;
+        const char* code;
+        size_t answered; // the read requests the unit answers before it falls silent
+        Back back;
+        const char* refusal; // what every write says; none where Write all goes out
+        std::string box;     // what Write all says then
+    };
+    const std::string noValue = "These fields show no value and were not sent to the device:\r\n";
+    const std::string notRead = "These fields were not read from the device, so they were not sent to it:\r\n"
+                                "channel 1 ID, MSB, LSB\r\nchannel 2 ID, MSB, LSB\r\n"
+                                "channel 3 ID, MSB, LSB\r\nchannel 4 ID, MSB, LSB\r\n"
+                                "Heater strategy\r\nFilter";
+    const std::string qx3Box = noValue + "Heater timeout\r\nHeater delay\r\n\r\n" + notRead +
+                               "\r\nFuel C\r\nFuel H\r\nFuel O\r\nFast Mode\r\nVout=f(Richness)";
+    const std::string qx2Box = noValue + "Heater timeout\r\n\r\n" + notRead;
+    const Case cases[] = {
+        {"QX3 silent at the opening, then back", Third(), "QX3", 0, Back::SameUnit, kNoDevicesValues, ""},
+        {"QX3 silent at the opening, then another", Third(), "QX3", 0, Back::AnotherUnit, kNoDevicesValues,
+         ""},
+        {"QX3 silent after 12 requests, then back", Third(), "QX3", 12, Back::SameUnit, nullptr, qx3Box},
+        {"QX3 silent after 12 requests, then another", Third(), "QX3", 12, Back::AnotherUnit, kNotThisDevice,
+         ""},
+        {"QX2 silent at the opening, then back", Second(), "QX2", 0, Back::SameUnit, kNoDevicesValues, ""},
+        {"QX2 silent at the opening, then another", Second(), "QX2", 0, Back::AnotherUnit, kNoDevicesValues,
+         ""},
+        {"QX2 silent after 12 requests, then back", Second(), "QX2", 12, Back::SameUnit, nullptr, qx2Box},
+        {"QX2 silent after 12 requests, then another", Second(), "QX2", 12, Back::AnotherUnit, kNotThisDevice,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint8_t fwMajor = &c.edition == &Third() ? 3 : 2;
+        const Unit unit{c.code, fwMajor, 7, 1234, AllItsOwn};
+        Unit another = unit;
+        another.serial = 5678;
+        Bench b(c.edition, unit, another);
+        ASSERT_TRUE(b.Link());
+        Program& p = b.p;
+        devsim::SimDevice& first = b.first;
+        const std::vector<ParameterRequest> read = ConfigurationReadRequests(p, true);
+        ASSERT_GT(read.size(), c.answered);
+
+        const size_t readsBefore = test::ParameterReadsTaken(first);
+        first.silent = c.answered == 0;
+        b.t.prompter.script = {MsgAnswer::No};
+        p.setup.Form_Load();
+        b.view.emplace(p);
+        b.view->show();
+        b.view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*b.view));
+        for (int step = 0; step < 2000 && test::ParameterReadsTaken(first) - readsBefore < c.answered; ++step)
+            b.Step(1);
+        ASSERT_EQ(test::ParameterReadsTaken(first) - readsBefore, c.answered);
+        test::MonitorRun run(b.t);
+        ASSERT_TRUE(run.Unplug(first)) << "the link was lost";
+        if (c.back == Back::SameUnit) {
+            first.silent = false;
+            ASSERT_TRUE(run.PlugIn(first));
+        } else {
+            b.t.port.attach(1, b.second);
+            b.plugged = &b.second;
+            ASSERT_TRUE(run.PlugIn(b.second));
+        }
+        // The ratio every identification asks for while live data runs; the window takes it from the unit
+        // it was reading.
+        const ParameterInfo* ratio = p.edition.parameterMap().find(Param::StoichRatio);
+        RequestParameter(p, ratio->address, ratio->width);
+        b.Settle();
+        ASSERT_TRUE(p.setup.loaded);
+        b.t.prompter.asked.clear();
+
+        const DeviceBytes memory(*b.plugged);
+        if (c.refusal) {
+            b.EachWriteIsRefused(c.refusal);
+            EXPECT_EQ(Changes(memory, DeviceBytes(*b.plugged)), "");
+            continue;
+        }
+        // The user's own entry is a value, read or not: here the one the unit holds.
+        auto* typed = b.Find<QLineEdit>("Rich_HS");
+        ASSERT_TRUE(typed && typed->isEnabled());
+        QTest::mouseClick(typed, Qt::LeftButton);
+        QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typed, QStringLiteral("1.2"));
+        const int entered = p.edition.parameterMap().find(Param::RichProbeOut)->address;
+
+        const size_t before = b.plugged->records().size();
+        b.Click(b.Find("WriteCfgCAN"));
+        EXPECT_EQ(Changes(memory, DeviceBytes(*b.plugged)), "") << "every value written is one the unit held";
+        const std::set<int> written = test::ParametersWritten(*b.plugged, before);
+        EXPECT_EQ(written.count(entered), 1u) << "the entry went out";
+        for (size_t k = 0; k < read.size(); ++k) {
+            const ParameterInfo* row = p.edition.parameterMap().replyRow(read[k].first);
+            ASSERT_NE(row, nullptr);
+            if (k >= c.answered && row->address != entered && row->address != ratio->address) {
+                EXPECT_EQ(written.count(row->address), 0u) << row->name << " was not read";
+            }
+        }
+        for (Param filled : {Param::CanBitRate, Param::TransmitId1, Param::TransmitId2, Param::CanOptions,
+                             Param::EcuProtocol, Param::VoutInvalid, Param::RichInvalid, Param::HeaterRpm,
+                             Param::StoichRatio}) {
+            const ParameterInfo* row = p.edition.parameterMap().find(filled);
+            EXPECT_EQ(written.count(row->address), 1u) << row->name << " was read, and goes back as read";
+        }
+        ASSERT_EQ(b.t.prompter.asked.size(), 1u) << "one box for the write";
+        EXPECT_EQ(b.t.prompter.asked[0].text, c.box);
     }
 }
 

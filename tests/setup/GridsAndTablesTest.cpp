@@ -208,6 +208,7 @@ TEST_F(GridsTest, RepliesOfAnyLengthAtAnyAddressAreSafe) {
 
 TEST_F(GridsTest, OutputTableWriteQueuesBlocksReadsAndAreaSelects) {
     OpenLinked("QX3");
+    test::ReadAnswered(p);
     p.config.VoutTable[32].Out = -4;
     s.WriteVout.click();
     std::vector<std::string> q = Queued(p);
@@ -221,6 +222,7 @@ TEST_F(GridsTest, OutputTableWriteQueuesBlocksReadsAndAreaSelects) {
 
 TEST_F(GridsTest, DisplayTableWriteSendsTheChosenTabs) {
     OpenLinked("KMV");
+    test::ReadAnswered(p);
     s.TabStripCarto.setHighlighted(1, false);
     s.TabStripCarto.setSelected(2);
     s.TabStripCarto.setHighlighted(4, true);

@@ -5,6 +5,7 @@
 // box names every such field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "SetupViewDriver.h"
 #include "base/TextFile.h"
+#include "config/ConfigRW.h"
 #include "config/ParameterMap.h"
 #include "forms/FieldBindingView.h"
 #include "setup/SetupFile.h"
@@ -116,6 +118,28 @@ const char* const kRows[] = {"channel 1 ID, MSB, LSB, Map, A, B, C, D, Dec, Min,
                              "channel 3 ID, MSB, LSB, Map, A, B, C, D, Dec, Min, Max",
                              "channel 4 ID, MSB, LSB, Map, A, B, C, D, Dec, Min, Max"};
 
+// The device answers the window's read up to the request of `first`, then falls silent until the link
+// is lost with the rest of the read, and answers again. It is at Master, so that its identifying again
+// while the window is open links it.
+void AnswerReadUpTo(test::SetupWindowOnDevice& w, Param first) {
+    const std::vector<ParameterRequest> read = ConfigurationReadRequests(w.p, true);
+    const int address = w.p.edition.parameterMap().find(first)->address;
+    const auto at = std::find_if(read.begin(), read.end(),
+                                 [address](const ParameterRequest& r) { return r.first == address; });
+    ASSERT_NE(at, read.end());
+    const size_t answered = static_cast<size_t>(at - read.begin());
+    for (int step = 0; step < 1000 && test::ParameterReadsTaken(w.linked.device) < answered; ++step)
+        w.linked.Step(1);
+    ASSERT_EQ(test::ParameterReadsTaken(w.linked.device), answered);
+    w.linked.FallSilent();
+    ASSERT_FALSE(w.p.link.LinkUp);
+    w.linked.AnswerAgain();
+    w.linked.Settle();
+    ASSERT_TRUE(w.p.link.LinkUp);
+    ASSERT_TRUE(w.p.setup.HoldsLinkedDevice());
+    ASSERT_EQ(w.p.setup.RPM_threshold.text(), "RPM threshold") << "nothing of the read came after the cut";
+}
+
 template <typename... T> std::vector<Item> Items(T... keys) {
     return {Item{keys}...};
 }
@@ -133,8 +157,8 @@ Control& FirstMessage(VexiSetup& s) {
 
 // How the window comes to show no value before the write.
 enum class Shows {
-    DesignWordsBeforeReplies, // the write is clicked before the load's read has been answered
-    DesignWordMarked,         // the same, after a double click on the RPM threshold
+    DesignWordsBeforeReplies, // the load's read answered up to the heater fields, the rest of it lost
+    DesignWordMarked,         // the same, then a double click on the RPM threshold
     ClearedTimeout,           // the heater timeout cleared with the keys and double-clicked
     WordInOutput,             // a word typed over the output on invalid measurement
     FileWord4,                // a setup file with no fourth-word choice opened from the File menu
@@ -236,8 +260,10 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
             p.shared.SetupFilePath = dir.file("gone.VXP");
             t.prompter.script = {MsgAnswer::Yes};
         }
-        ASSERT_TRUE(w.Open(c.type, [&c](devsim::SimDevice& d) {
+        ASSERT_TRUE(w.Open(c.type, [&c, beforeReplies](devsim::SimDevice& d) {
             HeaterValues(d);
+            if (beforeReplies)
+                test::AtMaster(d);
             if (c.shows == Shows::DeviceRateUnknown) {
                 // A rate the list has no item for: 12 kbit/s in the older timing, an index past the list.
                 const ParameterInfo* rate = d.parameterMap().find(Param::CanBitRate);
@@ -246,7 +272,9 @@ TEST(NoValueWrites, AFieldThatShowsNoValueSendsNothingAndIsNamed) {
             }
         }));
         VexiSetupView& view = *w.view;
-        if (!beforeReplies)
+        if (beforeReplies)
+            AnswerReadUpTo(w, Param::HeaterRpm);
+        else
             w.linked.Settle();
         VexiSetup& s = p.setup;
 

@@ -62,6 +62,7 @@ TEST_P(ParameterMapDeviceTest, ReadAllAndWriteAllKeepToTheMapsRowsForTheDevice) 
     Program& p = t.program;
     p.shared.CanChannelCount = std::string(c.code) == "KMV" ? 5 : 4;
     test::OpenSetupWindowOnLinkedDevice(p, c.code, 1);
+    test::ReadAnswered(p);
     p.link.TxOn = false;
     // The basic level's sensor identifier rides along with a marked sensor choice.
     p.setup.ListSensorOvrena.setBackColour(ChangedColour);

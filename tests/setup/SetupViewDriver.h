@@ -191,6 +191,15 @@ struct DeviceBytes {
     std::vector<std::uint8_t> config, program;
 };
 
+// How many parameter read requests are among the records the device took.
+inline size_t ParameterReadsTaken(const devsim::SimDevice& device) {
+    size_t reads = 0;
+    for (const std::string& r : device.records())
+        // ":00" count address "10": a read of the configuration memory.
+        reads += r.size() > 9 && r.compare(1, 2, "00") == 0 && r.compare(7, 2, "10") == 0;
+    return reads;
+}
+
 // The first configuration address of each parameter write among the records the device took from
 // `from` on.
 inline std::set<int> ParametersWritten(const devsim::SimDevice& device, size_t from) {

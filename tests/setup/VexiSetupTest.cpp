@@ -250,6 +250,7 @@ TEST_F(VexiSetupTest, WriterPutsOnlyWellFormedRecordsOnTheWireWhateverTheControl
 
 TEST_F(VexiSetupTest, SendTimeWritesTheUsedTimeInHundredthsWithoutReadBack) {
     OpenLinked("QX3");
+    test::ReadAnswered(p);
     struct Case {
         const char* typed;
         const char* write; // the write record, or nothing when the time cannot be sent
