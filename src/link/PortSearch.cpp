@@ -166,6 +166,9 @@ void Main::SearchPort_Click() {
     l.FrameIdle = true;
     l.LinkUp = false;
     l.CurrentPort = 0;
+    // The search ends the link as the watchdog does, and a search that finds nothing leaves a program
+    // with no device: its offline choices are the user's again, whatever the monitor tick's stop.
+    OfferOfflineDevices(true);
     // A search the user asks for searches: a boot loader heard before, on whatever port, does not
     // hold it. One that answers during the search announces itself again and stops it on its port.
     if (Panel(3).text() == "BOOT Mode")

@@ -181,6 +181,9 @@ TEST_P(NoDeviceLinked, ThePortIsOpenedAgainAndLetGoInCyclesAndADeviceOfThisProgr
         EXPECT_GE(cycles, 2u) << "the port was not let go and opened again in cycles";
         EXPECT_FALSE(b.p.link.LinkUp);
         EXPECT_EQ(AskedTexts(b.t.prompter), told) << "nothing more is said";
+        // With no device linked, the type is the user's to choose.
+        for (const MenuItem* item : {&b.m.Vexilo_OffLine, &b.m.Kalto_OffLine, &b.m.GRV_OffLine})
+            EXPECT_TRUE(item->enabled()) << item->caption();
 
         // A controller of this program's behind the same path links, with no click.
         b.sim.device.setDeviceCode(GetParam().known);
