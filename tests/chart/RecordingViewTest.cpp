@@ -108,14 +108,16 @@ DataFile ReadSaved(const std::string& path) {
 
 constexpr size_t kVout = 1, kTProbe = 6, kVs = 7;
 
+// Each program with its own controller.
+struct EditionCase {
+    const char* name;
+    const Edition& (*edition)();
+    const char* controller;
+};
+const EditionCase kEditions[] = {{"third", ThirdGenerationEdition, "QX3"},
+                                 {"second", SecondGenerationEdition, "QX2"}};
+
 TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileHoldsOnlyItsSamples) {
-    struct Case {
-        const char* name;
-        const Edition& (*edition)();
-        const char* controller;
-    };
-    const Case cases[] = {{"third", ThirdGenerationEdition, "QX3"},
-                          {"second", SecondGenerationEdition, "QX2"}};
     devsim::LiveWords controllerWords; // Vout 2500 mV, probe at 780 degrees
     devsim::LiveWords displayWords;
     displayWords.words = {1200, 800, 1250, 300};
@@ -123,7 +125,7 @@ TEST(RecordingView, ARecordingEndsWhenAnotherDeviceIdentifiesAndEachDevicesFileH
     displayWords.channels = {3000, 850, 1000, 90, 2500};
     const DeviceSetup display{"KMV", 5678, displayWords};
 
-    for (const Case& c : cases) {
+    for (const EditionCase& c : kEditions) {
         SCOPED_TRACE(c.name);
         TempDir folder;
         MainWindowOnDevice w(c.edition(), folder.path());
@@ -331,14 +333,6 @@ TEST(RecordingView, AStartThatKeepsAnotherDevicesSamplesSaysWhyNothingRecords) {
 
 // The question Save As asks, through the real dialog, before it replaces a file.
 const QString kReplaceDefault = QStringLiteral("Default.DA1 already exists.\nDo you want to replace it?");
-
-struct EditionCase {
-    const char* name;
-    const Edition& (*edition)();
-    const char* controller;
-};
-const EditionCase kEditions[] = {{"third", ThirdGenerationEdition, "QX3"},
-                                 {"second", SecondGenerationEdition, "QX2"}};
 
 // A controller's live words that no sample of a default simulated device carries: Vout 3000 mV.
 devsim::LiveWords OtherWords() {
