@@ -348,6 +348,20 @@ void ExpectVoutOfEveryRow(const DataFile& file, long vout) {
     }
 }
 
+// Save on the toolbar asks for a name, and offered "Default" it asks before replacing that file. No
+// there shows the dialog again, whose cancel leaves the file as it was and the recording unsaved.
+void ExpectSaveToAskAndNoToKeep(MainWindowOnDevice& w, const std::string& file,
+                                const std::optional<std::string>& kept) {
+    {
+        FileDialogUser user({QStringLiteral("Default"), QString()}, {QMessageBox::No});
+        w.Click(kSave);
+        EXPECT_EQ(user.folders.size(), 2u) << "the dialog, and again after No";
+        EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
+    }
+    EXPECT_EQ(ReadFileBytes(file), kept);
+    EXPECT_TRUE(w.p.chart.DataNotSaved);
+}
+
 // A recording saved under the name Save As offers, "Default"; New, which names that same file; a
 // second recording, and Save on the toolbar: the file saved first is replaced only where the user says
 // so at the replace question.
@@ -386,16 +400,7 @@ TEST(RecordingView, SaveAfterNewAsksForANameBeforeItReplacesAFile) {
         const long second = p.chart.SampleCount;
         ASSERT_GT(second, 0);
 
-        // Save asks for a name. No at the replace question shows the dialog again, and its cancel
-        // keeps the first recording and the second one unsaved.
-        {
-            FileDialogUser user({QStringLiteral("Default"), QString()}, {QMessageBox::No});
-            w.Click(kSave);
-            EXPECT_EQ(user.folders.size(), 2u) << "the dialog, and again after No";
-            EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
-        }
-        EXPECT_EQ(ReadFileBytes(folder.file("Default.DA1")), firstFile);
-        EXPECT_TRUE(p.chart.DataNotSaved);
+        ExpectSaveToAskAndNoToKeep(w, folder.file("Default.DA1"), firstFile);
 
         // Yes replaces it with the second recording.
         {
@@ -468,14 +473,7 @@ TEST(RecordingView, SaveAfterTheNewOfASwapAsksBeforeItReplacesTheFileSavedThere)
         w.run.Run(next, 1000);
         w.Click(kStop);
         ASSERT_GT(p.chart.SampleCount, 0);
-        {
-            FileDialogUser user({QStringLiteral("Default"), QString()}, {QMessageBox::No});
-            w.Click(kSave);
-            EXPECT_EQ(user.folders.size(), 2u) << "the dialog, and again after No";
-            EXPECT_EQ(user.questions, QStringList{kReplaceDefault});
-        }
-        EXPECT_EQ(ReadFileBytes(folder.file("Default.DA1")), atSwap);
-        EXPECT_TRUE(p.chart.DataNotSaved);
+        ExpectSaveToAskAndNoToKeep(w, folder.file("Default.DA1"), atSwap);
         EXPECT_EQ(w.t.prompter.asked.size(), 1u);
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,6 +63,17 @@ protected:
             return !run.program.svc.port.isOpen() && WasTold(run.prompter, "COM port disconnected");
         }));
     }
+    // A controller of this edition is plugged in behind the same path: it links with no click, on the
+    // port the program was watching.
+    void plugInKnown() {
+        known.emplace(std::vector<std::string>{"--code", GetParam().known, "--serial", "33"}, deadline);
+        ASSERT_TRUE(PointPortAt(port, known->path()));
+        EXPECT_TRUE(RunUntil(
+            deadline,
+            [&] { return run.program.link.LinkUp && run.program.link.identity().DeviceSerial == 33; }))
+            << "panel 3: \"" << run.main.Panel(3).text() << "\"";
+        EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
+    }
     const char* LinkPath() {
         PointPortAt(port, first.path());
         return port.c_str();
@@ -74,6 +86,7 @@ protected:
     ScopedPortTable ports;
     SearchingProgram run;
     std::unique_ptr<TimerBindingView> watchdog, portWatch;
+    std::optional<DevsimProcess> known;
 };
 
 TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinksLater) {
@@ -101,12 +114,7 @@ TEST_P(PortHoldEndToEnd, AForeignDeviceIsLetGoForAnotherProgramAndAKnownOneLinks
 
     // The other program lets go and a controller of this edition is plugged in behind the same path.
     other.close();
-    DevsimProcess known({"--code", GetParam().known, "--serial", "33"}, deadline);
-    ASSERT_TRUE(PointPortAt(port, known.path()));
-    EXPECT_TRUE(
-        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity().DeviceSerial == 33; }))
-        << "panel 3: \"" << run.main.Panel(3).text() << "\"";
-    EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
+    plugInKnown();
     EXPECT_EQ(run.main.Panel(4).text(), "User level : Expert");
     EXPECT_EQ(AskedTexts(run.prompter), (std::vector<std::string>{"COM port disconnected", busy}));
 }
@@ -132,12 +140,7 @@ TEST_P(PortHoldEndToEnd, AfterASearchThatFoundNothingThePortIsStillWatched) {
     EXPECT_TRUE(HeardIdentifying(program, GetParam().foreign));
     other.close();
 
-    DevsimProcess known({"--code", GetParam().known, "--serial", "33"}, deadline);
-    ASSERT_TRUE(PointPortAt(port, known.path()));
-    EXPECT_TRUE(
-        RunUntil(deadline, [&] { return program.link.LinkUp && program.link.identity().DeviceSerial == 33; }))
-        << "panel 3: \"" << run.main.Panel(3).text() << "\"";
-    EXPECT_EQ(run.main.Panel(1).text(), "COM: 1");
+    plugInKnown();
     EXPECT_EQ(AskedTexts(run.prompter).front(), "No device found");
 }
 
