@@ -367,6 +367,10 @@ TEST(MainViewTest, AWindowTheDeviceShowsNeverCoversAnOpenBox) {
         linked.device.setConfigBytes(level->address, {4});
         p.shared.UserLevel = 4;
         ASSERT_TRUE(linked.Link());
+        // The monitor tick would bring the closed service window back on the clock of a slow run; here
+        // only the device's reply shows it.
+        p.main.Timer1.stop();
+        p.main.Timer2.stop();
         ASSERT_NE(view.host().window(WindowId::Service), nullptr);
         // The user closed the service window before the device was pulled out.
         view.host().window(WindowId::Service)->close();
